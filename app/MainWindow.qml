@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tolven
+
+// The application shell: one theme, left-to-right layout, route navigation with the launch
+// page as home, and the toast and loading overlay above every screen.
+Item {
+    id: shell
+    objectName: "mainWindow"
+
+    Material.theme: Material.System
+    Material.primary: Material.Blue
+    Material.accent: Material.Blue
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+
+    Component {
+        id: launchPage
+        AppLaunchPage {}
+    }
+
+    StackView {
+        id: navigation
+        objectName: "navigation"
+        anchors.fill: parent
+        initialItem: launchPage
+    }
+
+    Connections {
+        target: Navigator
+        function onHomeRequested() {
+            navigation.clear(StackView.Immediate)
+            navigation.push(launchPage, {}, StackView.Immediate)
+        }
+    }
+
+    ToastOverlay {
+        anchors.fill: parent
+        z: 1000
+    }
+}

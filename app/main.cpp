@@ -1,0 +1,81 @@
+#include "main.h"
+
+#include "helper/http.h"
+#include "platform/platform.h"
+#include "services/app_launch_service.h"
+#include "services/service_registry.h"
+
+#include <tolven/core/log.h>
+#include <tolven/core/settings.h>
+#include <tolven/engine/messenger.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlEngine>
+
+extern void qml_register_types_Tolven();
+
+namespace tolven {
+
+namespace {
+void setUpFonts()
+{
+    // Colour emoji ahead of DejaVu, which would otherwise draw some emoji in black.
+    QFont font(QStringLiteral("Roboto"));
+    font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("DejaVu Sans")});
+    QGuiApplication::setFont(font);
+#ifdef TOLVEN_FONT_DIR
+    const QDir dir(QStringLiteral(TOLVEN_FONT_DIR));
+    for (const QString &f : dir.entryList({QStringLiteral("roboto-mono-latin-*-normal.woff2")}, QDir::Files))
+        QFontDatabase::addApplicationFont(dir.filePath(f));
+#endif
+}
+} // namespace
+
+bool prepareProcess(const QStringList &arguments, QString *error)
+{
+    static bool registered = false;
+    log::initFromEnvironment(arguments);
+    const QString path = DeploymentSettings::locate(arguments);
+    const bool explicitPath = arguments.contains(QStringLiteral("--config")) || !qgetenv("TOLVEN_CONFIG").isEmpty();
+    auto settings = DeploymentSettings::load(explicitPath || QFileInfo::exists(path) ? path : QString(), error);
+    if (!settings)
+        return false;
+    DeploymentSettings::setCurrent(*settings);
+    QLocale::setDefault(QLocale::system());
+    setUpFonts();
+    if (!registered) {
+        qml_register_types_Tolven();
+        registered = true;
+    }
+    return true;
+}
+
+QUrl mainWindowUrl() { return QUrl(QStringLiteral("qrc:/Tolven/MainWindow.qml")); }
+
+} // namespace tolven
+
+int tolven_app_main(tolven::engine::EngineHost *host)
+{
+    using namespace tolven;
+    QString error;
+    if (!prepareProcess(host->arguments(), &error)) {
+        host->fail(error);
+        return 2;
+    }
+    platform::setMessenger(host->messenger());
+    platform::Connectivity::instance().start();
+    QQmlEngine *engine = host->qmlEngine();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    MyHttpOverrides::install(engine);
+
+    auto *launch = putService(new AppLaunchService);
+    launch->initialize(); // not awaited: the launch page shows its spinner meanwhile
+    host->runApp(mainWindowUrl());
+    return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A persistent JSON key-value container: one file "<name>.gs" (a UTF-8 JSON object) plus a
+// backup copy "<name>.bak" in one folder. Writes change the in-memory object at once; the
+// disk follows in order on a background thread, a burst of writes coalesced into one flush
+// and flushes spaced at least kMinFlushSpacingMs apart. Each file is written to a temporary
+// file and renamed, so a crash never leaves a torn file. The UI thread never touches disk.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <qcorotask.h>
+
+namespace tolven::store {
+
+class JsonStore : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kMinFlushSpacingMs = 250;
+
+    ~JsonStore() override; // waits for pending flushes
+
+    // Names must match [A-Za-z0-9]{1,64}; anything else is refused (never used in a path).
+    static bool isValidName(const QString &name);
+
+    // Opens (creating when missing) the container `name` in `dir`. A file that does not
+    // decode is replaced by the backup's content; both damaged gives an empty object. The
+    // content so obtained is flushed at once. Returns nullptr with *error set when the name
+    // is invalid or the folder cannot be used.
+    static QCoro::Task<JsonStore *> open(const QString &dir, const QString &name, QString *error = nullptr);
+
+    QString name() const;
+    QString filePath() const;
+    QString backupPath() const;
+
+    QJsonValue read(const QString &key) const;
+    bool contains(const QString &key) const;
+    QJsonObject all() const;
+    void write(const QString &key, const QJsonValue &value);
+    void remove(const QString &key);
+    // Removes every key (the file then holds {}).
+    void erase();
+
+    // Completes when everything written so far is on disk.
+    QCoro::Task<> flushed();
+    // Number of flushes started so far (benchmarks, tests).
+    int flushCount() const;
+
+private:
+    struct Private;
+    explicit JsonStore(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
+
+} // namespace tolven::store

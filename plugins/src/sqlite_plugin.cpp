@@ -1,0 +1,93 @@
+#include "plugin_util.h"
+#include "tolven/plugins/plugins.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tolven::plugins {
+
+namespace {
+int g_nextId = 1;
+
+QString connectionName(int id) { return QStringLiteral("tolven_sqlite_%1").arg(id); }
+
+// Runs one statement with bound arguments (values are never spliced into the SQL).
+bool run(const engine::MethodCall &call, QSqlQuery &q, QString *error)
+{
+    if (!q.prepare(call.argument(QStringLiteral("sql")).toString())) {
+        *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &a : call.argument(QStringLiteral("args")).toList())
+        q.addBindValue(a);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void SqlitePlugin::registerWith(engine::PluginRegistrar *registrar)
+{
+    const QString name = QString::fromLatin1(channels::kSqlite);
+    engine::MethodChannel(registrar->messenger(), name)
+        .setMethodCallHandler([name](const engine::MethodCall &call, engine::MethodResult result) {
+            const int id = call.argument(QStringLiteral("id")).toInt();
+            if (call.method == QLatin1String("openDatabase")) {
+                const int newId = g_nextId++;
+                auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName(newId));
+                db.setDatabaseName(call.argument(QStringLiteral("path")).toString());
+                if (!db.open()) {
+                    const QString err = db.lastError().text();
+                    db = QSqlDatabase();
+                    QSqlDatabase::removeDatabase(connectionName(newId));
+                    result.error(QStringLiteral("open"), err);
+                    return;
+                }
+                result.success(newId);
+                return;
+            }
+            if (call.method == QLatin1String("execute") || call.method == QLatin1String("query")) {
+                auto db = QSqlDatabase::database(connectionName(id), false);
+                if (!db.isOpen()) {
+                    result.error(QStringLiteral("closed"), QStringLiteral("Database %1 is not open").arg(id));
+                    return;
+                }
+                QSqlQuery q(db);
+                QString error;
+                if (!run(call, q, &error)) {
+                    result.error(QStringLiteral("sql"), error);
+                    return;
+                }
+                if (call.method == QLatin1String("execute")) {
+                    result.success(q.numRowsAffected());
+                    return;
+                }
+                QVariantList rows;
+                while (q.next()) {
+                    QVariantMap row;
+                    const QSqlRecord rec = q.record();
+                    for (int i = 0; i < rec.count(); ++i)
+                        row.insert(rec.fieldName(i), q.value(i));
+                    rows << row;
+                }
+                result.success(rows);
+                return;
+            }
+            if (call.method == QLatin1String("close")) {
+                {
+                    auto db = QSqlDatabase::database(connectionName(id), false);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(connectionName(id));
+                result.success(true);
+                return;
+            }
+            unknownMethod(call, result, name);
+        });
+}
+
+} // namespace tolven::plugins

@@ -1,0 +1,45 @@
+#pragma once
+// Shared set-up for tests of the application library without the host: a private HOME,
+// the engine with the real plug-ins (the URL opener faked), and the deployment settings of
+// the local stack when the test runs against it.
+
+#include <tolven/core/clock.h>
+#include <tolven/core/settings.h>
+#include <tolven/engine/plugin_registry.h>
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+namespace tolven::test {
+
+class TestEnv
+{
+public:
+    // virtualClock: install a VirtualClock for the test's life.
+    explicit TestEnv(bool virtualClock = false);
+    ~TestEnv();
+
+    engine::Engine *engine() { return m_engine.get(); }
+    VirtualClock *clock() { return m_clock.get(); }
+    QString home() const { return m_home.path(); }
+    QList<QUrl> openedUrls() const;
+
+    // The local stack's settings file (TOLVEN_TEST_CONFIG), loaded and made current.
+    // Returns false (and the test should QSKIP/QFAIL) when there is none.
+    static bool useDevstack(QString *error = nullptr);
+    // The stack's extra block ("devstack": controlUrl, masterKey, ...).
+    static QJsonObject devstack();
+    // Settings that pass validation but point at nothing (loopback port 9).
+    static DeploymentSettings offlineSettings();
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    std::unique_ptr<VirtualClock> m_clock;
+    std::unique_ptr<engine::Engine> m_engine;
+};
+
+} // namespace tolven::test
