@@ -56,7 +56,7 @@ function install(Parse, ctx) {
 
   function currentConfig() {
     const p = knobs.parse;
-    if (p.getConfigsResult !== undefined) return { ok: true, value: p.getConfigsResult };
+    if (p.getConfigsResult !== null) return { ok: true, value: p.getConfigsResult };
     const cfg = structuredClone(baseConfig);
     for (const v of p.getConfigs) {
       if (v === 'failure') return { ok: false };
@@ -104,7 +104,7 @@ function install(Parse, ctx) {
     if (!request.master) {
       user.set('balance', START_BALANCE);
       user.set('isDebug', false);
-      user.unset('lastCheckIn');
+      if (user.get('lastCheckIn') !== undefined) user.unset('lastCheckIn');
     } else if (user.get('balance') === undefined) {
       user.set('balance', START_BALANCE);
     }

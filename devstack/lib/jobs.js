@@ -33,7 +33,7 @@ class JobRunner {
     return `${this.mediaUrl}/art/${kind}/${job.seed}/${job.width}x${job.height}/${progress}.png`;
   }
 
-  // spec: {user, prompt, kind: 'imagine'|'upscale'|'variation', source?, imgNumber?}
+  // job: {user, prompt, kind: 'imagine'|'upscale'|'variation', source?, imgNumber?}
   async create({ user, prompt, kind, source, imgNumber }) {
     const Parse = this.Parse;
     let seed, imgCount, size;

@@ -35,7 +35,7 @@ function defaults(settings) {
   return {
     parse: {
       getConfigs: ['default'],
-      getConfigsResult: undefined, // a whole custom result map, wins over the variants
+      getConfigsResult: null, // a whole custom result map, wins over the variants; null = unused
       stepMs: settings.stepMs,
       startDelayMs: settings.startDelayMs,
       steps: [10, 30, 55, 80, 100],
@@ -92,8 +92,8 @@ class Knobs {
       if (!Array.isArray(next.getConfigs) || next.getConfigs.some((v) => !CONFIG_VARIANTS.includes(v))) {
         throw new Error(`getConfigs must be one of or a list of: ${CONFIG_VARIANTS.join(', ')}`);
       }
-      if (next.getConfigsResult !== undefined && next.getConfigsResult !== null && typeof next.getConfigsResult !== 'object') {
-        throw new Error('getConfigsResult must be an object or null');
+      if (next.getConfigsResult !== null && (typeof next.getConfigsResult !== 'object' || Array.isArray(next.getConfigsResult))) {
+        throw new Error('getConfigsResult must be an object, or null to use the variants');
       }
       if (!intOk(next.stepMs)) throw new Error('stepMs must be an integer >= 0');
       if (!intOk(next.startDelayMs)) throw new Error('startDelayMs must be an integer >= 0');

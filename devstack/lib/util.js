@@ -57,4 +57,9 @@ function trackSockets(server) {
   };
 }
 
-module.exports = { sleep, sendJson, readBody, isLoopback, listen, trackSockets };
+// Path without query; repeated slashes collapse, so "base/" + "/x" still routes.
+function pathOf(req) {
+  return (req.url || '/').split('?')[0].replace(/\/{2,}/g, '/') || '/';
+}
+
+module.exports = { sleep, sendJson, readBody, isLoopback, listen, trackSockets, pathOf };
