@@ -22,7 +22,8 @@ QCoro::Task<engine::MethodResponse> call(const char *name, const QString &method
         qCWarning(lcEngine) << "no engine messenger for" << name;
         co_return engine::MethodResponse{};
     }
-    auto r = co_await channel(name).call(method, args);
+    const engine::MethodChannel ch = channel(name);
+    const engine::MethodResponse r = co_await ch.call(method, args);
     if (!r.ok())
         qCWarning(lcEngine).noquote() << name << method << r.describe();
     co_return r;

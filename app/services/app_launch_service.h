@@ -5,7 +5,8 @@
 
 namespace tolven {
 
-// The launch service: the ready flag and the start sequence.
+// The launch service: the ready flag, the start sequence, and the per-user services made at
+// every sign-in.
 class AppLaunchService : public QObject
 {
     Q_OBJECT
@@ -15,8 +16,11 @@ public:
 
     bool isReady() const { return m_isReady; }
 
-    // The start sequence; its first step runs before this returns.
+    // The start sequence; its first step (the core service) runs before this returns.
     QCoro::Task<> initialize();
+    // Opens the user's store and makes the per-user services. False when the store could
+    // not be opened: that is reported with a toast and nobody is signed in.
+    QCoro::Task<bool> lanuchWithLogin(QString objectId);
 
 Q_SIGNALS:
     void isReadyChanged();

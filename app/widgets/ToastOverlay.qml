@@ -18,17 +18,24 @@ Item {
         Rectangle { anchors.fill: parent; color: "#80000000" }
     }
 
+    TextMetrics {
+        id: statusMetrics
+        font: status.font
+        text: overlay.toast.loadingStatus
+    }
+
     Rectangle {
         objectName: "loadingBox"
         visible: overlay.toast.loading
         anchors.centerIn: parent
-        width: Math.max(96, status.implicitWidth + 40)
-        height: status.text.length > 0 ? 120 : 96
-        radius: 8
+        width: Math.min(overlay.width - 48, Math.max(96, statusMetrics.advanceWidth + 40))
+        height: status.visible ? 124 : 96
+        radius: 12
         color: "#E6222222"
         Column {
             anchors.centerIn: parent
-            spacing: 8
+            width: parent.width - 24
+            spacing: 10
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: overlay.toast.loading
@@ -37,27 +44,37 @@ Item {
             Label {
                 id: status
                 objectName: "loadingStatus"
-                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
                 text: overlay.toast.loadingStatus
                 color: "white"
+                font.pixelSize: 14
                 visible: text.length > 0
             }
         }
+    }
+
+    // The box takes the message's one-line width, up to 360 px, and wraps beyond that.
+    TextMetrics {
+        id: messageMetrics
+        font: message.font
+        text: overlay.toast.message
     }
 
     Rectangle {
         objectName: "toastBox"
         visible: overlay.toast.toastVisible
         anchors.centerIn: parent
-        width: Math.min(overlay.width - 48, Math.max(96, toastRow.implicitWidth + 32))
-        height: toastRow.implicitHeight + 28
-        radius: 8
+        width: Math.min(overlay.width - 48, Math.max(96, Math.min(360, messageMetrics.advanceWidth) + 40))
+        height: toastColumn.implicitHeight + 32
+        radius: 12
         color: "#E6222222"
         Column {
-            id: toastRow
+            id: toastColumn
             anchors.centerIn: parent
-            width: parent.width - 32
-            spacing: 6
+            width: parent.width - 40
+            spacing: 8
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 font.pixelSize: 28
@@ -65,11 +82,13 @@ Item {
                 text: overlay.toast.kind === "error" ? "\u2715" : (overlay.toast.kind === "success" ? "\u2713" : "\u2139")
             }
             Label {
+                id: message
                 objectName: "toastText"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: "white"
+                font.pixelSize: 15
                 text: overlay.toast.message
                 visible: text.length > 0
             }

@@ -131,26 +131,21 @@ void MethodChannel::invokeMethod(const QString &method, const QVariant &argument
     });
 }
 
-QCoro::Task<MethodResponse> MethodChannel::call(const QString &method, const QVariant &arguments) const
+MethodChannel::CallAwaitable::CallAwaitable(BinaryMessenger *messenger, QString channel, QString method, QVariant arguments)
+    : m_messenger(messenger), m_channel(std::move(channel)), m_method(std::move(method)), m_arguments(std::move(arguments)),
+      m_result(std::make_shared<MethodResponse>())
 {
-    struct Awaiter
-    {
-        const MethodChannel *channel;
-        QString method;
-        QVariant arguments;
-        std::shared_ptr<MethodResponse> out = std::make_shared<MethodResponse>();
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h)
-        {
-            auto out_ = out;
-            channel->invokeMethod(method, arguments, [out_, h](const MethodResponse &r) {
-                *out_ = r;
-                h.resume();
-            });
-        }
-        MethodResponse await_resume() { return *out; }
-    };
-    co_return co_await Awaiter{this, method, arguments};
+}
+
+void MethodChannel::CallAwaitable::await_suspend(std::coroutine_handle<> h)
+{
+    // The callback keeps its own reference: the coroutine (and this awaitable) may be gone
+    // by the time the callback object is destroyed.
+    auto result = m_result;
+    MethodChannel(m_messenger, m_channel).invokeMethod(m_method, m_arguments, [result, h](const MethodResponse &r) {
+        *result = r;
+        h.resume();
+    });
 }
 
 } // namespace tolven::engine

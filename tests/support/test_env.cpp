@@ -4,7 +4,12 @@
 #include <services/service_registry.h>
 #include <tolven/plugins/plugins.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
@@ -39,8 +44,13 @@ TestEnv::~TestEnv()
     ServiceRegistry::instance().reset();
     platform::setMessenger(nullptr);
     plugins::UrlLauncherPlugin::setOpener({});
-    if (m_clock)
+    if (m_clock) {
         Clock::install(nullptr);
+        // Requests still in flight (background loads) may cancel their timers on this clock
+        // later: it outlives the test.
+        static std::vector<std::unique_ptr<VirtualClock>> retired;
+        retired.push_back(std::move(m_clock));
+    }
     qputenv("HOME", m_oldHome);
 }
 
@@ -67,6 +77,45 @@ QJsonObject TestEnv::devstack()
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("devstack")).toObject();
+}
+
+QJsonObject TestEnv::control(const QByteArray &method, const QString &path, const QJsonObject &body)
+{
+    static QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(devstack().value(QStringLiteral("controlUrl")).toString() + path));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = method == "GET" ? nam.get(req) : nam.sendCustomRequest(req, method, QJsonDocument(body).toJson());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
+    if (reply->error() != QNetworkReply::NoError)
+        qWarning() << "control" << method << path << reply->errorString();
+    reply->deleteLater();
+    return out;
+}
+
+bool TestEnv::driveUntil(const std::function<bool()> &done, const QList<qint64> &pauses, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QTest::qWait(5);
+        if (m_clock && m_clock->pendingCount() > 0 && pauses.contains(m_clock->pendingDelays().first()))
+            m_clock->advanceToNext();
+    }
+    return done();
+}
+
+QList<qint64> TestEnv::pauses() const
+{
+    QList<qint64> out;
+    if (!m_clock)
+        return out;
+    for (qint64 d : m_clock->requestedDelays())
+        if (d != 30000)
+            out << d;
+    return out;
 }
 
 DeploymentSettings TestEnv::offlineSettings()

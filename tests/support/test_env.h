@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 namespace tolven::test {
@@ -32,6 +33,15 @@ public:
     static bool useDevstack(QString *error = nullptr);
     // The stack's extra block ("devstack": controlUrl, masterKey, ...).
     static QJsonObject devstack();
+    // Calls the stack's control API (blocking, tests only): method "GET" or "POST", a path
+    // below controlUrl, a JSON body. Returns the reply object (empty on failure).
+    static QJsonObject control(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+    // Runs the event loop until done() or timeoutMs; while waiting, fires the virtual clock's
+    // next timer when its delay is one of `pauses` (so in-flight request time-outs never
+    // fire early). Returns done().
+    bool driveUntil(const std::function<bool()> &done, const QList<qint64> &pauses, int timeoutMs = 20000);
+    // Requested delays without the backend client's request time-outs.
+    QList<qint64> pauses() const;
     // Settings that pass validation but point at nothing (loopback port 9).
     static DeploymentSettings offlineSettings();
 

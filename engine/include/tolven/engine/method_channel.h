@@ -5,7 +5,9 @@
 #include "tolven/engine/messenger.h"
 
 #include <QVariant>
-#include <qcorotask.h>
+#include <coroutine>
+#include <functional>
+#include <memory>
 
 namespace tolven::engine {
 
@@ -58,7 +60,25 @@ public:
     void setMethodCallHandler(Handler handler);
     void invokeMethod(const QString &method, const QVariant &arguments,
                       std::function<void(const MethodResponse &)> done) const;
-    QCoro::Task<MethodResponse> call(const QString &method, const QVariant &arguments = {}) const;
+    // co_await channel.call("method", args) yields the MethodResponse.
+    class CallAwaitable
+    {
+    public:
+        CallAwaitable(BinaryMessenger *messenger, QString channel, QString method, QVariant arguments);
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h);
+        MethodResponse await_resume() const { return *m_result; }
+
+    private:
+        BinaryMessenger *m_messenger;
+        QString m_channel, m_method;
+        QVariant m_arguments;
+        std::shared_ptr<MethodResponse> m_result;
+    };
+    CallAwaitable call(const QString &method, const QVariant &arguments = {}) const
+    {
+        return CallAwaitable(m_messenger, m_name, method, arguments);
+    }
 
     static QByteArray encodeCall(const MethodCall &call);
     static MethodCall decodeCall(const QByteArray &bytes, bool *ok = nullptr);

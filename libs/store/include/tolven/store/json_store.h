@@ -11,6 +11,8 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include <memory>
+
 namespace tolven::store {
 
 class JsonStore : public QObject
@@ -46,6 +48,12 @@ public:
     QCoro::Task<> flushed();
     // Number of flushes started so far (benchmarks, tests).
     int flushCount() const;
+    // The last flush's failure, empty after a successful one.
+    QString lastError() const;
+
+Q_SIGNALS:
+    // A flush has ended; ok is false when a file could not be written.
+    void flushFinished(bool ok);
 
 private:
     struct Private;

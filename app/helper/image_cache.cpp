@@ -1,0 +1,224 @@
+#include "helper/image_cache.h"
+
+#include "helper/async_io.h"
+#include "helper/http.h"
+#include "platform/platform.h"
+
+#include <tolven/core/clock.h>
+#include <tolven/core/log.h>
+#include <tolven/engine/channels.h>
+#include <tolven/engine/method_channel.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <qcoronetworkreply.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven {
+
+namespace {
+
+const char *const kCreateIndex =
+    "CREATE TABLE IF NOT EXISTS images (url TEXT PRIMARY KEY, file TEXT NOT NULL, "
+    "size INTEGER NOT NULL, fetchedAt INTEGER NOT NULL)";
+
+engine::MethodChannel sqlite() { return engine::MethodChannel(platform::messenger(), QString::fromLatin1(channels::kSqlite)); }
+
+QVariantMap statement(int db, const QString &sql, const QVariantList &args)
+{
+    QVariantMap m;
+    m.insert(u"id"_s, db);
+    m.insert(u"sql"_s, sql);
+    m.insert(u"args"_s, args);
+    return m;
+}
+
+bool isImageSuffix(const QString &suffix)
+{
+    static const QStringList known = {u"png"_s, u"jpg"_s, u"jpeg"_s, u"gif"_s, u"webp"_s, u"bmp"_s};
+    return known.contains(suffix);
+}
+
+QString suffixFromBytes(const QByteArray &b)
+{
+    if (b.startsWith("\x89PNG"))
+        return u"png"_s;
+    if (b.startsWith("\xFF\xD8\xFF"))
+        return u"jpg"_s;
+    if (b.startsWith("GIF8"))
+        return u"gif"_s;
+    if (b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
+        return u"webp"_s;
+    if (b.startsWith("BM"))
+        return u"bmp"_s;
+    return QString();
+}
+
+// Only names this cache makes are taken from the index: anything else is never a path.
+bool isCacheName(const QString &name)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(u"[0-9a-f]{40}(\\.[a-z]{3,4})?"_s));
+    return re.match(name).hasMatch();
+}
+
+// Addresses may carry signatures in their query: logs get the rest only.
+QString forLog(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
+
+} // namespace
+
+ImageCache &ImageCache::instance()
+{
+    static ImageCache *cache = new ImageCache; // lives for the process
+    return *cache;
+}
+
+QString ImageCache::folderIn(const QString &temporaryDirectory)
+{
+    return QDir(temporaryDirectory).filePath(u"imageCache"_s);
+}
+
+QString ImageCache::fileNameFor(const QUrl &url, const QByteArray &bytes)
+{
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex());
+    QString suffix = QFileInfo(url.path()).suffix().toLower();
+    if (!isImageSuffix(suffix))
+        suffix = suffixFromBytes(bytes);
+    return suffix.isEmpty() ? hash : hash + u'.' + suffix;
+}
+
+QCoro::Task<int> ImageCache::index(QString folder)
+{
+    if (m_indexes.contains(folder))
+        co_return m_indexes.value(folder);
+    if (!platform::messenger())
+        co_return -1;
+    QVariantMap open;
+    open.insert(u"path"_s, QDir(folder).filePath(u"index.sqlite"_s));
+    const engine::MethodChannel channel = sqlite();
+    auto opening = channel.call(u"openDatabase"_s, open);
+    const engine::MethodResponse opened = co_await opening;
+    if (!opened.ok()) {
+        qCWarning(lcApp).noquote() << "image cache index unavailable:" << opened.describe();
+        co_return -1;
+    }
+    const int db = opened.value.toInt();
+    auto creating = channel.call(u"execute"_s, statement(db, QString::fromLatin1(kCreateIndex), QVariantList()));
+    const engine::MethodResponse made = co_await creating;
+    if (!made.ok()) {
+        qCWarning(lcApp).noquote() << "image cache index unavailable:" << made.describe();
+        co_return -1;
+    }
+    m_indexes.insert(folder, db);
+    co_return db;
+}
+
+QCoro::Task<QString> ImageCache::lookupIndex(int db, QUrl url)
+{
+    QVariantList args;
+    args.append(url.toString(QUrl::FullyEncoded));
+    const engine::MethodChannel channel = sqlite();
+    auto querying = channel.call(u"query"_s, statement(db, u"SELECT file FROM images WHERE url = ?"_s, args));
+    const engine::MethodResponse rows = co_await querying;
+    if (!rows.ok()) {
+        qCWarning(lcApp).noquote() << "image cache index read failed:" << rows.describe();
+        co_return QString();
+    }
+    const QVariantList list = rows.value.toList();
+    if (list.isEmpty())
+        co_return QString();
+    const QString name = list.first().toMap().value(u"file"_s).toString();
+    if (!isCacheName(name)) {
+        qCWarning(lcApp).noquote() << "image cache index row skipped: not a cache file name";
+        co_return QString();
+    }
+    co_return name;
+}
+
+QCoro::Task<ImageCache::Entry> ImageCache::fetch(QUrl url)
+{
+    Entry out;
+    if (!url.isValid() || url.isRelative()) {
+        out.error = u"Invalid picture address"_s;
+        co_return out;
+    }
+    const QString temp = co_await platform::temporaryDirectory();
+    if (temp.isEmpty()) {
+        out.error = u"No temporary folder for the picture cache"_s;
+        co_return out;
+    }
+    const QString folder = folderIn(temp);
+    auto making = async::run([folder] { return QDir().mkpath(folder); });
+    const bool made = co_await making;
+    if (!made) {
+        out.error = u"Cannot create the picture cache folder"_s;
+        co_return out;
+    }
+
+    const int db = co_await index(folder);
+    // Without the index, only a name the address alone determines can be found again.
+    QString known;
+    if (db >= 0)
+        known = co_await lookupIndex(db, url);
+    else
+        known = fileNameFor(url);
+    if (!known.isEmpty()) {
+        const QString path = QDir(folder).filePath(known);
+        if (co_await async::exists(path)) {
+            out.path = path;
+            out.fromCache = true;
+            co_return out;
+        }
+    }
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        MyHttpOverrides::client()->get(QNetworkRequest(url)), [](QNetworkReply *r) { r->deleteLater(); });
+    auto downloading = qCoro(reply.get()).waitForFinished();
+    co_await downloading;
+    if (reply->error() != QNetworkReply::NoError) {
+        out.error = reply->errorString();
+        qCWarning(lcApp).noquote() << "picture download failed:" << forLog(url) << reply->error();
+        co_return out;
+    }
+    const QByteArray bytes = reply->readAll();
+    if (bytes.isEmpty()) {
+        out.error = u"The picture is empty"_s;
+        qCWarning(lcApp).noquote() << "picture download empty:" << forLog(url);
+        co_return out;
+    }
+
+    const QString name = fileNameFor(url, bytes);
+    const QString path = QDir(folder).filePath(name);
+    const QString error = co_await async::writeFile(path, bytes);
+    if (!error.isEmpty()) {
+        out.error = error;
+        qCWarning(lcApp).noquote() << "picture not cached:" << error;
+        co_return out;
+    }
+    if (db >= 0) {
+        QVariantList args;
+        args.append(url.toString(QUrl::FullyEncoded));
+        args.append(name);
+        args.append(bytes.size());
+        args.append(Clock::get().nowMs());
+        const engine::MethodChannel channel = sqlite();
+        auto saving = channel.call(
+            u"execute"_s,
+            statement(db, u"INSERT OR REPLACE INTO images (url, file, size, fetchedAt) VALUES (?, ?, ?, ?)"_s, args));
+        const engine::MethodResponse saved = co_await saving;
+        if (!saved.ok())
+            qCWarning(lcApp).noquote() << "image cache index write failed:" << saved.describe();
+    }
+    out.path = path;
+    co_return out;
+}
+
+} // namespace tolven

@@ -1,0 +1,86 @@
+#include "helper/pictures.h"
+
+#include "helper/async_io.h"
+#include "helper/file_dialogs.h"
+#include "helper/image_cache.h"
+#include "helper/toast.h"
+#include "modules/i18n/translate.h"
+#include "platform/platform.h"
+
+#include <tolven/core/log.h>
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven {
+
+namespace {
+QStringList pictureSuffixes()
+{
+    return {u"bmp"_s, u"gif"_s, u"jpeg"_s, u"jpg"_s, u"png"_s};
+}
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> pickImage()
+{
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    co_return std::nullopt; // no photo-library picker in this build
+#else
+    const QString path = co_await FileDialogs::current().openFile(trText(u"Select Images"_s), pictureSuffixes());
+    if (path.isEmpty())
+        co_return std::nullopt;
+    const auto bytes = co_await async::readFile(path);
+    if (!bytes)
+        qCWarning(lcApp) << "picked picture could not be read";
+    co_return bytes;
+#endif
+}
+
+QCoro::Task<> saveImage(QUrl url)
+{
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    co_return; // no photo-library saver in this build
+#else
+    Toast &toast = Toast::instance();
+    toast.showLoading();
+    const ImageCache::Entry cached = co_await ImageCache::instance().fetch(url);
+    if (!cached.ok()) {
+        toast.dismiss();
+        toast.showError(cached.error);
+        co_return;
+    }
+    const QString target =
+        co_await FileDialogs::current().saveFile(u"Save Your File to desired location"_s, QFileInfo(cached.path).fileName());
+    if (target.isEmpty()) {
+        toast.dismiss();
+        co_return;
+    }
+    const auto bytes = co_await async::readFile(cached.path);
+    QString error;
+    if (!bytes)
+        error = u"The cached picture could not be read"_s;
+    else
+        error = co_await async::writeFile(target, *bytes);
+    if (!error.isEmpty()) {
+        toast.showError(error);
+        co_return;
+    }
+    toast.showSuccess(trText(u"Saved"_s));
+#endif
+}
+
+QCoro::Task<> share(QUrl url)
+{
+    const ImageCache::Entry cached = co_await ImageCache::instance().fetch(url);
+    if (!cached.ok()) {
+        Toast::instance().showError(cached.error);
+        co_return;
+    }
+    QStringList paths;
+    paths.append(cached.path);
+    if (!co_await platform::shareFiles(paths, trText(u"Share picture"_s)))
+        qCWarning(lcApp) << "sharing the picture failed";
+}
+
+} // namespace tolven

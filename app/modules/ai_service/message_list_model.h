@@ -1,0 +1,110 @@
+#pragma once
+// Observable message lists. A changed message is put in place of the old map and announced
+// as a change of that one row; the list is only reset when it is replaced as a whole.
+
+#include "modules/ai_service/message_map.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+namespace tolven {
+
+// The current session of a chat: one row per message map.
+class MessageListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by a chat controller")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        RoleRole,
+        ContentRole,
+        HideRole,
+        MsgStateRole,
+        ErrMsgRole,
+        TranslateContentRole,
+        TranslatingRole,
+        ImgUrlsRole,
+        MsgObjectIdRole,
+        MessageRole, // the whole map
+    };
+    Q_ENUM(Role)
+
+    explicit MessageListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    const MessageMap &at(int i) const { return m_items.at(i); }
+    const MessageList &messages() const { return m_items; }
+    // Position of the message with this id, searching from the end (-1 when absent).
+    int indexOfId(const QString &id) const;
+    Q_INVOKABLE QVariantMap get(int row) const;
+
+    // Returns the new row.
+    int append(const MessageMap &message);
+    void replace(int row, const MessageMap &message);
+    void removeAt(int row);
+    void clear();
+    void setMessages(const MessageList &messages);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    MessageList m_items;
+};
+
+// The archived sessions of a chat, oldest first: one row per session.
+class SessionListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by a chat controller")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        MessagesRole = Qt::UserRole + 1, // list of message maps
+        MessageCountRole,
+    };
+    Q_ENUM(Role)
+
+    explicit SessionListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_sessions.size()); }
+    const MessageList &at(int i) const { return m_sessions.at(i); }
+    const SessionList &sessions() const { return m_sessions; }
+    Q_INVOKABLE QVariantList get(int row) const;
+
+    struct Position
+    {
+        int session = -1;
+        int message = -1;
+        bool isValid() const { return session >= 0; }
+    };
+    // Where the message with this id lies, searching the newest session first.
+    Position find(const QString &id) const;
+
+    void append(const MessageList &session);
+    void setSessions(const SessionList &sessions);
+    // Puts message in place of the one at pos; that session's row changes.
+    void replaceMessage(Position pos, const MessageMap &message);
+    void removeMessage(Position pos);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    SessionList m_sessions;
+};
+
+} // namespace tolven

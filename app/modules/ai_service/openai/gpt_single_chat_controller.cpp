@@ -1,0 +1,164 @@
+#include "modules/ai_service/openai/gpt_single_chat_controller.h"
+
+#include "modules/ai_service/chat_support.h"
+#include "modules/ai_service/openai/open_ai_service.h"
+#include "services/service_registry.h"
+
+#include <tolven/core/log.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace tolven {
+
+GPTSingleChatController::GPTSingleChatController(SingleChatConfigPtr config, store::JsonStore *store, QObject *parent)
+    : SingleChatControllerInterface(std::move(config), store, parent), m_openAiService(findService<OpenAiService>())
+{
+    startHistory();
+}
+
+GPTSingleChatController::~GPTSingleChatController() = default;
+
+void GPTSingleChatController::addMessage(const QStringList &imgUrlList, const std::optional<QString> &prompt)
+{
+    Q_UNUSED(imgUrlList); // text chats send no pictures
+    const bool hidden = prompt && config()->hideFirstPrompt();
+    MessageMap m;
+    m.insert(msgkey::id, newMessageId());
+    m.insert(msgkey::role, hidden ? QStringLiteral("system") : QStringLiteral("user"));
+    m.insert(msgkey::content, prompt ? *prompt : sendMessages());
+    m.insert(msgkey::hide, hidden ? QStringLiteral("true") : QStringLiteral("false"));
+    chatLog(QStringLiteral("lastMessage=> id %1 role %2").arg(m.value(msgkey::id), m.value(msgkey::role)));
+    message()->append(m);
+
+    if (!prompt) {
+        if (!m_openAiService) {
+            qCWarning(lcApp) << "text chat: no text-chat service; the message is not sent";
+            updateMessageState(m.value(msgkey::id), {}, chatText(QStringLiteral("Network Error.")));
+        } else if (config()->genImage()) {
+            m_openAiService->generateImage();
+        } else {
+            m_openAiService->chatCompleteWithSSE(this);
+        }
+    }
+    config()->updateLastMessageTime();
+}
+
+void GPTSingleChatController::cancel()
+{
+    if (m_openAiService)
+        m_openAiService->cancelGenerate();
+}
+
+int GPTSingleChatController::createAnswer()
+{
+    MessageMap m;
+    m.insert(msgkey::id, newMessageId());
+    m.insert(msgkey::role, QStringLiteral("assistant"));
+    m.insert(msgkey::content, QString());
+    return message()->append(m);
+}
+
+MessageList GPTSingleChatController::beforeSendCheckMessage()
+{
+    MessageList sendable;
+    for (const MessageMap &m : getMessage()->messages())
+        if (m.value(msgkey::msgState) != QLatin1String("error"))
+            sendable.append(m);
+    const qsizetype count = sendable.size();
+    const qint64 c = config()->defaultSendMessageCount();
+    const bool withFirst = config()->incloudFirstMessage();
+
+    MessageList picked;
+    if (c > 0 && count > c) {
+        if (withFirst)
+            picked.append(sendable.first());
+        picked.append(sendable.mid(count - c));
+    } else if (count >= 2 && !withFirst) {
+        picked = sendable.mid(1);
+    } else {
+        picked = sendable;
+    }
+
+    // Copies for the request: the program's own keys stay home.
+    for (MessageMap &m : picked) {
+        m.remove(msgkey::hide);
+        m.remove(msgkey::msgState);
+        m.remove(msgkey::errMsg);
+        m.remove(msgkey::id);
+    }
+    if (!picked.isEmpty()) {
+        MessageMap &last = picked.last();
+        last.insert(msgkey::content, config()->hidePrompt() + last.value(msgkey::content));
+    }
+    chatLog(QStringLiteral("beforeSendCheckMessage: %1 sendable, %2 sent").arg(count).arg(picked.size()));
+    return picked;
+}
+
+void GPTSingleChatController::updateMessageState(const QString &userMessageId, const QString &answerId,
+                                                 const QString &failureText)
+{
+    auto failed = [&](const MessageMap &old) {
+        MessageMap m;
+        m.insert(msgkey::id, old.value(msgkey::id));
+        m.insert(msgkey::role, old.value(msgkey::role));
+        m.insert(msgkey::content, old.value(msgkey::content));
+        m.insert(msgkey::msgState, messageStateName(MessageState::error));
+        m.insert(msgkey::errMsg, failureText);
+        return m;
+    };
+    if (int i = message()->indexOfId(answerId); i >= 0)
+        message()->removeAt(i);
+    else if (auto pos = histroyMessage()->find(answerId); pos.isValid())
+        histroyMessage()->removeMessage(pos);
+
+    if (int i = message()->indexOfId(userMessageId); i >= 0)
+        message()->replace(i, failed(message()->at(i)));
+    else if (auto pos = histroyMessage()->find(userMessageId); pos.isValid())
+        histroyMessage()->replaceMessage(pos, failed(histroyMessage()->at(pos.session).at(pos.message)));
+}
+
+void GPTSingleChatController::lastTextListenCallback(const QString &answerId, const QString &text)
+{
+    auto grown = [&](const MessageMap &old) {
+        MessageMap m;
+        m.insert(msgkey::id, old.value(msgkey::id));
+        m.insert(msgkey::role, QStringLiteral("assistant"));
+        m.insert(msgkey::content, old.value(msgkey::content) + text);
+        return m;
+    };
+    if (int i = message()->indexOfId(answerId); i >= 0) {
+        message()->replace(i, grown(message()->at(i)));
+        return;
+    }
+    // After "New Chat" the rest of the reply goes into the archived copy.
+    if (auto pos = histroyMessage()->find(answerId); pos.isValid()) {
+        histroyMessage()->replaceMessage(pos, grown(histroyMessage()->at(pos.session).at(pos.message)));
+        return;
+    }
+    qCDebug(lcApp) << "text chat: the answer of a streaming reply is gone; piece dropped";
+}
+
+QString GPTSingleChatController::contentOf(const QString &messageId) const
+{
+    if (int i = message()->indexOfId(messageId); i >= 0)
+        return message()->at(i).value(msgkey::content);
+    if (auto pos = histroyMessage()->find(messageId); pos.isValid())
+        return histroyMessage()->at(pos.session).at(pos.message).value(msgkey::content);
+    return {};
+}
+
+void GPTSingleChatController::replyStarted()
+{
+    ++m_runningReplies;
+    Q_EMIT runningRepliesChanged();
+}
+
+void GPTSingleChatController::replyEnded()
+{
+    if (m_runningReplies > 0)
+        --m_runningReplies;
+    Q_EMIT runningRepliesChanged();
+}
+
+} // namespace tolven

@@ -1,0 +1,61 @@
+#pragma once
+// The text chat of one window: keeps its messages and turns a send into a streamed
+// chat-completions request through the text-chat service.
+
+#include "modules/ai_service/openai/open_ai_service.h"
+#include "modules/ai_service/single_chat_controller_interface.h"
+
+#include <QPointer>
+
+namespace tolven {
+
+class GPTSingleChatController : public SingleChatControllerInterface
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the window controller")
+    Q_PROPERTY(tolven::OpenAiService *openAiService READ openAiService CONSTANT)
+    Q_PROPERTY(int runningReplies READ runningReplies NOTIFY runningRepliesChanged)
+public:
+    // store nullptr: the signed-in user's store at this moment.
+    explicit GPTSingleChatController(SingleChatConfigPtr config, store::JsonStore *store = nullptr,
+                                     QObject *parent = nullptr);
+    ~GPTSingleChatController() override;
+
+    using SingleChatControllerInterface::addMessage;
+    void addMessage(const QStringList &imgUrlList, const std::optional<QString> &prompt) override;
+    bool isImageChat() const override { return false; }
+    void cancel() override;
+
+    OpenAiService *openAiService() const { return m_openAiService.data(); }
+    // Replies of this controller still streaming.
+    int runningReplies() const { return m_runningReplies; }
+
+    Q_INVOKABLE void changeInputMessage(const QString &text) { setSendMessages(text); }
+    // Appends an empty assistant message; returns its row.
+    int createAnswer();
+    // The messages a request carries: failed ones left out, trimmed by the configuration's
+    // count and first-message rule, reduced to what the API takes, hidePrompt in front of
+    // the last content.
+    MessageList beforeSendCheckMessage();
+    // A failed send: the answer is removed and the user message marked failed, both found
+    // by id (in the current session or, after "New Chat", in the archived copy).
+    void updateMessageState(const QString &userMessageId, const QString &answerId, const QString &failureText);
+    // Appends streamed text to the answer with this id, wherever it is now.
+    void lastTextListenCallback(const QString &answerId, const QString &text);
+    // The current content of the message with this id (current or archived); empty if gone.
+    QString contentOf(const QString &messageId) const;
+
+Q_SIGNALS:
+    void runningRepliesChanged();
+
+private:
+    friend class OpenAiService;
+    void replyStarted();
+    void replyEnded();
+
+    QPointer<OpenAiService> m_openAiService;
+    int m_runningReplies = 0;
+};
+
+} // namespace tolven

@@ -1,0 +1,246 @@
+#include "modules/auth_service/auth_service.h"
+
+#include "helper/navigator.h"
+#include "helper/toast.h"
+#include "modules/i18n/translate.h"
+#include "services/app_core_service.h"
+#include "services/app_launch_service.h"
+#include "services/parse_retry.h"
+#include "services/service_registry.h"
+
+#include <tolven/core/clock.h>
+#include <tolven/core/log.h>
+#include <tolven/parse/parse_client.h>
+#include <tolven/parse/parse_query.h>
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven {
+
+namespace {
+parse::ParseClient &client() { return parse::ParseClient::instance(); }
+
+QCoro::Task<parse::ParseResponse> inviteCodesOf(QString objectId)
+{
+    parse::ParseQuery query(u"InviteCode"_s);
+    query.whereEqualTo(u"userId"_s, objectId);
+    co_return co_await query.find();
+}
+} // namespace
+
+AuthService::AuthService(QObject *parent) : QObject(parent), m_checkInTimer(new ClockTimer(this))
+{
+    connect(m_checkInTimer, &ClockTimer::timeout, this, [this] {
+        m_canCheckIn = true;
+        Q_EMIT canCheckInChanged();
+    });
+}
+
+AuthService::~AuthService() = default;
+
+void AuthService::setLogin(bool on)
+{
+    if (m_isLogin == on)
+        return;
+    m_isLogin = on;
+    Q_EMIT isLoginChanged();
+}
+
+QCoro::Task<> AuthService::initialize() { co_await restoreUserLogin(); }
+
+QCoro::Task<> AuthService::restoreUserLogin()
+{
+    QPointer<AuthService> self(this);
+    const auto user = client().currentUser();
+    if (!user || !user->isValid())
+        co_return;
+    auto *launch = findService<AppLaunchService>();
+    if (!launch)
+        co_return;
+    const bool ready = co_await launch->lanuchWithLogin(user->objectId());
+    if (!self || !ready)
+        co_return;
+    m_userName = user->username();
+    Q_EMIT userNameChanged();
+    if (user->value(u"isDebug"_s).toBool() && user->value(u"isDebug"_s).typeId() == QMetaType::Bool) {
+        if (auto *core = findService<AppCoreService>())
+            core->raiseDebugMode();
+    }
+    m_user = user->publicRecord();
+    Q_EMIT userChanged();
+    setLogin(true);
+}
+
+QCoro::Task<> AuthService::login(QString email, QString password)
+{
+    QPointer<AuthService> self(this);
+    const QString name = email.toLower();
+    Toast::instance().showLoading();
+    const parse::ParseResponse r = co_await client().logIn(name, password);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(r.error.message);
+        co_return;
+    }
+    Toast::instance().showSuccess(QString());
+    co_await restoreUserLogin();
+}
+
+QCoro::Task<> AuthService::registerUser(QString email, QString password, QString confirm, QString inviteCode)
+{
+    QPointer<AuthService> self(this);
+    const QString name = email.toLower();
+    Toast::instance().showLoading(u"register..."_s);
+    if (password != confirm) {
+        Toast::instance().showError(trText(u"Inconsistent password"_s));
+        co_return;
+    }
+    QVariantMap extra;
+    extra.insert(u"inviteCode"_s, inviteCode);
+    const parse::ParseResponse r = co_await client().signUp(name, name, password, extra);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(r.error.message);
+        co_return;
+    }
+    Toast::instance().showSuccess(QString());
+    login(name, password); // not awaited
+}
+
+QCoro::Task<> AuthService::logout()
+{
+    QPointer<AuthService> self(this);
+    const auto user = client().currentUser();
+    if (!user)
+        co_return;
+    Toast::instance().showLoading();
+    // Per-user work of this user stops before anything else can write into its store.
+    Q_EMIT loggingOut(user->objectId());
+    co_await client().logOut();
+    if (!self)
+        co_return;
+    Navigator::instance().resetToHome();
+    setLogin(false);
+    Toast::instance().dismiss();
+}
+
+QCoro::Task<> AuthService::resendVerificationEmail()
+{
+    QPointer<AuthService> self(this);
+    Toast::instance().showLoading();
+    if (!m_user.isEmpty()) {
+        const QString email = m_user.value(u"email"_s).toString();
+        co_await client().requestVerificationEmail(email);
+    }
+    if (self)
+        Toast::instance().dismiss();
+}
+
+QCoro::Task<QVariantList> AuthService::getUserIviteCode()
+{
+    const auto user = client().currentUser();
+    if (!user || user->objectId().isEmpty())
+        co_return QVariantList();
+    const QString objectId = user->objectId();
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [objectId] { return inviteCodesOf(objectId); };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!r.success) {
+        Toast::instance().showError(u"Get InviteCode error!"_s); // shown as written here
+        co_return QVariantList();
+    }
+    co_return r.result.toList();
+}
+
+QCoro::Task<> AuthService::updateUserInfo()
+{
+    QPointer<AuthService> self(this);
+    if (m_user.value(u"objectId"_s).toString().isEmpty())
+        co_return;
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return client().fetchMe(); };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(trText(u"Get InviteCode error!"_s));
+        co_return;
+    }
+    if (const auto fresh = client().currentUser()) {
+        m_user = fresh->publicRecord();
+        Q_EMIT userChanged();
+    }
+    const QVariantMap record = r.result.toMap();
+    const QVariant balance = record.value(u"balance"_s);
+    bool isNumber = false;
+    const int coins = balance.toInt(&isNumber);
+    if (isNumber && (balance.typeId() == QMetaType::Int || balance.typeId() == QMetaType::LongLong
+                     || balance.typeId() == QMetaType::Double)) {
+        if (coins != m_balance) {
+            m_balance = coins;
+            Q_EMIT balanceChanged();
+        }
+    } else if (balance.isValid() && !balance.isNull()) {
+        qCWarning(lcApp) << "user record with a balance that is not a number; kept the old one";
+    }
+    const bool verified = record.value(u"emailVerified"_s).toBool();
+    if (verified != m_emailVerified) {
+        m_emailVerified = verified;
+        Q_EMIT emailVerifiedChanged();
+    }
+}
+
+QCoro::Task<> AuthService::checkToGetCoin()
+{
+    QPointer<AuthService> self(this);
+    Toast::instance().showLoading(QString(), true);
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return client().callFunction(u"checkToGetCoin"_s); };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(r.error.message);
+        co_return;
+    }
+    m_canCheckIn = false;
+    Q_EMIT canCheckInChanged();
+    m_checkInTimer->start(kCheckInLockMs);
+    co_await updateUserInfo();
+    if (self)
+        Toast::instance().dismiss();
+}
+
+QCoro::Task<> AuthService::deleteMyAccount()
+{
+    QPointer<AuthService> self(this);
+    Toast::instance().showLoading(QString(), true);
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return client().callFunction(u"deleteMyAccount"_s); };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!self)
+        co_return;
+    // A refused deletion keeps the user signed in; only a deleted account signs out.
+    if (!r.success) {
+        if (r.error.code != parse::ParseError::InvalidSessionToken)
+            Toast::instance().showError(r.error.message.isEmpty() ? r.error.fullText() : r.error.message);
+        co_return;
+    }
+    co_await logout();
+}
+
+void AuthService::startLogin(const QString &email, const QString &password) { login(email, password); }
+
+void AuthService::startRegister(const QString &email, const QString &password, const QString &confirm,
+                                const QString &inviteCode)
+{
+    registerUser(email, password, confirm, inviteCode);
+}
+
+void AuthService::startLogout() { logout(); }
+
+} // namespace tolven

@@ -1,0 +1,34 @@
+import QtQuick
+import Tolven
+
+// The root frame: the sign-in screen while nobody is signed in, the workspace once a user
+// is, and the announcement overlay above either.
+Item {
+    id: root
+    objectName: "appLoginFreamwork"
+
+    readonly property QtObject authService: Services.auth
+    readonly property bool isLogin: authService ? authService.isLogin : false
+
+    Loader {
+        id: lower
+        objectName: "rootLowerLayer"
+        anchors.fill: parent
+        sourceComponent: root.isLogin ? workspace : signIn
+    }
+
+    Component {
+        id: workspace
+        AppWindowFreamwork {}
+    }
+
+    Component {
+        id: signIn
+        LoginPage {}
+    }
+
+    AppLaunchDialog {
+        anchors.fill: parent
+        appService: Services.core
+    }
+}

@@ -1,0 +1,25 @@
+#include "modules/window_freamwork/single_chat_window.h"
+
+#include <QQmlEngine>
+
+namespace tolven {
+
+SingleChatWindow::SingleChatWindow(SingleChatControllerInterface *controller, const QString &key, QObject *parent)
+    : QObject(parent), m_controller(controller), m_key(key)
+{
+    m_controller->setParent(this);
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(m_controller, QQmlEngine::CppOwnership);
+}
+
+SingleChatWindow::~SingleChatWindow() = default;
+
+void SingleChatWindow::setInputText(const QString &text)
+{
+    if (m_inputText == text)
+        return;
+    m_inputText = text;
+    Q_EMIT inputTextChanged();
+}
+
+} // namespace tolven

@@ -1,0 +1,252 @@
+#include "services/app_core_service.h"
+
+#include "helper/http.h"
+#include "helper/toast.h"
+#include "modules/i18n/translate.h"
+#include "platform/platform.h"
+#include "services/parse_retry.h"
+
+#include <tolven/core/log.h>
+#include <tolven/core/settings.h>
+#include <tolven/parse/parse_client.h>
+#include <tolven/parse/parse_query.h>
+#include <tolven/store/json_store.h>
+
+#include <QLocale>
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven {
+
+namespace {
+QCoro::Task<parse::ParseResponse> findAll(QString className)
+{
+    parse::ParseQuery query(className);
+    co_return co_await query.find();
+}
+
+parse::ParsePreferences platformPreferences()
+{
+    parse::ParsePreferences prefs;
+    prefs.get = [](const QString &key) { return platform::preference(key); };
+    prefs.set = [](const QString &key, const QVariant &value) { return platform::setPreference(key, value); };
+    prefs.remove = [](const QString &key) { return platform::removePreference(key); };
+    return prefs;
+}
+
+// A part of the configuration that should be a map: anything else counts as absent.
+std::optional<QVariantMap> mapPart(const QVariantMap &config, const QString &key)
+{
+    const QVariant v = config.value(key);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (v.typeId() != QMetaType::QVariantMap) {
+        qCWarning(lcApp).noquote() << "configuration part" << key << "is not a map; ignored";
+        return std::nullopt;
+    }
+    return v.toMap();
+}
+} // namespace
+
+AppCoreService::AppCoreService(QObject *parent) : QObject(parent) {}
+
+AppCoreService::~AppCoreService() = default;
+
+void AppCoreService::raiseDebugMode()
+{
+    if (m_isDebugMode)
+        return;
+    m_isDebugMode = true;
+    Q_EMIT isDebugModeChanged();
+}
+
+bool AppCoreService::requiredInvite() const
+{
+    const QVariant v = m_appConfig.value(u"requireInvite"_s);
+    if (!v.isValid() || v.isNull())
+        return true;
+    return v.typeId() == QMetaType::Bool ? v.toBool() : true;
+}
+
+QCoro::Task<> AppCoreService::initParse()
+{
+    QPointer<AppCoreService> self(this);
+    const platform::PackageInfo info = co_await platform::packageInfo();
+    parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
+    config.appName = info.appName;
+    config.packageName = info.packageName;
+    config.version = info.version;
+    config.locale = QLocale::system().name();
+    config.debug = true;
+    co_await parse::ParseClient::instance().initialize(config, MyHttpOverrides::client(), platformPreferences());
+}
+
+QCoro::Task<> AppCoreService::getAppConfig()
+{
+    QPointer<AppCoreService> self(this);
+    const platform::PackageInfo info = co_await platform::packageInfo();
+    if (!self)
+        co_return;
+    m_buildNumber = info.buildNumber;
+    m_appVersion = info.version;
+    QVariantMap params;
+    params.insert(u"version"_s, info.version);
+    params.insert(u"appName"_s, info.appName);
+    params.insert(u"buildNumber"_s, info.buildNumber);
+    params.insert(u"packageName"_s, info.packageName);
+    params.insert(u"operatingSystem"_s, platform::operatingSystem());
+    params.insert(u"operatingSystemVersion"_s, platform::operatingSystemVersion());
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [params]() {
+        return parse::ParseClient::instance().callFunction(u"getConfigs"_s, params);
+    };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(r.error.fullText());
+        co_return;
+    }
+    if (!r.result.isValid() || r.result.isNull())
+        co_return;
+    if (r.result.typeId() != QMetaType::QVariantMap) {
+        qCWarning(lcApp) << "getConfigs answered something that is not a map; ignored";
+        co_return;
+    }
+    applyAppConfig(r.result.toMap());
+}
+
+void AppCoreService::applyAppConfig(const QVariantMap &result)
+{
+    m_appConfig = result;
+    Q_EMIT appConfigChanged();
+    if (auto tips = mapPart(result, u"tips"_s)) {
+        m_tipsInfo = *tips;
+        Q_EMIT tipsInfoChanged();
+    }
+    if (auto prompt = mapPart(result, u"prompt"_s)) {
+        const QVariant t = prompt->value(u"translateMj"_s);
+        if (t.typeId() == QMetaType::QString)
+            m_translateMj = t.toString();
+        else {
+            if (t.isValid() && !t.isNull())
+                qCWarning(lcApp) << "translateMj is not a text; the default is used";
+            m_translateMj = kDefaultTranslateMj;
+        }
+    }
+    if (auto pro = mapPart(result, u"proInfo"_s)) {
+        m_proInfo = *pro;
+        Q_EMIT proInfoChanged();
+    }
+    if (auto copy = mapPart(result, u"copywriting"_s)) {
+        m_copywriting = *copy;
+        Q_EMIT copywritingChanged();
+    }
+}
+
+QCoro::Task<> AppCoreService::getDefaultPin()
+{
+    QPointer<AppCoreService> self(this);
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return findAll(u"defaultPin"_s); };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(trText(u"Get discoverList config error!"_s));
+        co_return;
+    }
+    for (const QVariant &row : r.result.toList()) {
+        if (row.typeId() != QMetaType::QVariantMap) {
+            qCWarning(lcApp) << "defaultPin row that is not an object; skipped";
+            continue;
+        }
+        const QVariantMap map = row.toMap();
+        m_defaultPinList.append(map);
+        Q_EMIT defaultPinListChanged();
+        const QVariant isTemplate = map.value(u"isTemplate"_s);
+        if (isTemplate.typeId() == QMetaType::Bool && isTemplate.toBool()) {
+            QVariantMap t = map;
+            t.insert(u"uniqueKey"_s, QVariant::fromValue(nullptr));
+            m_defaultTemplate = t;
+        } else if (isTemplate.isValid() && !isTemplate.isNull() && isTemplate.typeId() != QMetaType::Bool) {
+            qCWarning(lcApp) << "defaultPin row with an isTemplate that is not a flag; not a template";
+        }
+    }
+}
+
+QCoro::Task<> AppCoreService::getPopular()
+{
+    QPointer<AppCoreService> self(this);
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return findAll(u"popular"_s); };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(u"Get popular config error!"_s); // shown as written
+        co_return;
+    }
+    for (const QVariant &row : r.result.toList()) {
+        const QVariantMap map = row.toMap();
+        if (map.value(u"group"_s).toString() == u"Popular"_s) {
+            m_popularList.append(map);
+            Q_EMIT popularListChanged();
+        }
+    }
+}
+
+QCoro::Task<> AppCoreService::getDiscover()
+{
+    QPointer<AppCoreService> self(this);
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return findAll(u"popular"_s); };
+    const parse::ParseResponse r = co_await parseRetry(request);
+    if (!self)
+        co_return;
+    if (!r.success) {
+        Toast::instance().showError(trText(u"Get discoverList config error!"_s));
+        co_return;
+    }
+    for (const QVariant &row : r.result.toList()) {
+        if (row.typeId() != QMetaType::QVariantMap) {
+            qCWarning(lcApp) << "popular row that is not an object; skipped";
+            continue;
+        }
+        m_discoverList.append(row);
+        Q_EMIT discoverListChanged();
+    }
+}
+
+QCoro::Task<bool> AppCoreService::initStorag(const QString &name)
+{
+    QPointer<AppCoreService> self(this);
+    const QString dir = co_await platform::documentsDirectory();
+    QString error;
+    store::JsonStore *box = nullptr;
+    if (dir.isEmpty())
+        error = u"no documents folder"_s;
+    else
+        box = co_await store::JsonStore::open(dir, name, &error);
+    qCInfo(lcStore).noquote() << "store" << (store::JsonStore::isValidName(name) ? name : u"<invalid name>"_s)
+                              << (box ? "opened" : "failed:") << (box ? QString() : error);
+    if (!self) {
+        delete box;
+        co_return false;
+    }
+    if (!box)
+        co_return false;
+    box->setParent(this); // earlier containers stay as they are, owned here
+    m_box = box;
+    Q_EMIT boxChanged();
+    co_return true;
+}
+
+void AppCoreService::eraseStorage()
+{
+    if (m_box)
+        m_box->erase();
+}
+
+} // namespace tolven

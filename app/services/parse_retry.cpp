@@ -1,0 +1,46 @@
+#include "services/parse_retry.h"
+
+#include "helper/toast.h"
+#include "modules/auth_service/auth_service.h"
+#include "modules/i18n/translate.h"
+#include "services/service_registry.h"
+
+#include <tolven/core/clock.h>
+#include <tolven/core/log.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven {
+
+QCoro::Task<parse::ParseResponse> parseRetry(std::function<QCoro::Task<parse::ParseResponse>()> request)
+{
+    constexpr int kAttempts = 5;
+    parse::ParseResponse response;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (attempt > 1)
+            qCDebug(lcApp).noquote().nospace() << "Parse Retry: " << attempt;
+        response = co_await request();
+        if (!response.success && response.error.code == parse::ParseError::InvalidSessionToken) {
+            qCDebug(lcApp).noquote().nospace() << "ParseRetry " << attempt << ": InvalidSessionToken";
+            co_await parseError(parse::ParseError::InvalidSessionToken);
+            co_return response;
+        }
+        if (response.success)
+            co_return response;
+        co_await tolven::delay(2000 * attempt);
+        qCDebug(lcApp).noquote().nospace() << "Parse Retry: " << Clock::get().nowMs();
+    }
+    co_return response;
+}
+
+QCoro::Task<> parseError(int code)
+{
+    if (code != parse::ParseError::InvalidSessionToken)
+        co_return;
+    qCDebug(lcApp) << "ParseError: InvalidSessionToken";
+    Toast::instance().showError(trText(u"Invalid Session Token, Please login again."_s));
+    if (auto *auth = findService<AuthService>())
+        co_await auth->logout();
+}
+
+} // namespace tolven

@@ -1,0 +1,17 @@
+#include "widgets/workspace_support.h"
+
+#include "modules/window_freamwork/window_freamwork_controller.h"
+
+namespace tolven {
+
+WorkspaceSupport::WorkspaceSupport(QObject *parent) : QObject(parent) {}
+
+QObject *WorkspaceSupport::registerWindowController()
+{
+    auto *controller = WindowFreamworkController::registerNew();
+    // The registry keeps it, not the frame that asked: QML must not collect it.
+    QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+    return controller;
+}
+
+} // namespace tolven

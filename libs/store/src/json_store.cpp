@@ -1,0 +1,401 @@
+#include "tolven/store/json_store.h"
+
+#include <tolven/core/clock.h>
+#include <tolven/core/log.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <qcorosignal.h>
+
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven::store {
+
+namespace {
+
+// One background thread per container: jobs run one after another in the order posted, so
+// flushes reach the disk in the order of the writes. The destructor drains the queue.
+class DiskWorker
+{
+public:
+    DiskWorker() : m_thread([this] { run(); }) {}
+    ~DiskWorker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return; // stopping and nothing left
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts after the members above exist
+};
+
+QByteArray serialise(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+std::optional<QJsonObject> decode(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+// Temporary file in the same folder, then rename: readers see the old or the new file,
+// never a torn one.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeBoth(const QString &file, const QString &backup, const QByteArray &bytes, QString *error)
+{
+    return writeAtomically(file, bytes, error) && writeAtomically(backup, bytes, error);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+struct Loaded
+{
+    QString error; // empty on success
+    QJsonObject data;
+};
+
+// Runs on the worker: read, recover, and write the result back at once.
+Loaded load(const QString &dir, const QString &name, const QString &file, const QString &backup)
+{
+    Loaded out;
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
+        out.error = u"Cannot use the folder %1"_s.arg(dir);
+        return out;
+    }
+    const QByteArray bytes = readAll(file);
+    if (auto object = decode(bytes)) {
+        out.data = *object;
+    } else {
+        if (!bytes.isEmpty()) {
+            // Keep what could not be read beside the store instead of losing it.
+            QString ignored;
+            writeAtomically(file + u".damaged"_s, bytes, &ignored);
+            qCWarning(lcStore).noquote() << "store" << name << "does not decode; using its backup";
+        }
+        if (auto fromBackup = decode(readAll(backup).trimmed())) {
+            out.data = *fromBackup;
+        } else if (!bytes.isEmpty() || QFileInfo::exists(backup)) {
+            qCWarning(lcStore).noquote() << "store" << name << "backup does not decode either; starting empty";
+        }
+    }
+    if (!writeBoth(file, backup, serialise(out.data), &out.error))
+        out.error = u"Cannot write %1: %2"_s.arg(file, out.error);
+    return out;
+}
+
+// Runs fn on the worker and resumes the awaiting coroutine on its own thread through a plain
+// queued call. Await it as a named local: it must live in the frame while suspended.
+class LoadOnWorker
+{
+public:
+    LoadOnWorker(DiskWorker *worker, std::function<Loaded()> fn)
+        : m_worker(worker), m_fn(std::move(fn)), m_result(std::make_shared<Loaded>())
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        thread_local QObject *home = new QObject; // one per awaiting thread, for the process
+        QObject *target = home;
+        m_worker->post([h, target, fn = m_fn, result = m_result] {
+            Loaded loaded = fn();
+            QMetaObject::invokeMethod(
+                target,
+                [h, result, loaded] {
+                    *result = loaded;
+                    h.resume();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    Loaded await_resume() { return *m_result; }
+
+private:
+    DiskWorker *m_worker;
+    std::function<Loaded()> m_fn;
+    std::shared_ptr<Loaded> m_result;
+};
+
+} // namespace
+
+struct JsonStore::Private
+{
+    JsonStore *q = nullptr;
+    QString dir;
+    QString name;
+    QString file;
+    QString backup;
+    QJsonObject data;
+    std::unique_ptr<DiskWorker> worker;
+
+    quint64 writeSeq = 0;   // bumped by every change
+    quint64 startedSeq = 0; // the change the latest flush carries
+    quint64 doneSeq = 0;    // the change the latest finished flush carried
+    bool inFlight = false;
+    bool queued = false;    // a start is posted to the event loop
+    Clock *timerClock = nullptr;
+    Clock::TimerId timer = 0;
+    qint64 lastStartMs = std::numeric_limits<qint64>::min();
+    int waiting = 0;        // callers awaiting flushed()
+    int flushCount = 0;
+    QString lastError;
+
+    void changed()
+    {
+        ++writeSeq;
+        schedule();
+    }
+
+    void cancelTimer()
+    {
+        if (timer && timerClock)
+            timerClock->cancel(timer);
+        timer = 0;
+        timerClock = nullptr;
+    }
+
+    // Arranges the next flush: right after the current burst, or once the spacing since the
+    // last flush has passed.
+    void schedule()
+    {
+        if (inFlight || queued || timer || writeSeq == startedSeq)
+            return;
+        Clock &clock = Clock::get();
+        const qint64 wait = lastStartMs == std::numeric_limits<qint64>::min()
+            ? 0
+            : lastStartMs + kMinFlushSpacingMs - clock.nowMs();
+        if (wait <= 0) {
+            queued = true;
+            QMetaObject::invokeMethod(q, [this] { start(); }, Qt::QueuedConnection);
+            return;
+        }
+        timerClock = &clock;
+        timer = clock.schedule(wait, q, [this] {
+            timer = 0;
+            timerClock = nullptr;
+            start();
+        });
+    }
+
+    void start()
+    {
+        queued = false;
+        cancelTimer();
+        if (inFlight || writeSeq == startedSeq)
+            return;
+        inFlight = true;
+        startedSeq = writeSeq;
+        lastStartMs = Clock::get().nowMs();
+        ++flushCount;
+        // The copy shares the data; serialising it on the worker costs the UI thread nothing.
+        worker->post([q = q, snapshot = data, seq = startedSeq, file = file, backup = backup] {
+            QString error;
+            const bool ok = writeBoth(file, backup, serialise(snapshot), &error);
+            QMetaObject::invokeMethod(q, [q, seq, ok, error] { q->d->finished(seq, ok, error); }, Qt::QueuedConnection);
+        });
+    }
+
+    void finished(quint64 seq, bool ok, const QString &error)
+    {
+        inFlight = false;
+        // A failed flush is not retried on its own; the next write tries again with everything.
+        doneSeq = seq;
+        lastError = ok ? QString() : error;
+        if (!ok)
+            qCWarning(lcStore).noquote() << "store" << name << "flush failed:" << error;
+        if (writeSeq != startedSeq) {
+            if (waiting > 0)
+                start();
+            else
+                schedule();
+        }
+        Q_EMIT q->flushFinished(ok);
+    }
+};
+
+JsonStore::JsonStore(std::unique_ptr<Private> dd) : d(std::move(dd))
+{
+    d->q = this;
+}
+
+JsonStore::~JsonStore()
+{
+    d->cancelTimer();
+    if (d->writeSeq != d->startedSeq) {
+        d->worker->post([snapshot = d->data, file = d->file, backup = d->backup, name = d->name] {
+            QString error;
+            if (!writeBoth(file, backup, serialise(snapshot), &error))
+                qCWarning(lcStore).noquote() << "store" << name << "last flush failed:" << error;
+        });
+    }
+    d->worker.reset(); // drains the queue
+}
+
+bool JsonStore::isValidName(const QString &name)
+{
+    // Anchored as a whole: "$" alone would let a trailing line feed through.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{1,64}"_s));
+    return re.match(name).hasMatch();
+}
+
+QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name, QString *error)
+{
+    if (!isValidName(name)) {
+        const QString message = u"Invalid store name: only letters and digits, 1 to 64 of them"_s;
+        qCWarning(lcStore).noquote() << "store could not be opened:" << message;
+        if (error)
+            *error = message;
+        co_return nullptr;
+    }
+    // Copies: the caller's strings need not outlive the first suspension.
+    const QString storeName = name;
+    auto d = std::make_unique<Private>();
+    d->dir = dir;
+    d->name = name;
+    d->file = QDir(dir).filePath(name + u".gs"_s);
+    d->backup = QDir(dir).filePath(name + u".bak"_s);
+    d->worker = std::make_unique<DiskWorker>();
+
+    LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup] {
+        return load(dir, storeName, file, backup);
+    });
+    const Loaded loaded = co_await loading;
+
+    if (!loaded.error.isEmpty()) {
+        qCWarning(lcStore).noquote() << "store" << storeName << "could not be opened:" << loaded.error;
+        if (error)
+            *error = loaded.error;
+        co_return nullptr;
+    }
+    qCInfo(lcStore).noquote() << "store" << storeName << "opened";
+    d->data = loaded.data;
+    // The recovered content was written while opening: that counts as the first flush.
+    d->flushCount = 1;
+    d->lastStartMs = Clock::get().nowMs();
+    auto *store = new JsonStore(std::move(d));
+    co_return store;
+}
+
+QString JsonStore::name() const { return d->name; }
+QString JsonStore::filePath() const { return d->file; }
+QString JsonStore::backupPath() const { return d->backup; }
+
+QJsonValue JsonStore::read(const QString &key) const { return d->data.value(key); }
+bool JsonStore::contains(const QString &key) const { return d->data.contains(key); }
+QJsonObject JsonStore::all() const { return d->data; }
+
+void JsonStore::write(const QString &key, const QJsonValue &value)
+{
+    d->data.insert(key, value);
+    d->changed();
+}
+
+void JsonStore::remove(const QString &key)
+{
+    if (!d->data.contains(key))
+        return;
+    d->data.remove(key);
+    d->changed();
+}
+
+void JsonStore::erase()
+{
+    d->data = QJsonObject();
+    d->changed();
+}
+
+QCoro::Task<> JsonStore::flushed()
+{
+    const quint64 target = d->writeSeq;
+    if (d->doneSeq >= target)
+        co_return;
+    QPointer<JsonStore> self(this);
+    ++d->waiting;
+    if (!d->inFlight)
+        d->start(); // no waiting for the spacing timer
+    while (self && self->d->doneSeq < target) {
+        auto finished = qCoro(this, &JsonStore::flushFinished);
+        co_await finished;
+    }
+    if (self)
+        --self->d->waiting;
+}
+
+int JsonStore::flushCount() const { return d->flushCount; }
+QString JsonStore::lastError() const { return d->lastError; }
+
+} // namespace tolven::store

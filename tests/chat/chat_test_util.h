@@ -1,0 +1,73 @@
+#pragma once
+// Small fixtures for the chat engine's tests: a real store in a temp folder and helpers to
+// build configurations and messages.
+
+#include "modules/ai_service/message_map.h"
+#include "modules/ai_service/single_chat_config.h"
+
+#include <tolven/store/json_store.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <qcorotask.h>
+
+namespace tolven::test {
+
+inline std::unique_ptr<store::JsonStore> openStore(const QString &dir, const QString &name = QStringLiteral("u1"))
+{
+    QString error;
+    store::JsonStore *s = QCoro::waitFor(store::JsonStore::open(dir, name, &error));
+    if (!s)
+        qWarning() << "store could not be opened:" << error;
+    return std::unique_ptr<store::JsonStore>(s);
+}
+
+inline SingleChatConfigPtr makeConfig(const QString &key, const QString &title = QStringLiteral("Chat"),
+                                      qint64 lastMessageTime = 0)
+{
+    SingleChatConfigArgs a;
+    a.key = key;
+    a.defaultTitle = title;
+    a.lastMessageTime = lastMessageTime;
+    return SingleChatConfig::create(0, QString(), true, QJsonObject(), a);
+}
+
+inline MessageMap msg(const QString &role, const QString &content, const QString &id = {})
+{
+    MessageMap m;
+    m.insert(msgkey::id, id.isEmpty() ? newMessageId() : id);
+    m.insert(msgkey::role, role);
+    m.insert(msgkey::content, content);
+    return m;
+}
+
+inline QStringList contents(const MessageList &list)
+{
+    QStringList out;
+    for (const auto &m : list)
+        out << m.value(msgkey::content);
+    return out;
+}
+
+inline QStringList keysOf(const QJsonArray &configs)
+{
+    QStringList out;
+    for (const auto &v : configs)
+        out << v.toObject().value(QStringLiteral("uniqueKey")).toString();
+    return out;
+}
+
+// The record of one configuration in the stored history, or an empty object.
+inline QJsonObject historyRecord(store::JsonStore *store, const QString &configKey)
+{
+    for (const auto &v : store->read(QStringLiteral("messageHistoryRecorder")).toArray())
+        if (v.toObject().value(QStringLiteral("configUniqueKey")).toString() == configKey)
+            return v.toObject();
+    return {};
+}
+
+} // namespace tolven::test

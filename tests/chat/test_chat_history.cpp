@@ -1,0 +1,465 @@
+// The configuration list and the history recorder over a real store.
+
+#include "chat_test_util.h"
+#include "test_env.h"
+
+#include "modules/ai_service/history_recorder.h"
+#include "modules/ai_service/openai/gpt_single_chat_controller.h"
+#include "modules/i18n/translate.h"
+#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "services/chat_window_history_service.h"
+#include "services/service_registry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tolven;
+using namespace tolven::test;
+
+Q_DECLARE_METATYPE(QJsonArray)
+
+namespace {
+
+QJsonObject configJson(const QString &key, qint64 lastTime = 0)
+{
+    return makeConfig(key, key, lastTime)->toJson();
+}
+
+QVariantList pinRows(const QStringList &keys)
+{
+    QVariantList rows;
+    for (const QString &k : keys)
+        rows << configJson(k).toVariantMap();
+    return rows;
+}
+
+QStringList listKeys(ChatWindowHistoryService &s)
+{
+    QStringList out;
+    for (const auto &c : s.configList()->configs())
+        out << c->uniqueKey();
+    return out;
+}
+
+QJsonArray storedList(store::JsonStore *store)
+{
+    return store->read(ChatWindowHistoryService::kStoreKey).toArray();
+}
+
+} // namespace
+
+class ChatHistoryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<store::JsonStore> m_store;
+
+    VirtualClock *clock() { return m_env->clock(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>(true);
+        i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = openStore(m_dir->path());
+        QVERIFY(m_store);
+    }
+    void cleanup()
+    {
+        m_store.reset();
+        m_dir.reset();
+        m_env.reset();
+    }
+
+    // ---------------------------------------------------------------- configuration list
+
+    void loading_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");   // undefined: nothing stored
+        QTest::addColumn<QStringList>("pins");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("storedAfter"); // keys in the store after init
+
+        QTest::newRow("first sign-in seeds the pins") << QJsonValue(QJsonValue::Undefined) << QStringList{"PinA", "PinB"}
+                                                      << QStringList{"PinA", "PinB"} << QStringList{"PinA", "PinB"};
+        QTest::newRow("stored list, no seeding") << QJsonValue(QJsonArray{configJson("X"), configJson("PinA")})
+                                                 << QStringList{"PinA", "PinB"} << QStringList{"X", "PinA"}
+                                                 << QStringList{"X", "PinA"};
+        QTest::newRow("emptied list is seeded again") << QJsonValue(QJsonArray()) << QStringList{"PinA"}
+                                                      << QStringList{"PinA"} << QStringList{"PinA"};
+        QTest::newRow("no templates loaded") << QJsonValue(QJsonValue::Undefined) << QStringList{} << QStringList{}
+                                             << QStringList{};
+        QJsonObject wrongType = configJson("W");
+        wrongType.insert(QStringLiteral("genImage"), QStringLiteral("yes"));
+        QTest::newRow("damaged elements skipped, others load")
+            << QJsonValue(QJsonArray{configJson("X"), QStringLiteral("garbage"), wrongType, configJson("Y")})
+            << QStringList{"PinA"} << QStringList{"X", "Y"} << QStringList{"X", "Y", "W"};
+    }
+
+    void loading()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QStringList, pins);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, storedAfter);
+        if (!stored.isUndefined())
+            m_store->write(ChatWindowHistoryService::kStoreKey, stored);
+
+        ChatWindowHistoryService s(m_store.get());
+        s.setPinListProvider([pins] { return pinRows(pins); });
+        s.init();
+        QCOMPARE(listKeys(s), expected);
+        if (!stored.isUndefined() && !stored.toArray().isEmpty())
+            s.saveConfig(); // a later save keeps what could not be read
+        const QJsonArray after = storedList(m_store.get());
+        QStringList keys;
+        for (const auto &v : after)
+            if (v.isObject())
+                keys << v.toObject().value(QStringLiteral("uniqueKey")).toString();
+        QCOMPARE(keys, storedAfter);
+        if (QTest::currentDataTag() == QByteArray("damaged elements skipped, others load"))
+            QVERIFY(after.contains(QJsonValue(QStringLiteral("garbage"))));
+    }
+
+    void addConfig_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("saves");
+
+        QTest::newRow("after the leading pins") << QStringList{"Pin1", "Pin2", "X", "Y"} << "new" << 2
+                                                << QStringList{"Pin1", "Pin2", "new", "X", "Y"} << true;
+        QTest::newRow("first not pinned") << QStringList{"X", "Pin1"} << "new" << 0 << QStringList{"new", "X", "Pin1"}
+                                          << true;
+        QTest::newRow("all pinned") << QStringList{"Pin1", "Pin2"} << "new" << 2 << QStringList{"Pin1", "Pin2", "new"}
+                                    << true;
+        QTest::newRow("empty list") << QStringList{} << "new" << 0 << QStringList{"new"} << true;
+        QTest::newRow("key already listed") << QStringList{"Pin1", "X", "Y"} << "Y" << 2
+                                            << QStringList{"Pin1", "X", "Y"} << false;
+    }
+
+    void addConfig()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QString, added);
+        QFETCH(int, index);
+        QFETCH(QStringList, after);
+        QFETCH(bool, saves);
+
+        QJsonArray stored;
+        for (const QString &k : list)
+            stored.append(configJson(k));
+        m_store->write(ChatWindowHistoryService::kStoreKey, stored);
+        ChatWindowHistoryService s(m_store.get());
+        s.setPinListProvider([] { return QVariantList(); });
+        s.init();
+        QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
+
+        const auto other = makeConfig(added, QStringLiteral("other title"));
+        QCOMPARE(s.addConfig(other), index);
+        QCOMPARE(listKeys(s), after);
+        QCOMPARE(saved.count(), saves ? 1 : 0);
+        QCOMPARE(keysOf(storedList(m_store.get())), after);
+        if (!saves) // the listed configuration stays the one object
+            QVERIFY(s.configList()->at(index) != other);
+    }
+
+    void resortAfterAMessage()
+    {
+        m_store->write(ChatWindowHistoryService::kStoreKey,
+                       QJsonArray{configJson("PinA", 30), configJson("B", 20), configJson("C", 10)});
+        ChatWindowHistoryService s(m_store.get());
+        s.init();
+        const auto c = s.configList()->at(2);
+        clock()->clearRequested();
+        clock()->advance(5);
+        c->updateLastMessageTime();
+        QCOMPARE(clock()->pendingDelays().count(500), 1); // the store's flush timer runs on it too
+        clock()->advance(499);
+        QCOMPARE(listKeys(s), (QStringList{"PinA", "B", "C"}));
+        clock()->advance(1);
+        QCOMPARE(listKeys(s), (QStringList{"C", "PinA", "B"})); // also above the pinned template
+        QCoreApplication::processEvents();
+        QCOMPARE(keysOf(storedList(m_store.get())), (QStringList{"C", "PinA", "B"}));
+
+        // After a restart the stored order comes back; a new configuration goes to the front
+        // now that the first one is not pinned.
+        ChatWindowHistoryService again(m_store.get());
+        again.init();
+        QCOMPARE(listKeys(again), (QStringList{"C", "PinA", "B"}));
+        QCOMPARE(again.configList()->at(0)->lastMessageTime(), c->lastMessageTime());
+        QCOMPARE(again.addConfig(makeConfig("N")), 0);
+    }
+
+    void twoMessagesSortTwice()
+    {
+        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A", 2), configJson("B", 1)});
+        ChatWindowHistoryService s(m_store.get());
+        s.init();
+        QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
+        s.configList()->at(1)->updateLastMessageTime();
+        clock()->advance(200);
+        s.configList()->at(1)->updateLastMessageTime();
+        QCOMPARE(clock()->pendingDelays().count(500), 2);
+        clock()->advance(300);
+        QCOMPARE(listKeys(s), (QStringList{"B", "A"}));
+        clock()->advance(200);
+        QCOMPARE(clock()->pendingDelays().count(500), 0);
+        QVERIFY(saved.count() >= 2);
+    }
+
+    void editsAreSavedCoalesced()
+    {
+        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        ChatWindowHistoryService s(m_store.get());
+        s.init();
+        QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
+        const auto b = s.configList()->at(1);
+        b->setDefaultTitle(QStringLiteral("Renamed"));
+        b->setDescribe(QStringLiteral("Now described"));
+        b->setDefaultSendMessageCount(4);
+        QCOMPARE(saved.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.count(), 1);
+        const QJsonObject stored = storedList(m_store.get()).at(1).toObject();
+        QCOMPARE(stored.value("defaultTitle").toString(), QStringLiteral("Renamed"));
+        QCOMPARE(stored.value("describe").toString(), QStringLiteral("Now described"));
+        QCOMPARE(stored.value("defaultSendMessageCount").toInt(), 4);
+    }
+
+    void removalClosesTheWindowAndKeepsTheHistory()
+    {
+        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        auto *s = putService(new ChatWindowHistoryService(m_store.get()));
+        s->init();
+        auto *windows = putService(new WindowFreamworkController(m_store.get()));
+        windows->onInit();
+        windows->switchChat(s->configList()->at(1));
+        QCOMPARE(windows->chatWindowList()->count(), 2);
+        QCOMPARE(windows->currentIndex(), 1);
+        windows->currentWindow()->controller()->setSendMessages(QStringLiteral("kept"));
+        auto *gpt = qobject_cast<GPTSingleChatController *>(windows->currentWindow()->controller());
+        gpt->message()->append(msg(QStringLiteral("user"), QStringLiteral("kept")));
+
+        s->removeHistoryConfig(s->configList()->at(1));
+        QCOMPARE(windows->chatWindowList()->count(), 1);
+        QCOMPARE(windows->currentIndex(), 0);
+        QCOMPARE(listKeys(*s), QStringList{"A"});
+        QCOMPARE(keysOf(storedList(m_store.get())), QStringList{"A"});
+        QCOMPARE(historyRecord(m_store.get(), "B").value("message").toArray().size(), 1);
+
+        // Every configuration removed: the pins come back at the next sign-in.
+        s->removeHistoryConfig(s->configList()->at(0));
+        QCOMPARE(windows->currentIndex(), -1);
+        ChatWindowHistoryService next(m_store.get());
+        next.setPinListProvider([] { return pinRows({"PinA"}); });
+        next.init();
+        QCOMPARE(listKeys(next), QStringList{"PinA"});
+    }
+
+    // ---------------------------------------------------------------- history recorder
+
+    void firstOpeningMakesAnEmptyRecord()
+    {
+        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        const QJsonArray records = m_store->read(HistoryRecorder::kStoreKey).toArray();
+        QCOMPARE(records.size(), 1);
+        const QJsonObject r = records.at(0).toObject();
+        QCOMPARE(r.value("configUniqueKey").toString(), QStringLiteral("K"));
+        QCOMPARE(r.value("historyMessage").toArray(), QJsonArray());
+        QCOMPARE(r.value("message").toArray(), QJsonArray());
+        QVERIFY(c.historyRecoder()->isListening());
+    }
+
+    void restoreFillsIdsAndKeepsTheArchive_data()
+    {
+        QTest::addColumn<QJsonArray>("message");
+        QTest::addColumn<QJsonArray>("history");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("sessions");
+
+        const QJsonObject noId{{"role", "user"}, {"content", "a"}};
+        const QJsonObject emptyId{{"id", ""}, {"role", "assistant"}, {"content", "b"}};
+        const QJsonObject withId{{"id", "keep-me"}, {"role", "user"}, {"content", "c"}};
+        QTest::newRow("current without ids") << QJsonArray{noId, emptyId, withId} << QJsonArray() << 3 << 0;
+        QTest::newRow("archive without ids, current empty (New Chat, then restart)")
+            << QJsonArray() << QJsonArray{QJsonArray{noId, withId}, QJsonArray{emptyId}} << 0 << 2;
+    }
+
+    void restoreFillsIdsAndKeepsTheArchive()
+    {
+        QFETCH(QJsonArray, message);
+        QFETCH(QJsonArray, history);
+        QFETCH(int, current);
+        QFETCH(int, sessions);
+        QJsonObject record{{"configUniqueKey", "K"}, {"historyMessage", history}, {"message", message}};
+        m_store->write(HistoryRecorder::kStoreKey, QJsonArray{record});
+
+        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        QCOMPARE(c.message()->count(), current);
+        QCOMPARE(c.histroyMessage()->count(), sessions);
+        QStringList ids;
+        for (const auto &m : c.message()->messages())
+            ids << m.value("id");
+        for (const auto &s : c.histroyMessage()->sessions())
+            for (const auto &m : s)
+                ids << m.value("id");
+        for (const QString &id : ids)
+            QVERIFY2(id.size() == 36 || id == QLatin1String("keep-me"), qPrintable(id));
+        QVERIFY(ids.contains("keep-me"));
+
+        // The store holds the same ids now.
+        const QJsonObject stored = historyRecord(m_store.get(), "K");
+        QCOMPARE(stored.value("message").toArray(), messagesToJson(c.message()->messages()));
+        QCOMPARE(stored.value("historyMessage").toArray(), sessionsToJson(c.histroyMessage()->sessions()));
+    }
+
+    void damagedStoredMessagesAreKeptAside()
+    {
+        QJsonObject record{{"configUniqueKey", "K"},
+                           {"historyMessage", QJsonArray{QJsonArray{QJsonObject{{"id", "h"}, {"content", "x"}}}, 5}},
+                           {"message", QJsonArray{"not a map", QJsonObject{{"id", "m"}, {"content", 12}}}}};
+        m_store->write(HistoryRecorder::kStoreKey, QJsonArray{record, QStringLiteral("not a record")});
+        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        QCOMPARE(c.message()->count(), 1);
+        QCOMPARE(c.message()->at(0).value("content"), QStringLiteral("12"));
+        QCOMPARE(c.histroyMessage()->count(), 1);
+        const QJsonArray all = m_store->read(HistoryRecorder::kStoreKey).toArray();
+        QCOMPARE(all.at(1), QJsonValue(QStringLiteral("not a record"))); // others' elements untouched
+        const QJsonArray aside = historyRecord(m_store.get(), "K").value("unreadable").toArray();
+        QVERIFY(aside.contains(QJsonValue(QStringLiteral("not a map"))));
+        QVERIFY(aside.contains(QJsonValue(5)));
+    }
+
+    void hiddenConfigurationTouchesNothing()
+    {
+        SingleChatConfigArgs a;
+        a.hideController = true;
+        a.prompt = QStringLiteral("instruction");
+        GPTSingleChatController c(SingleChatConfig::create(1, QStringLiteral("x"), false, QJsonObject(), a),
+                                  m_store.get());
+        c.message()->append(msg(QStringLiteral("user"), QStringLiteral("hi")));
+        QVERIFY(!m_store->contains(HistoryRecorder::kStoreKey));
+        QVERIFY(!c.historyRecoder()->isListening());
+        c.onClose(); // cancels nothing, fails nothing
+    }
+
+    void everyChangeIsRecordedIncrementally()
+    {
+        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        auto same = [&] {
+            const QJsonObject r = historyRecord(m_store.get(), "K");
+            return r.value("message").toArray() == messagesToJson(c.message()->messages())
+                && r.value("historyMessage").toArray() == sessionsToJson(c.histroyMessage()->sessions());
+        };
+        c.message()->append(msg("user", "q1"));
+        QVERIFY(same());
+        const int a = c.createAnswer();
+        QVERIFY(same());
+        const QString answerId = c.message()->at(a).value("id");
+        for (const char *piece : {"He", "llo", " there"}) {
+            c.lastTextListenCallback(answerId, QString::fromLatin1(piece));
+            QVERIFY(same());
+        }
+        QCOMPARE(c.message()->at(a).value("content"), QStringLiteral("Hello there"));
+        c.newChat();
+        QVERIFY(same());
+        QCOMPARE(historyRecord(m_store.get(), "K").value("historyMessage").toArray().size(), 1);
+        c.lastTextListenCallback(answerId, QStringLiteral("!")); // late piece goes to the archived copy
+        QVERIFY(same());
+        QCOMPARE(c.histroyMessage()->at(0).at(1).value("content"), QStringLiteral("Hello there!"));
+        c.message()->append(msg("user", "q2"));
+        c.updateMessageState(c.message()->at(0).value("id"), QStringLiteral("none"), QStringLiteral("failed"));
+        QVERIFY(same());
+        c.message()->setMessages({});
+        QVERIFY(same());
+
+        c.onClose();
+        c.message()->append(msg("user", "after close"));
+        QCOMPARE(historyRecord(m_store.get(), "K").value("message").toArray().size(), 0);
+    }
+
+    void twoConfigurationsKeepSeparateRecords()
+    {
+        auto a = std::make_unique<GPTSingleChatController>(makeConfig("A"), m_store.get());
+        GPTSingleChatController b(makeConfig("B"), m_store.get());
+        a->message()->append(msg("user", "for A"));
+        b.message()->append(msg("user", "for B"));
+        b.message()->append(msg("user", "for B again"));
+        const QJsonObject recordB = historyRecord(m_store.get(), "B");
+        a.reset();
+        // Opening A again restores A only and leaves B's record as it was.
+        GPTSingleChatController a2(makeConfig("A"), m_store.get());
+        QCOMPARE(contents(a2.message()->messages()), QStringList{"for A"});
+        QCOMPARE(historyRecord(m_store.get(), "B"), recordB);
+        QCOMPARE(m_store->read(HistoryRecorder::kStoreKey).toArray().size(), 2);
+    }
+
+    void recorderWritesOnlyIntoItsOwnStore()
+    {
+        QTemporaryDir otherDir;
+        auto other = openStore(otherDir.path(), QStringLiteral("u2"));
+        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        QCOMPARE(c.historyRecoder()->store(), m_store.get());
+        GPTSingleChatController d(makeConfig("K"), other.get());
+        c.message()->append(msg("user", "only in u1"));
+        QCOMPARE(historyRecord(m_store.get(), "K").value("message").toArray().size(), 1);
+        QCOMPARE(historyRecord(other.get(), "K").value("message").toArray().size(), 0);
+    }
+
+    void firstPromptIsAddedOnReadAndStoredWithTheNextChange()
+    {
+        QJsonObject withPrompt = configJson("P", 1);
+        withPrompt.insert(QStringLiteral("prompt"), QStringLiteral("You are a poet."));
+        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("X", 50), withPrompt});
+        auto *list = putService(new ChatWindowHistoryService(m_store.get()));
+        list->init();
+        const auto config = list->findByKey(QStringLiteral("P"));
+        QVERIFY(config);
+
+        clock()->advance(10);
+        GPTSingleChatController c(config, m_store.get());
+        QCOMPARE(contents(c.message()->messages()), QStringList{"You are a poet."});
+        QCOMPARE(c.message()->at(0).value("role"), QStringLiteral("user"));
+        QCOMPARE(c.message()->at(0).value("hide"), QStringLiteral("false"));
+        QCOMPARE(historyRecord(m_store.get(), "P").value("message").toArray().size(), 0);
+        QCOMPARE(config->lastMessageTime(), clock()->nowMs() * 1000);
+        QCOMPARE(listKeys(*list), (QStringList{"X", "P"}));
+        clock()->advance(500);
+        QCOMPARE(listKeys(*list), (QStringList{"P", "X"}));
+        c.message()->append(msg("user", "next"));
+        QCOMPARE(historyRecord(m_store.get(), "P").value("message").toArray().size(), 2);
+
+        // Hidden first prompt: a hidden system message.
+        config->setHideFirstPrompt(true);
+        c.newChat();
+        c.getMessage();
+        QCOMPARE(c.message()->at(0).value("role"), QStringLiteral("system"));
+        QCOMPARE(c.message()->at(0).value("hide"), QStringLiteral("true"));
+    }
+
+    void windowTextsFollowTheTitle()
+    {
+        SingleChatConfigArgs a;
+        a.defaultTitle = QStringLiteral("T");
+        a.emojiIcon = QStringLiteral("🎯");
+        a.describe = QStringLiteral("D");
+        const auto config = SingleChatConfig::create(0, QString(), true, QJsonObject(), a);
+        GPTSingleChatController withTitle(config, m_store.get());
+        QCOMPARE(withTitle.windowEmoji(), QStringLiteral("🎯"));
+        QCOMPARE(withTitle.windowTitle(), QStringLiteral("T"));
+        QCOMPARE(withTitle.windowDescribe(), QStringLiteral("D"));
+        config->setDefaultTitle(QString()); // only an edit can empty it
+        GPTSingleChatController untitled(config, m_store.get());
+        QVERIFY(untitled.windowEmoji().isEmpty() && untitled.windowTitle().isEmpty()
+                && untitled.windowDescribe().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ChatHistoryTest)
+#include "test_chat_history.moc"

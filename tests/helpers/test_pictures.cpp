@@ -1,0 +1,327 @@
+#include "test_env.h"
+
+#include <helper/file_dialogs.h>
+#include <helper/image_cache.h>
+#include <helper/pictures.h>
+#include <helper/toast.h>
+#include <modules/i18n/translate.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+extern void qml_register_types_Tolven();
+
+using namespace tolven;
+
+namespace {
+
+// A picture of our own making.
+QByteArray pngBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Serves one picture at /picture.png and /noSuffix, 404 for anything else; counts requests.
+class PictureServer : public QTcpServer
+{
+public:
+    PictureServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+    int requests = 0;
+    QByteArray picture = pngBytes();
+
+private:
+    void answer(QTcpSocket *s)
+    {
+        QByteArray &buf = m_buffers[s];
+        buf += s->readAll();
+        if (!buf.contains("\r\n\r\n"))
+            return;
+        ++requests;
+        const QByteArray path = buf.split(' ').value(1);
+        const bool known = path == "/picture.png" || path == "/noSuffix";
+        const QByteArray body = known ? picture : QByteArray("missing");
+        s->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + QByteArray("Content-Length: ")
+                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+        m_buffers.remove(s);
+    }
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+class FakeDialogs : public FileDialogs
+{
+public:
+    QString answer; // what the user picks; empty: cancels
+    QStringList titles;
+    QStringList suffixes;
+    QString proposed;
+
+    QCoro::Task<QString> openFile(QString title, QStringList s) override
+    {
+        titles << title;
+        suffixes = s;
+        co_return answer;
+    }
+    QCoro::Task<QString> saveFile(QString title, QString proposedName) override
+    {
+        titles << title;
+        proposed = proposedName;
+        co_return answer;
+    }
+};
+
+QStringList kinds()
+{
+    QStringList out;
+    for (const auto &e : Toast::instance().history())
+        out << e.kind;
+    return out;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestPictures : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        m_target = std::make_unique<QTemporaryDir>();
+        qputenv("TMPDIR", m_tmp->path().toLocal8Bit()); // the cache's temporary folder
+        m_env = std::make_unique<test::TestEnv>(true);
+        m_dialogs = std::make_unique<FakeDialogs>();
+        FileDialogs::install(m_dialogs.get());
+        i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+        Toast::instance().dismiss();
+        Toast::instance().clearHistory();
+    }
+    void cleanup()
+    {
+        FileDialogs::install(nullptr);
+        m_env.reset();
+    }
+
+    void saveImage_data()
+    {
+        QTest::addColumn<QString>("path");   // on the picture server; "refused": a closed port
+        QTest::addColumn<QString>("answer"); // the save dialog's answer: "target", "cancel", "no folder"
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<bool>("dialogShown");
+        const QStringList saved{"loading", "success"};
+        const QStringList dismissed{"loading", "dismiss"};
+        const QStringList fetchFailed{"loading", "dismiss", "error"};
+        QTest::newRow("saved") << "/picture.png" << "target" << saved << true;
+        QTest::newRow("address without suffix") << "/noSuffix" << "target" << saved << true;
+        QTest::newRow("cancelled") << "/picture.png" << "cancel" << dismissed << true;
+        QTest::newRow("write fails") << "/picture.png" << "no folder" << QStringList{"loading", "error"} << true;
+        QTest::newRow("not found") << "/gone.png" << "target" << fetchFailed << false;
+        QTest::newRow("refused") << "refused" << "target" << fetchFailed << false;
+        QTest::newRow("no address") << "" << "target" << fetchFailed << false;
+    }
+
+    void saveImage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, toasts);
+        QFETCH(bool, dialogShown);
+        PictureServer server;
+        const QUrl url = path == "refused" ? QUrl("http://127.0.0.1:9/picture.png")
+                         : path.isEmpty() ? QUrl()
+                                          : server.url(path);
+        const QString target = QDir(m_target->path()).filePath("saved.png");
+        if (answer == "target")
+            m_dialogs->answer = target;
+        else if (answer == "no folder")
+            m_dialogs->answer = QDir(m_target->path()).filePath("missing/saved.png");
+
+        QCoro::waitFor(tolven::saveImage(url));
+
+        QCOMPARE(kinds(), toasts);
+        QVERIFY(!Toast::instance().loading());
+        QCOMPARE(!m_dialogs->titles.isEmpty(), dialogShown);
+        if (dialogShown) {
+            QCOMPARE(m_dialogs->titles, QStringList{"Save Your File to desired location"});
+            // The cached file's name is proposed: a hash of the address with the picture's type.
+            QVERIFY2(QRegularExpression("^[0-9a-f]{40}\\.png$").match(m_dialogs->proposed).hasMatch(),
+                     qPrintable(m_dialogs->proposed));
+        }
+        const QStringList left = QDir(m_target->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        if (toasts.last() == "success") {
+            QCOMPARE(Toast::instance().texts("success"), QStringList{"Saved"});
+            QCOMPARE(readFile(target), server.picture);
+            QCOMPARE(left, QStringList{"saved.png"});
+        } else {
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(", "))); // nothing, not even a temporary file
+        }
+        if (toasts.last() == "error")
+            QVERIFY(!Toast::instance().texts("error").first().isEmpty());
+    }
+
+    void savedTextIsLookedUp()
+    {
+        PictureServer server;
+        i18n::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
+        m_dialogs->answer = QDir(m_target->path()).filePath("a.png");
+        QCoro::waitFor(tolven::saveImage(server.url("/picture.png")));
+        QCOMPARE(Toast::instance().texts("success"), QStringList{QStringLiteral("已保存")});
+        // The dialog's title is shown as written.
+        QCOMPARE(m_dialogs->titles, QStringList{"Save Your File to desired location"});
+    }
+
+    void cacheServesRepeatsFromDisk()
+    {
+        PictureServer server;
+        const QUrl url = server.url("/picture.png");
+        auto first = QCoro::waitFor(ImageCache::instance().fetch(url));
+        QVERIFY(first.ok());
+        QVERIFY(!first.fromCache);
+        QCOMPARE(server.requests, 1);
+        QVERIFY(first.path.startsWith(QDir(m_tmp->path()).filePath("Tolven/imageCache/")));
+        QCOMPARE(readFile(first.path), server.picture);
+
+        auto second = QCoro::waitFor(ImageCache::instance().fetch(url));
+        QVERIFY(second.fromCache);
+        QCOMPARE(second.path, first.path);
+        QCOMPARE(server.requests, 1);
+
+        // A suffix-less address is found again through the index, under its sniffed name.
+        const QUrl bare = server.url("/noSuffix");
+        auto named = QCoro::waitFor(ImageCache::instance().fetch(bare));
+        QVERIFY(named.path.endsWith(".png"));
+        QVERIFY(QCoro::waitFor(ImageCache::instance().fetch(bare)).fromCache);
+        QCOMPARE(server.requests, 2);
+
+        // A cached file that went away is fetched again.
+        QVERIFY(QFile::remove(first.path));
+        auto again = QCoro::waitFor(ImageCache::instance().fetch(url));
+        QVERIFY(!again.fromCache);
+        QCOMPARE(server.requests, 3);
+        QCOMPARE(readFile(again.path), server.picture);
+    }
+
+    void shareHandsTheCachedFileOver()
+    {
+        PictureServer server;
+        i18n::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
+        QGuiApplication::clipboard()->clear();
+        QCoro::waitFor(tolven::share(server.url("/picture.png")));
+        // The Linux share plug-in puts the file and the text on the clipboard.
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        QCOMPARE(mime->text(), QStringLiteral("分享图片"));
+        QCOMPARE(mime->urls().size(), 1);
+        QCOMPARE(readFile(mime->urls().first().toLocalFile()), server.picture);
+        QVERIFY(Toast::instance().history().isEmpty()); // no spinner, no toast
+
+        QCoro::waitFor(tolven::share(server.url("/gone.png")));
+        QCOMPARE(kinds(), QStringList{"error"});
+    }
+
+    void pickImage()
+    {
+        const QString picked = QDir(m_target->path()).filePath("mine.jpg");
+        {
+            QFile f(picked);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("jpeg bytes");
+        }
+        m_dialogs->answer = picked;
+        const auto bytes = QCoro::waitFor(tolven::pickImage());
+        QVERIFY(bytes);
+        QCOMPARE(*bytes, QByteArray("jpeg bytes"));
+        QCOMPARE(m_dialogs->titles, QStringList{"Select Images"});
+        QCOMPARE(m_dialogs->suffixes, (QStringList{"bmp", "gif", "jpeg", "jpg", "png"}));
+
+        m_dialogs->answer.clear();
+        QVERIFY(!QCoro::waitFor(tolven::pickImage()));
+        m_dialogs->answer = QDir(m_target->path()).filePath("vanished.png");
+        QVERIFY(!QCoro::waitFor(tolven::pickImage()));
+    }
+
+    // The real dialog: shown over the application's window, its answer turned into a path.
+    void quickDialogAnswers()
+    {
+        qml_register_types_Tolven();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nWindow { width: 640; height: 480; visible: true }", QUrl());
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+
+        QuickFileDialogs dialogs;
+        auto findDialog = [&] {
+            for (QObject *child : quickWindow->children())
+                if (child->property("fileMode").isValid())
+                    return child;
+            return static_cast<QObject *>(nullptr);
+        };
+
+        auto cancelled = dialogs.saveFile("Save Your File to desired location", "abc.png");
+        QObject *dialog = findDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Save Your File to desired location"));
+        QVERIFY(dialog->property("selectedFile").toUrl().toLocalFile().endsWith("/abc.png"));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QCOMPARE(QCoro::waitFor(cancelled), QString());
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!findDialog()); // the answered dialog is gone
+
+        const QString chosen = QDir(m_target->path()).filePath("x.png");
+        auto accepted = dialogs.openFile("Select Images", {"png"});
+        dialog = findDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"Images (*.png)"});
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(chosen));
+        QMetaObject::invokeMethod(dialog, "accept");
+        QCOMPARE(QCoro::waitFor(accepted), chosen);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<QTemporaryDir> m_target;
+    std::unique_ptr<test::TestEnv> m_env;
+    std::unique_ptr<FakeDialogs> m_dialogs;
+};
+
+QTEST_MAIN(TestPictures)
+#include "test_pictures.moc"

@@ -1,0 +1,105 @@
+#pragma once
+// A tiny HTTP/1.1 server on loopback for unit tests of the backend client: it records each
+// request and answers from a handler (or never answers, for time-outs).
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+
+namespace tolven::test {
+
+struct FakeRequest
+{
+    QByteArray method;
+    QByteArray target;   // path and query as sent
+    QHash<QByteArray, QByteArray> headers;   // lower-case names
+    QByteArray body;
+};
+
+struct FakeReply
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    bool hang = false;   // accept and never answer
+};
+
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeHttpServer(QObject *parent = nullptr) : QObject(parent)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+                connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                    m_buffers.remove(s);
+                    s->deleteLater();
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    ~FakeHttpServer() override
+    {
+        for (QTcpSocket *s : m_server.findChildren<QTcpSocket *>())
+            s->disconnect(this);
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(m_server.serverPort()); }
+    void setHandler(std::function<FakeReply(const FakeRequest &)> h) { m_handler = std::move(h); }
+    void reply(int status, const QByteArray &body)
+    {
+        setHandler([status, body](const FakeRequest &) { return FakeReply{status, body}; });
+    }
+    QList<FakeRequest> requests() const { return m_requests; }
+    void clear() { m_requests.clear(); }
+
+private:
+    void onData(QTcpSocket *s)
+    {
+        QByteArray &buf = m_buffers[s];
+        buf += s->readAll();
+        for (;;) {
+            const int end = buf.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            FakeRequest req;
+            const QList<QByteArray> lines = buf.left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            req.method = first.value(0);
+            req.target = first.value(1);
+            for (int i = 1; i < lines.size(); ++i) {
+                const int colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            }
+            const int length = req.headers.value("content-length", "0").toInt();
+            if (buf.size() < end + 4 + length)
+                return;
+            req.body = buf.mid(end + 4, length);
+            buf.remove(0, end + 4 + length);
+            m_requests << req;
+            const FakeReply r = m_handler ? m_handler(req) : FakeReply{404, R"({"error":"no handler"})"};
+            if (r.hang)
+                continue;
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\n";
+            out += "Content-Type: " + r.contentType + "\r\n";
+            out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
+            out += r.body;
+            s->write(out);
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<FakeRequest> m_requests;
+    std::function<FakeReply(const FakeRequest &)> m_handler;
+};
+
+} // namespace tolven::test

@@ -1,0 +1,424 @@
+#include <tolven/core/clock.h>
+#include <tolven/core/log.h>
+#include <tolven/store/json_store.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using tolven::VirtualClock;
+using tolven::store::JsonStore;
+
+namespace {
+
+QStringList g_logLines;
+void collectLog(const QString &line) { g_logLines << line; }
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+std::unique_ptr<JsonStore> openStore(const QString &dir, const QString &name, QString *error = nullptr)
+{
+    return std::unique_ptr<JsonStore>(QCoro::waitFor(JsonStore::open(dir, name, error)));
+}
+
+// Waits (in the event loop, no sleeping) until the store's disk thread has finished n more
+// flushes.
+bool waitFlushes(JsonStore *store, int n)
+{
+    QSignalSpy spy(store, &JsonStore::flushFinished);
+    while (spy.count() < n)
+        if (!spy.wait(5000))
+            return false;
+    return true;
+}
+
+// A chat history of `messages` records, the shape the history recorder stores.
+QJsonObject history(int messages)
+{
+    QJsonArray list;
+    for (int i = 0; i < messages; ++i) {
+        QJsonObject m;
+        m.insert(QStringLiteral("id"), QString::number(i));
+        m.insert(QStringLiteral("role"), i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
+        m.insert(QStringLiteral("content"), QStringLiteral("message %1 with some text in it").arg(i));
+        list.append(m);
+    }
+    QJsonObject h;
+    h.insert(QStringLiteral("chat"), list);
+    return h;
+}
+
+} // namespace
+
+class TestJsonStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        tolven::Clock::install(nullptr);
+        tolven::log::setSink(nullptr);
+    }
+
+    void opensAndRecovers_data()
+    {
+        QTest::addColumn<QByteArray>("file");   // "-" = no file
+        QTest::addColumn<QByteArray>("backup"); // "-" = no file
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("keepsDamaged");
+
+        QTest::newRow("nothing yet") << QByteArray("-") << QByteArray("-") << QByteArray("{}") << false;
+        QTest::newRow("good file") << QByteArray(R"({"a":1})") << QByteArray("-") << QByteArray(R"({"a":1})") << false;
+        QTest::newRow("file wins over backup")
+            << QByteArray(R"({"a":1})") << QByteArray(R"({"b":2})") << QByteArray(R"({"a":1})") << false;
+        QTest::newRow("damaged file, padded backup")
+            << QByteArray("{not json") << QByteArray("  \n{\"b\":2}\n\n") << QByteArray(R"({"b":2})") << true;
+        QTest::newRow("torn file") << QByteArray(R"({"a":[1,2)") << QByteArray(R"({"a":[1]})")
+                                   << QByteArray(R"({"a":[1]})") << true;
+        QTest::newRow("file holds an array")
+            << QByteArray("[1,2]") << QByteArray(R"({"c":3})") << QByteArray(R"({"c":3})") << true;
+        QTest::newRow("empty file") << QByteArray("") << QByteArray(R"({"d":4})") << QByteArray(R"({"d":4})") << false;
+        QTest::newRow("no file, backup left")
+            << QByteArray("-") << QByteArray(R"({"e":5})") << QByteArray(R"({"e":5})") << false;
+        QTest::newRow("both damaged") << QByteArray("{x") << QByteArray("{y") << QByteArray("{}") << true;
+        QTest::newRow("damaged file, empty backup") << QByteArray("{x") << QByteArray("") << QByteArray("{}") << true;
+        QTest::newRow("backup holds a string")
+            << QByteArray("{x") << QByteArray("\"text\"") << QByteArray("{}") << true;
+    }
+
+    void opensAndRecovers()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, backup);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, keepsDamaged);
+        const QDir dir(m_dir->path());
+        if (file != "-")
+            writeFile(dir.filePath("u1.gs"), file);
+        if (backup != "-")
+            writeFile(dir.filePath("u1.bak"), backup);
+
+        g_logLines.clear();
+        tolven::log::setSink(collectLog);
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(store);
+        QCOMPARE(compact(store->all()), expected);
+        // The recovered content is on disk at once, in both files.
+        QCOMPARE(readFile(store->filePath()), expected);
+        QCOMPARE(readFile(store->backupPath()), expected);
+        QCOMPARE(QFile::exists(dir.filePath("u1.gs.damaged")), keepsDamaged);
+        if (keepsDamaged)
+            QCOMPARE(readFile(dir.filePath("u1.gs.damaged")), file);
+        QVERIFY(g_logLines.filter("u1").filter("opened").size() == 1);
+    }
+
+    void namesAreChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("object id") << QStringLiteral("aB3dE5fG7h") << true;
+        QTest::newRow("one digit") << QStringLiteral("0") << true;
+        QTest::newRow("64 characters") << QString(64, QLatin1Char('x')) << true;
+        QTest::newRow("65 characters") << QString(65, QLatin1Char('x')) << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("parent folder") << QStringLiteral("..") << false;
+        QTest::newRow("path") << QStringLiteral("../other") << false;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("blank") << QStringLiteral("a b") << false;
+        QTest::newRow("suffix") << QStringLiteral("abc.gs") << false;
+        QTest::newRow("umlaut") << QStringLiteral("abcü") << false;
+        QTest::newRow("line feed") << QStringLiteral("abc\n") << false;
+    }
+
+    void namesAreChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(JsonStore::isValidName(name), valid);
+        // The store lives one level down, so a name that escapes its folder would show up.
+        const QString dir = QDir(m_dir->path()).filePath("docs");
+        QString error;
+        auto store = openStore(dir, name, &error);
+        QCOMPARE(bool(store), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        QStringList everything;
+        for (QDirIterator it(m_dir->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            everything << QDir(m_dir->path()).relativeFilePath(it.next());
+        if (valid)
+            QCOMPARE(everything.size(), 2);
+        else
+            QVERIFY2(everything.isEmpty(), qPrintable(everything.join(", ")));
+    }
+
+    void unusableFolderIsAnError()
+    {
+        const QString notAFolder = QDir(m_dir->path()).filePath("plain");
+        writeFile(notAFolder, "x");
+        QString error;
+        auto store = openStore(notAFolder, QStringLiteral("u1"), &error);
+        QVERIFY(!store);
+        QVERIFY(!error.isEmpty());
+    }
+
+    void burstBecomesOneFlushAndSpacingHolds()
+    {
+        VirtualClock vc;
+        tolven::Clock::install(&vc);
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(store);
+        QCOMPARE(store->flushCount(), 1);
+
+        // Right after opening, the opening's own flush counts for the spacing.
+        store->write("k", 1);
+        QCOMPARE(vc.pendingDelays(), QList<qint64>{JsonStore::kMinFlushSpacingMs});
+        vc.advance(JsonStore::kMinFlushSpacingMs);
+        QVERIFY(waitFlushes(store.get(), 1));
+        QCOMPARE(store->flushCount(), 2);
+
+        // Long after the last flush a burst is written as one flush, once the burst is over.
+        vc.advance(10'000);
+        for (int i = 0; i < 500; ++i)
+            store->write(QStringLiteral("k%1").arg(i % 7), i);
+        QCOMPARE(store->flushCount(), 2);
+        QCOMPARE(vc.pendingCount(), 0);
+        QVERIFY(waitFlushes(store.get(), 1));
+        QCOMPARE(store->flushCount(), 3);
+        QCOMPARE(readFile(store->filePath()), compact(store->all()));
+        QCOMPARE(readFile(store->backupPath()), compact(store->all()));
+
+        // Within the spacing, writes wait for exactly the rest of it.
+        vc.advance(100);
+        store->write("late", true);
+        store->write("later", true);
+        QCOMPARE(vc.pendingDelays(), QList<qint64>{JsonStore::kMinFlushSpacingMs - 100});
+        QCoreApplication::processEvents();
+        QCOMPARE(store->flushCount(), 3);
+        vc.advance(JsonStore::kMinFlushSpacingMs - 100);
+        QCOMPARE(store->flushCount(), 4);
+
+        // A write while that flush is on its way waits for it, then for the full spacing.
+        store->write("during", true);
+        QVERIFY(waitFlushes(store.get(), 1));
+        QCOMPARE(vc.pendingDelays(), QList<qint64>{JsonStore::kMinFlushSpacingMs});
+        vc.advance(JsonStore::kMinFlushSpacingMs);
+        QVERIFY(waitFlushes(store.get(), 1));
+        QCOMPARE(store->flushCount(), 5);
+        QCOMPARE(readFile(store->filePath()), compact(store->all()));
+        QVERIFY(store->all().contains("during"));
+    }
+
+    void flushedDoesNotWaitForTheSpacing()
+    {
+        VirtualClock vc;
+        tolven::Clock::install(&vc);
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(store);
+        store->write("a", 1);
+        QCOMPARE(vc.pendingCount(), 1);
+        QCoro::waitFor(store->flushed());
+        QCOMPARE(vc.pendingCount(), 0);
+        QCOMPARE(readFile(store->filePath()), QByteArray(R"({"a":1})"));
+
+        // Nothing new: completes at once, no flush.
+        const int before = store->flushCount();
+        QCoro::waitFor(store->flushed());
+        QCOMPARE(store->flushCount(), before);
+
+        // Two callers waiting on one pending change share its flush.
+        store->write("b", 2);
+        auto first = store->flushed();
+        auto second = store->flushed();
+        QCoro::waitFor(first);
+        QCoro::waitFor(second);
+        QCOMPARE(store->flushCount(), before + 1);
+        QCOMPARE(readFile(store->filePath()), QByteArray(R"({"a":1,"b":2})"));
+    }
+
+    // A streamed reply: 600 pieces, one every 5 ms of (virtual) time. At most four flushes a
+    // second, and the final file is byte for byte what flushing every piece gives.
+    void streamMatchesFlushingEveryPiece()
+    {
+        VirtualClock vc;
+        tolven::Clock::install(&vc);
+        QTemporaryDir otherDir;
+        auto coalesced = openStore(m_dir->path(), QStringLiteral("u1"));
+        auto eager = openStore(otherDir.path(), QStringLiteral("u1"));
+        QVERIFY(coalesced && eager);
+        const QJsonObject start = history(200);
+        coalesced->write("messageHistoryRecorder", start);
+        eager->write("messageHistoryRecorder", start);
+        QCoro::waitFor(coalesced->flushed());
+        QCoro::waitFor(eager->flushed());
+        const int before = coalesced->flushCount();
+
+        QString answer;
+        constexpr int pieces = 600;
+        constexpr qint64 pieceMs = 5;
+        for (int i = 0; i < pieces; ++i) {
+            answer += QStringLiteral("piece %1 ").arg(i);
+            QJsonObject h = start;
+            QJsonArray chat = h.value("chat").toArray();
+            QJsonObject last = chat.last().toObject();
+            last.insert("content", answer);
+            chat.replace(chat.size() - 1, last);
+            h.insert("chat", chat);
+            coalesced->write("messageHistoryRecorder", h);
+            eager->write("messageHistoryRecorder", h);
+            QCoro::waitFor(eager->flushed());
+            vc.advance(pieceMs);
+            QCoreApplication::processEvents();
+        }
+        QCoro::waitFor(coalesced->flushed());
+        QCOMPARE(readFile(coalesced->filePath()), readFile(eager->filePath()));
+        QCOMPARE(readFile(coalesced->backupPath()), readFile(coalesced->filePath()));
+        const int flushes = coalesced->flushCount() - before;
+        const qint64 spanMs = pieces * pieceMs;
+        QVERIFY2(flushes <= spanMs / JsonStore::kMinFlushSpacingMs + 2, qPrintable(QString::number(flushes)));
+        QVERIFY(flushes >= 2); // it did write while streaming, not only at the end
+    }
+
+    void removeEraseAndReopen()
+    {
+        {
+            auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+            store->write("a", 1);
+            store->write("b", QJsonArray{1, 2});
+            store->remove("a");
+            QCoro::waitFor(store->flushed());
+            QCOMPARE(readFile(store->filePath()), QByteArray(R"({"b":[1,2]})"));
+
+            // Removing a missing key changes nothing and writes nothing.
+            const int before = store->flushCount();
+            store->remove("missing");
+            QCoro::waitFor(store->flushed());
+            QCOMPARE(store->flushCount(), before);
+
+            store->erase();
+            QVERIFY(store->all().isEmpty());
+            QVERIFY(!store->contains("b"));
+            QCoro::waitFor(store->flushed());
+            QCOMPARE(readFile(store->filePath()), QByteArray("{}"));
+            QCOMPARE(readFile(store->backupPath()), QByteArray("{}"));
+
+            store->write("keyboardHeight", 320.5);
+            QCoro::waitFor(store->flushed());
+        }
+        auto again = openStore(m_dir->path(), QStringLiteral("u1"));
+        QCOMPARE(again->read("keyboardHeight").toDouble(), 320.5);
+        QCOMPARE(again->all().size(), 1);
+    }
+
+    void destructorWritesWhatIsPending()
+    {
+        VirtualClock vc;
+        tolven::Clock::install(&vc);
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        const QString path = store->filePath();
+        store->write("a", 1);              // waits for the spacing timer
+        QCOMPARE(vc.pendingCount(), 1);
+        store.reset();
+        QCOMPARE(vc.pendingCount(), 0);
+        QCOMPARE(readFile(path), QByteArray(R"({"a":1})"));
+        QCOMPARE(readFile(QDir(m_dir->path()).filePath("u1.bak")), QByteArray(R"({"a":1})"));
+    }
+
+    void failedFlushIsReportedAndRetriedByTheNextWrite()
+    {
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        // A folder where the file should be: writing it must fail (also for root).
+        QVERIFY(QFile::remove(store->filePath()));
+        QVERIFY(QDir().mkdir(store->filePath()));
+        QSignalSpy finished(store.get(), &JsonStore::flushFinished);
+        store->write("a", 1);
+        QCoro::waitFor(store->flushed());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(!store->lastError().isEmpty());
+        QCOMPARE(store->read("a").toInt(), 1); // memory keeps it
+
+        QVERIFY(QDir().rmdir(store->filePath()));
+        store->write("b", 2);
+        QCoro::waitFor(store->flushed());
+        QVERIFY(store->lastError().isEmpty());
+        QCOMPARE(readFile(store->filePath()), QByteArray(R"({"a":1,"b":2})"));
+    }
+
+    // Another process may read the files at any moment (or the program may die): each read
+    // sees a whole JSON object, and the counter never goes back.
+    void filesAreAlwaysWholeAndInOrder()
+    {
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        store->write("n", 0);
+        store->write("padding", QString(20'000, QLatin1Char('p')));
+        QCoro::waitFor(store->flushed());
+
+        std::atomic<bool> stop = false;
+        std::atomic<int> reads = 0;
+        std::atomic<int> broken = 0;
+        std::atomic<int> backwards = 0;
+        auto reader = [&](const QString &path) {
+            int last = -1;
+            while (!stop) {
+                const QJsonDocument doc = QJsonDocument::fromJson(readFile(path));
+                if (!doc.isObject()) {
+                    ++broken;
+                    continue;
+                }
+                const int n = doc.object().value("n").toInt();
+                if (n < last)
+                    ++backwards;
+                last = n;
+                ++reads;
+            }
+        };
+        std::thread mainReader(reader, store->filePath());
+        std::thread backupReader(reader, store->backupPath());
+        for (int n = 1; n <= 150; ++n) {
+            store->write("n", n);
+            if (n % 3 == 0)
+                QCoro::waitFor(store->flushed());
+        }
+        QCoro::waitFor(store->flushed());
+        stop = true;
+        mainReader.join();
+        backupReader.join();
+        QCOMPARE(broken.load(), 0);
+        QCOMPARE(backwards.load(), 0);
+        QVERIFY(reads > 10);
+        QCOMPARE(QJsonDocument::fromJson(readFile(store->filePath())).object().value("n").toInt(), 150);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestJsonStore)
+#include "test_json_store.moc"

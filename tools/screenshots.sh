@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Renders the screens to PNG files under screenshots/ (git-ignored), in English and in
+# Chinese, under Xvfb with OpenGL (llvmpipe), so shadows and gradients show as on a desktop.
+#   tools/screenshots.sh [OUT_DIR]        BUILD_DIR=... to use another build folder
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${BUILD_DIR:-$ROOT/build}"
+OUT="${1:-$ROOT/screenshots}"
+
+[ -f "$BUILD/build.ninja" ] || cmake -S "$ROOT" -B "$BUILD" -G Ninja >&2
+ninja -C "$BUILD" tolven_screenshots >&2
+mkdir -p "$OUT"
+
+for locale in en_US zh_CN; do
+  env -u QT_QPA_PLATFORM LANG="$locale.UTF-8" QT_QUICK_CONTROLS_STYLE=Material \
+    xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" \
+    "$BUILD/bin/tolven_screenshots" --out "$OUT" --locale "$locale"
+done
