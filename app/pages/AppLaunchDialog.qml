@@ -123,7 +123,7 @@ Item {
                         visible: dialog.buttonText.length > 0
                         text: dialog.buttonText
                         implicitHeight: 46
-                        Layout.preferredWidth: Math.max(180, Math.min(260, actionLabel.implicitWidth + 16))
+                        Layout.preferredWidth: Math.max(180, Math.min(260, action.implicitContentWidth + 16))
                         Layout.preferredHeight: 46
                         onClicked: AppSettings.launchUrl(dialog.textOf(dialog.tips.buttonUrl))
 
@@ -132,7 +132,6 @@ Item {
                             color: action.pressed ? "#2E7D32" : (action.hovered ? "#388E3C" : "#43A047")
                         }
                         contentItem: Label {
-                            id: actionLabel
                             text: action.text
                             color: "white"
                             font.pixelSize: 16

@@ -8,6 +8,7 @@
 
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>
+#include <tolven/parse/live_query.h>
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
 #include <tolven/store/json_store.h>
@@ -47,6 +48,19 @@ std::optional<QVariantMap> mapPart(const QVariantMap &config, const QString &key
     }
     return v.toMap();
 }
+// Live query reconnects at once when the network comes back. (Kept out of coroutine bodies:
+// GCC 12 mishandles lambdas there.)
+void watchConnectivity()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    QObject::connect(&platform::Connectivity::instance(), &platform::Connectivity::stateChanged,
+                     &parse::ParseClient::instance(), [](const QString &state) {
+                         parse::ParseClient::instance().liveQuery().setOnline(state != QLatin1String("offline"));
+                     });
+}
 } // namespace
 
 AppCoreService::AppCoreService(QObject *parent) : QObject(parent) {}
@@ -80,6 +94,7 @@ QCoro::Task<> AppCoreService::initParse()
     config.locale = QLocale::system().name();
     config.debug = true;
     co_await parse::ParseClient::instance().initialize(config, MyHttpOverrides::client(), platformPreferences());
+    watchConnectivity();
 }
 
 QCoro::Task<> AppCoreService::getAppConfig()
@@ -241,6 +256,14 @@ QCoro::Task<bool> AppCoreService::initStorag(const QString &name)
     m_box = box;
     Q_EMIT boxChanged();
     co_return true;
+}
+
+void AppCoreService::hideTips()
+{
+    if (m_tipsInfo.isEmpty())
+        return;
+    m_tipsInfo.insert(u"show"_s, false);
+    Q_EMIT tipsInfoChanged();
 }
 
 void AppCoreService::eraseStorage()

@@ -62,6 +62,8 @@ public:
     // be opened (the caller reports it; the program goes on).
     QCoro::Task<bool> initStorag(const QString &name);
     Q_INVOKABLE void eraseStorage();
+    // The announcement was dismissed: "show" becomes false for the rest of the run.
+    Q_INVOKABLE void hideTips();
 
     // Takes a "getConfigs" result: appConfig and each part that is present. A part of the
     // wrong type counts as absent (logged). Used by getAppConfig; tests feed it directly.

@@ -46,16 +46,8 @@ void AppSettings::launchUrl(const QString &url)
 
 void AppSettings::hideTips(QObject *appService)
 {
-    auto *core = qobject_cast<AppCoreService *>(appService);
-    if (!core || core->tipsInfo().isEmpty())
-        return;
-    // The core service takes a new announcement only through a whole configuration, so
-    // the current one goes back in with "show" cleared.
-    QVariantMap tips = core->tipsInfo();
-    tips.insert(u"show"_s, false);
-    QVariantMap config = core->appConfig();
-    config.insert(u"tips"_s, tips);
-    core->applyAppConfig(config);
+    if (auto *core = qobject_cast<AppCoreService *>(appService))
+        core->hideTips();
 }
 
 } // namespace tolven

@@ -118,6 +118,7 @@ class TestPictures : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { m_oldTmp = qgetenv("TMPDIR"); }
     void init()
     {
         m_tmp = std::make_unique<QTemporaryDir>();
@@ -134,6 +135,10 @@ private Q_SLOTS:
     {
         FileDialogs::install(nullptr);
         m_env.reset();
+        if (m_oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_oldTmp);
     }
 
     void saveImage_data()
@@ -295,28 +300,42 @@ private Q_SLOTS:
             return static_cast<QObject *>(nullptr);
         };
 
-        auto cancelled = dialogs.saveFile("Save Your File to desired location", "abc.png");
-        QObject *dialog = findDialog();
-        QVERIFY(dialog);
-        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Save Your File to desired location"));
-        QVERIFY(dialog->property("selectedFile").toUrl().toLocalFile().endsWith("/abc.png"));
-        QMetaObject::invokeMethod(dialog, "reject");
-        QCOMPARE(QCoro::waitFor(cancelled), QString());
+        // Answers the next dialog: accept or reject; returns its properties as shown.
+        auto answer = [&](bool accept) {
+            QObject *dialog = findDialog();
+            if (!dialog)
+                return QVariantMap();
+            QVariantMap shown;
+            for (const char *p : {"title", "fileMode", "nameFilters", "selectedFile"})
+                shown.insert(p, dialog->property(p));
+            QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+            return shown;
+        };
 
+        auto cancelled = dialogs.saveFile("Save Your File to desired location", "abc.png");
+        const QVariantMap shown = answer(false);
+        QCOMPARE(shown.value("title").toString(), QStringLiteral("Save Your File to desired location"));
+        QVERIFY(shown.value("selectedFile").toUrl().toLocalFile().endsWith("/abc.png"));
+        QCOMPARE(QCoro::waitFor(cancelled), QString());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!findDialog()); // the answered dialog is gone
 
-        const QString chosen = QDir(m_target->path()).filePath("x.png");
-        auto accepted = dialogs.openFile("Select Images", {"png"});
-        dialog = findDialog();
-        QVERIFY(dialog);
-        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"Images (*.png)"});
-        dialog->setProperty("selectedFile", QUrl::fromLocalFile(chosen));
-        QMetaObject::invokeMethod(dialog, "accept");
-        QCOMPARE(QCoro::waitFor(accepted), chosen);
+        // Accepted as proposed: the proposed name in the home folder, as a local path.
+        auto saved = dialogs.saveFile("Save Your File to desired location", "abc.png");
+        answer(true);
+        QCOMPARE(QCoro::waitFor(saved), QDir(QDir::homePath()).filePath("abc.png"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        auto picked = dialogs.openFile("Select Images", {"gif", "png"});
+        const QVariantMap open = answer(false);
+        QCOMPARE(open.value("title").toString(), QStringLiteral("Select Images"));
+        QCOMPARE(open.value("fileMode").toInt(), 0);
+        QCOMPARE(open.value("nameFilters").toStringList(), QStringList{"Images (*.gif *.png)"});
+        QCOMPARE(QCoro::waitFor(picked), QString());
     }
 
 private:
+    QByteArray m_oldTmp;
     std::unique_ptr<QTemporaryDir> m_tmp;
     std::unique_ptr<QTemporaryDir> m_target;
     std::unique_ptr<test::TestEnv> m_env;

@@ -8,6 +8,7 @@
 #include <modules/i18n/translate.h>
 #include <services/app_core_service.h>
 #include <services/app_launch_service.h>
+#include <services/chat_window_history_service.h>
 #include <services/service_registry.h>
 
 #include <tolven/core/log.h>
@@ -67,7 +68,7 @@ QJsonObject rest(const QByteArray &method, const QString &path, const QJsonObjec
         req.setRawHeader("X-Parse-Session-Token", token.toUtf8());
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply *reply = nam.sendCustomRequest(req, method, method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
-    QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
     const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return out;
@@ -85,7 +86,7 @@ class TestStartupAccounts : public QObject
         launch->initialize();
         auto ready = [launch] { return launch->isReady(); };
         if (env && env->clock())
-            return env->driveUntil(ready, kRetryPauses + QList<qint64>{Toast::kToastMs}, timeoutMs);
+            return env->driveUntil(ready, 10000, timeoutMs);
         return QTest::qWaitFor(ready, timeoutMs);
     }
     AuthService *auth() { return findService<AuthService>(); }
@@ -365,11 +366,13 @@ private Q_SLOTS:
         // A second check-in the same day: the server refuses, through the retries.
         Toast::instance().clearHistory();
         bool done = false;
-        [&]() -> QCoro::Task<> {
+        // A named closure: a coroutine lambda's captures live in the closure object.
+        auto checkIn = [&]() -> QCoro::Task<> {
             co_await auth()->checkToGetCoin();
             done = true;
-        }();
-        QVERIFY(env.driveUntil([&] { return done; }, kRetryPauses));
+        };
+        checkIn();
+        QVERIFY(env.driveUntil([&] { return done; }));
         QCOMPARE(Toast::instance().texts("error"),
                  QStringList{"You have already checked in today. Please come back tomorrow."});
         QCOMPARE(auth()->balance(), 52);
@@ -390,11 +393,12 @@ private Q_SLOTS:
                                QJsonObject{{"fail", QJsonObject{{"deleteMyAccount", QJsonObject{{"message", "Deletion is not possible now."}}}}}});
         Toast::instance().clearHistory();
         bool done = false;
-        [&]() -> QCoro::Task<> {
+        auto remove = [&]() -> QCoro::Task<> {
             co_await auth()->deleteMyAccount();
             done = true;
-        }();
-        QVERIFY(env.driveUntil([&] { return done; }, kRetryPauses));
+        };
+        remove();
+        QVERIFY(env.driveUntil([&] { return done; }));
         QCOMPARE(Toast::instance().texts("error"), QStringList{"Deletion is not possible now."});
         QVERIFY(auth()->isLogin());
 
@@ -418,14 +422,16 @@ private Q_SLOTS:
         const int resets = Navigator::instance().resets();
         // Two calls see the expired session at once.
         bool a = false, b = false;
-        [&]() -> QCoro::Task<> {
+        auto refresh = [&]() -> QCoro::Task<> {
             co_await auth()->updateUserInfo();
             a = true;
-        }();
-        [&]() -> QCoro::Task<> {
+        };
+        auto codes = [&]() -> QCoro::Task<> {
             co_await auth()->getUserIviteCode();
             b = true;
-        }();
+        };
+        refresh();
+        codes();
         QTRY_VERIFY_WITH_TIMEOUT(a && b, 15000);
         QVERIFY(!auth()->isLogin());
         QVERIFY(Toast::instance().texts("error").contains(trText("Invalid Session Token, Please login again.")));
@@ -446,7 +452,7 @@ private Q_SLOTS:
         const bool started = start();
         const QVariantMap tpl = core() ? core()->defaultTemplate() : QVariantMap();
         const int pins = core() ? core()->defaultPinList().size() : 0;
-        QTest::qWaitFor([&] { return core() && core()->discoverList().size() == 8; }, 10000);
+        (void)QTest::qWaitFor([&] { return core() && core()->discoverList().size() == 8; }, 10000);
         const int discover = core() ? core()->discoverList().size() : 0;
         const int popular = core() ? core()->popularList().size() : 0;
         rest("DELETE", "/classes/defaultPin/" + pin.value("objectId").toString(), {}, {}, true);
@@ -457,6 +463,21 @@ private Q_SLOTS:
         QVERIFY(tpl.value("uniqueKey").isNull());
         QCOMPARE(discover, 8);
         QCOMPARE(popular, 3);
+    }
+
+    void storeThatCannotOpenIsReportedAndNobodySignsIn()
+    {
+        test::TestEnv env;
+        QVERIFY(start());
+        Toast::instance().clearHistory();
+        bool opened = true;
+        QVERIFY(runToEnd([&]() -> QCoro::Task<> {
+            opened = co_await findService<AppLaunchService>()->lanuchWithLogin("../../etc/passwd");
+        }()));
+        QVERIFY(!opened);
+        QCOMPARE(Toast::instance().texts("error").size(), 1);
+        QVERIFY(!core()->box());
+        QVERIFY(!findService<ChatWindowHistoryService>()); // no per-user services without a store
     }
 
     void cleanupTestCase()

@@ -263,43 +263,44 @@ private Q_SLOTS:
     }
 
     // A streamed reply: 600 pieces, one every 5 ms of (virtual) time. At most four flushes a
-    // second, and the final file is byte for byte what flushing every piece gives.
-    void streamMatchesFlushingEveryPiece()
+    // second, and the final files are byte for byte what writing the last piece alone gives
+    // (so no piece is lost and no older snapshot lands after a newer one).
+    void streamIsCoalescedAndEndsComplete()
     {
         VirtualClock vc;
         tolven::Clock::install(&vc);
-        QTemporaryDir otherDir;
-        auto coalesced = openStore(m_dir->path(), QStringLiteral("u1"));
-        auto eager = openStore(otherDir.path(), QStringLiteral("u1"));
-        QVERIFY(coalesced && eager);
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(store);
         const QJsonObject start = history(200);
-        coalesced->write("messageHistoryRecorder", start);
-        eager->write("messageHistoryRecorder", start);
-        QCoro::waitFor(coalesced->flushed());
-        QCoro::waitFor(eager->flushed());
-        const int before = coalesced->flushCount();
+        store->write("windowConfigList", QJsonArray{"a", "b"});
+        store->write("messageHistoryRecorder", start);
+        QCoro::waitFor(store->flushed());
+        const int before = store->flushCount();
 
         QString answer;
+        QJsonObject h;
         constexpr int pieces = 600;
         constexpr qint64 pieceMs = 5;
         for (int i = 0; i < pieces; ++i) {
             answer += QStringLiteral("piece %1 ").arg(i);
-            QJsonObject h = start;
+            h = start;
             QJsonArray chat = h.value("chat").toArray();
             QJsonObject last = chat.last().toObject();
             last.insert("content", answer);
             chat.replace(chat.size() - 1, last);
             h.insert("chat", chat);
-            coalesced->write("messageHistoryRecorder", h);
-            eager->write("messageHistoryRecorder", h);
-            QCoro::waitFor(eager->flushed());
+            store->write("messageHistoryRecorder", h);
             vc.advance(pieceMs);
             QCoreApplication::processEvents();
         }
-        QCoro::waitFor(coalesced->flushed());
-        QCOMPARE(readFile(coalesced->filePath()), readFile(eager->filePath()));
-        QCOMPARE(readFile(coalesced->backupPath()), readFile(coalesced->filePath()));
-        const int flushes = coalesced->flushCount() - before;
+        QCoro::waitFor(store->flushed());
+
+        QJsonObject expected;
+        expected.insert("windowConfigList", QJsonArray{"a", "b"});
+        expected.insert("messageHistoryRecorder", h);
+        QCOMPARE(readFile(store->filePath()), compact(expected));
+        QCOMPARE(readFile(store->backupPath()), compact(expected));
+        const int flushes = store->flushCount() - before;
         const qint64 spanMs = pieces * pieceMs;
         QVERIFY2(flushes <= spanMs / JsonStore::kMinFlushSpacingMs + 2, qPrintable(QString::number(flushes)));
         QVERIFY(flushes >= 2); // it did write while streaming, not only at the end
@@ -348,6 +349,17 @@ private Q_SLOTS:
         QCOMPARE(vc.pendingCount(), 0);
         QCOMPARE(readFile(path), QByteArray(R"({"a":1})"));
         QCOMPARE(readFile(QDir(m_dir->path()).filePath("u1.bak")), QByteArray(R"({"a":1})"));
+
+        // Someone still awaiting flushed() is let go, with everything on disk.
+        store = openStore(m_dir->path(), QStringLiteral("u1"));
+        store->write("b", 2);
+        auto waiting = store->flushed();
+        store->write("c", 3);
+        QVERIFY(!waiting.isReady());
+        store.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(waiting.isReady());
+        QCOMPARE(readFile(path), QByteArray(R"({"a":1,"b":2,"c":3})"));
     }
 
     void failedFlushIsReportedAndRetriedByTheNextWrite()

@@ -95,13 +95,13 @@ QJsonObject TestEnv::control(const QByteArray &method, const QString &path, cons
     return out;
 }
 
-bool TestEnv::driveUntil(const std::function<bool()> &done, const QList<qint64> &pauses, int timeoutMs)
+bool TestEnv::driveUntil(const std::function<bool()> &done, qint64 maxDelayMs, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < timeoutMs) {
         QTest::qWait(5);
-        if (m_clock && m_clock->pendingCount() > 0 && pauses.contains(m_clock->pendingDelays().first()))
+        if (m_clock && m_clock->pendingCount() > 0 && m_clock->pendingDelays().first() <= maxDelayMs)
             m_clock->advanceToNext();
     }
     return done();

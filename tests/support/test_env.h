@@ -37,9 +37,9 @@ public:
     // below controlUrl, a JSON body. Returns the reply object (empty on failure).
     static QJsonObject control(const QByteArray &method, const QString &path, const QJsonObject &body = {});
     // Runs the event loop until done() or timeoutMs; while waiting, fires the virtual clock's
-    // next timer when its delay is one of `pauses` (so in-flight request time-outs never
-    // fire early). Returns done().
-    bool driveUntil(const std::function<bool()> &done, const QList<qint64> &pauses, int timeoutMs = 20000);
+    // next timer when its delay is at most maxDelayMs (retry pauses, toasts, store flushes),
+    // so the request time-outs of requests in flight never fire early. Returns done().
+    bool driveUntil(const std::function<bool()> &done, qint64 maxDelayMs = 10000, int timeoutMs = 30000);
     // Requested delays without the backend client's request time-outs.
     QList<qint64> pauses() const;
     // Settings that pass validation but point at nothing (loopback port 9).

@@ -131,6 +131,9 @@ int main(int argc, char **argv)
     launch->setReady(true);
     QQuickItem *login = page(u"loginPage"_s);
     shot(u"announcement"_s);
+    view.resize(460, 760);
+    shot(u"announcement-narrow"_s);
+    view.resize(1280, 800);
 
     QVariantMap hidden = core->appConfig();
     QVariantMap tips = core->tipsInfo();
@@ -153,6 +156,9 @@ int main(int argc, char **argv)
     core->applyAppConfig(optional);
     login->setProperty("inviteCodeController", QString());
     shot(u"sign-up-invite-optional"_s);
+    view.resize(1000, 520);
+    shot(u"sign-up-low-window"_s); // the column scrolls; its top stays in view
+    view.resize(1280, 800);
 
     QMetaObject::invokeMethod(login, "register");
     shot(u"sign-up-terms-toast"_s);

@@ -149,7 +149,9 @@ Table toTable(const QVariantMap &maps)
 struct State
 {
     Table table = toTable(Translate::keys());
-    std::optional<QLocale> locale = QLocale();
+    bool localeSet = false;       // until set: QLocale()'s default at each lookup
+    std::optional<QLocale> locale;
+    std::optional<QLocale> current() const { return localeSet ? locale : std::optional<QLocale>(QLocale()); }
 };
 
 State &state()
@@ -205,10 +207,11 @@ namespace i18n {
 QString lookup(const QString &key)
 {
     const State &s = state();
-    if (!s.locale)
+    const std::optional<QLocale> locale = s.current();
+    if (!locale)
         return key;
     QString text;
-    const QString name = s.locale->name(); // "zh_CN"
+    const QString name = locale->name(); // "zh_CN"
     if (find(s.table, name, key, &text))
         return text;
     if (find(s.table, languageOf(name), key, &text))
@@ -222,10 +225,11 @@ QString lookup(const QString &key)
 void setCurrentLocale(const std::optional<QLocale> &locale)
 {
     state().locale = locale;
+    state().localeSet = true;
     Q_EMIT Notifier::instance().changed();
 }
 
-std::optional<QLocale> currentLocale() { return state().locale; }
+std::optional<QLocale> currentLocale() { return state().current(); }
 
 QLocale fallbackLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 

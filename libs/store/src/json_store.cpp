@@ -8,10 +8,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <qcorosignal.h>
 
 #include <condition_variable>
 #include <coroutine>
@@ -21,6 +19,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -157,6 +157,19 @@ Loaded load(const QString &dir, const QString &name, const QString &file, const 
     return out;
 }
 
+// An object of the calling thread that outlives every store: resumptions are posted to it,
+// so they are not dropped when a store goes away.
+QObject *homeOfThisThread()
+{
+    thread_local QObject *home = new QObject; // one per thread that awaits, for the process
+    return home;
+}
+
+void resumeLater(std::coroutine_handle<> h)
+{
+    QMetaObject::invokeMethod(homeOfThisThread(), [h] { h.resume(); }, Qt::QueuedConnection);
+}
+
 // Runs fn on the worker and resumes the awaiting coroutine on its own thread through a plain
 // queued call. Await it as a named local: it must live in the frame while suspended.
 class LoadOnWorker
@@ -169,8 +182,7 @@ public:
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h)
     {
-        thread_local QObject *home = new QObject; // one per awaiting thread, for the process
-        QObject *target = home;
+        QObject *target = homeOfThisThread();
         m_worker->post([h, target, fn = m_fn, result = m_result] {
             Loaded loaded = fn();
             QMetaObject::invokeMethod(
@@ -210,7 +222,8 @@ struct JsonStore::Private
     Clock *timerClock = nullptr;
     Clock::TimerId timer = 0;
     qint64 lastStartMs = std::numeric_limits<qint64>::min();
-    int waiting = 0;        // callers awaiting flushed()
+    // Callers awaiting flushed(): the change each waits for.
+    std::vector<std::pair<quint64, std::coroutine_handle<>>> waiters;
     int flushCount = 0;
     QString lastError;
 
@@ -277,14 +290,35 @@ struct JsonStore::Private
         lastError = ok ? QString() : error;
         if (!ok)
             qCWarning(lcStore).noquote() << "store" << name << "flush failed:" << error;
+        releaseWaiters(false);
         if (writeSeq != startedSeq) {
-            if (waiting > 0)
+            if (!waiters.empty())
                 start();
             else
                 schedule();
         }
         Q_EMIT q->flushFinished(ok);
     }
+
+    void releaseWaiters(bool all)
+    {
+        std::erase_if(waiters, [&](const auto &w) {
+            if (!all && w.first > doneSeq)
+                return false;
+            resumeLater(w.second);
+            return true;
+        });
+    }
+
+    // co_await Waiter{d, seq}: resumes once the flush carrying change seq has ended.
+    struct Waiter
+    {
+        Private *d;
+        quint64 seq;
+        bool await_ready() const noexcept { return d->doneSeq >= seq; }
+        void await_suspend(std::coroutine_handle<> h) { d->waiters.emplace_back(seq, h); }
+        void await_resume() const noexcept {}
+    };
 };
 
 JsonStore::JsonStore(std::unique_ptr<Private> dd) : d(std::move(dd))
@@ -303,6 +337,8 @@ JsonStore::~JsonStore()
         });
     }
     d->worker.reset(); // drains the queue
+    // Callers still awaiting flushed() are let go (everything is on disk now), not left hanging.
+    d->releaseWaiters(true);
 }
 
 bool JsonStore::isValidName(const QString &name)
@@ -383,16 +419,12 @@ QCoro::Task<> JsonStore::flushed()
     const quint64 target = d->writeSeq;
     if (d->doneSeq >= target)
         co_return;
-    QPointer<JsonStore> self(this);
-    ++d->waiting;
     if (!d->inFlight)
         d->start(); // no waiting for the spacing timer
-    while (self && self->d->doneSeq < target) {
-        auto finished = qCoro(this, &JsonStore::flushFinished);
-        co_await finished;
-    }
-    if (self)
-        --self->d->waiting;
+    Private::Waiter waiter;
+    waiter.d = d.get();
+    waiter.seq = target;
+    co_await waiter;
 }
 
 int JsonStore::flushCount() const { return d->flushCount; }

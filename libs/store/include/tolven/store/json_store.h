@@ -27,7 +27,8 @@ public:
     static bool isValidName(const QString &name);
 
     // Opens (creating when missing) the container `name` in `dir`. A file that does not
-    // decode is replaced by the backup's content; both damaged gives an empty object. The
+    // decode is replaced by the backup's content (its bytes kept as "<name>.gs.damaged");
+    // both damaged gives an empty object. The
     // content so obtained is flushed at once. Returns nullptr with *error set when the name
     // is invalid or the folder cannot be used.
     static QCoro::Task<JsonStore *> open(const QString &dir, const QString &name, QString *error = nullptr);
@@ -44,7 +45,8 @@ public:
     // Removes every key (the file then holds {}).
     void erase();
 
-    // Completes when everything written so far is on disk.
+    // Completes when everything written so far is on disk (or its flush failed: see
+    // lastError()). Starts a pending flush at once instead of waiting for the spacing.
     QCoro::Task<> flushed();
     // Number of flushes started so far (benchmarks, tests).
     int flushCount() const;

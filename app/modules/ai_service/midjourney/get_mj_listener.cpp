@@ -1,0 +1,126 @@
+#include "modules/ai_service/midjourney/get_mj_listener.h"
+
+#include "modules/ai_service/chat_support.h"
+#include "modules/ai_service/midjourney/mj_reply.h"
+#include "modules/i18n/translate.h"
+#include "services/app_core_service.h"
+
+#include <tolven/core/clock.h>
+#include <tolven/core/log.h>
+#include <tolven/parse/live_query.h>
+#include <tolven/parse/parse_client.h>
+#include <tolven/parse/parse_query.h>
+
+#include <cmath>
+
+namespace tolven {
+
+namespace {
+
+// "process" as an integer; a value of another kind is no progress.
+std::optional<int> processOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.toInt();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e9)
+            return int(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+GetMjListener::GetMjListener(const QString &configKey, const QString &msgObjectId, OnUpdate onUpdate,
+                             parse::LiveQueryClient *liveQuery, QObject *parent)
+    : QObject(parent)
+    , m_configKey(configKey)
+    , m_msgObjectId(msgObjectId)
+    , m_onUpdate(std::move(onUpdate))
+    , m_liveQuery(liveQuery ? liveQuery : &parse::ParseClient::instance().liveQuery())
+    , m_timer(new ClockTimer(this))
+{
+    static_assert(GetMjListener::kTimeoutMs == AppCoreService::kMjTimeout * 1000);
+    connect(m_timer, &ClockTimer::timeout, this, &GetMjListener::onTimeout);
+    subscript();
+}
+
+GetMjListener::~GetMjListener()
+{
+    if (m_liveQuery && m_subscription)
+        m_liveQuery->unsubscribe(m_subscription);
+}
+
+bool GetMjListener::isTimerArmed() const { return m_timer->isActive(); }
+
+void GetMjListener::subscript()
+{
+    if (!m_liveQuery || m_following)
+        return;
+    m_following = true;
+    parse::ParseQuery query(QStringLiteral("MidJourneyMsg"));
+    query.whereEqualTo(QStringLiteral("objectId"), m_msgObjectId);
+    m_subscription = m_liveQuery->subscribe(query);
+    // The subscription stands again after every reconnection; the limit counts from the first.
+    connect(m_subscription, &parse::LiveQuerySubscription::subscribed, this, [this] {
+        if (m_armed || !m_following)
+            return;
+        m_armed = true;
+        m_timer->start(kTimeoutMs);
+    });
+    connect(m_subscription, &parse::LiveQuerySubscription::updated, this, &GetMjListener::onObject);
+    chatLog(QStringLiteral("GetMjListener subscribed: ") + m_msgObjectId);
+}
+
+void GetMjListener::onObject(const QVariantMap &object)
+{
+    if (!m_following)
+        return;
+    const QString text = mj::buildReply(mj::JobFields::fromObject(object, m_configKey));
+    if (m_onUpdate)
+        m_onUpdate(text, m_msgObjectId);
+    const std::optional<int> process = processOf(object.value(QStringLiteral("process")));
+    if (!process) {
+        qCDebug(lcApp) << "image job update without an integer progress; followed on";
+        return;
+    }
+    m_lastProcess = *process;
+    if (m_lastProcess == 100)
+        cancelSubscript();
+}
+
+void GetMjListener::onTimeout()
+{
+    if (m_lastProcess == 100 || !m_following)
+        return;
+    if (m_onUpdate)
+        m_onUpdate(trText(QStringLiteral("Task timed out, please try again")), m_msgObjectId);
+    cancelSubscript();
+}
+
+void GetMjListener::cancelSubscript()
+{
+    if (!m_following)
+        return;
+    m_following = false;
+    m_timer->stop();
+    if (m_liveQuery && m_subscription)
+        m_liveQuery->unsubscribe(m_subscription);
+    m_subscription = nullptr;
+    chatLog(QStringLiteral("GetMjListener stopped: ") + m_msgObjectId);
+    Q_EMIT stopped();
+    deleteLater();
+}
+
+} // namespace tolven

@@ -1,0 +1,296 @@
+#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
+
+#include "modules/ai_service/chat_support.h"
+#include "modules/ai_service/midjourney/mid_journey_service.h"
+#include "modules/ai_service/midjourney/mj_reply.h"
+#include "modules/ai_service/openai/open_ai_service.h"
+#include "modules/i18n/translate.h"
+#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "services/parse_retry.h"
+#include "services/service_registry.h"
+
+#include <tolven/core/log.h>
+#include <tolven/parse/parse_query.h>
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven {
+
+namespace {
+
+// Windows of "midJourney" configurations get this controller.
+[[maybe_unused]] const bool kImageFactoryInstalled = [] {
+    WindowFreamworkController::setImageControllerFactory(
+        [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
+            return new MJSingleChatController(config, store);
+        });
+    return true;
+}();
+
+using ParseCall = std::function<QCoro::Task<parse::ParseResponse>()>;
+
+ParseCall jobQuery(const QString &msgObjectId)
+{
+    return [msgObjectId] {
+        parse::ParseQuery query(QStringLiteral("MidJourneyMsg"));
+        query.whereEqualTo(QStringLiteral("objectId"), msgObjectId);
+        return query.find();
+    };
+}
+
+QString listText(const MessageList &list)
+{
+    return QString::fromUtf8(QJsonDocument(messagesToJson(list)).toJson(QJsonDocument::Compact));
+}
+
+MessageMap translationMap(const MessageMap &old, const QString &translateContent, const QString &translating)
+{
+    MessageMap m;
+    m.insert(msgkey::id, old.value(msgkey::id));
+    m.insert(msgkey::role, old.value(msgkey::role));
+    m.insert(msgkey::content, old.value(msgkey::content));
+    m.insert(msgkey::msgState, messageStateName(MessageState::translating));
+    m.insert(msgkey::translateContent, translateContent);
+    m.insert(msgkey::imgUrls, old.value(msgkey::imgUrls));
+    m.insert(msgkey::translating, translating);
+    return m;
+}
+
+MessageMap replyMap(const QString &id, const QString &content, const QString &imgUrls, const QString &msgObjectId)
+{
+    MessageMap m;
+    m.insert(msgkey::id, id);
+    m.insert(msgkey::role, QStringLiteral("assistant"));
+    m.insert(msgkey::content, content);
+    m.insert(msgkey::imgUrls, imgUrls);
+    m.insert(msgkey::msgObjectId, msgObjectId);
+    return m;
+}
+
+} // namespace
+
+MJSingleChatController::MJSingleChatController(SingleChatConfigPtr config, store::JsonStore *store, QObject *parent)
+    : SingleChatControllerInterface(std::move(config), store, parent)
+    , m_midJourneyService(findService<MidJourneyService>())
+    , m_openAiService(findService<OpenAiService>())
+{
+    startHistory();
+}
+
+MJSingleChatController::~MJSingleChatController() = default;
+
+bool MJSingleChatController::_checkChinese(const QString &text)
+{
+    static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fa5}]"));
+    return chinese.match(text).hasMatch();
+}
+
+QString MJSingleChatController::imageAddressText(const QStringList &imgUrlList)
+{
+    QString text;
+    for (const QString &url : imgUrlList)
+        text += url + u' ';
+    return text;
+}
+
+void MJSingleChatController::addMessage(const QStringList &imgUrlList, const std::optional<QString> &prompt)
+{
+    const QString imgUrls = imageAddressText(imgUrlList);
+    const QString text = prompt ? *prompt : sendMessages();
+    MessageMap m;
+    m.insert(msgkey::role, QStringLiteral("user"));
+    m.insert(msgkey::content, imgUrls + text);
+    m.insert(msgkey::id, newMessageId());
+    m.insert(msgkey::translateContent, QString());
+    m.insert(msgkey::imgUrls, imgUrls);
+    const QString id = m.value(msgkey::id);
+    message()->append(m);
+
+    if (_checkChinese(text))
+        _translateZh2En(id, text, imgUrls, prompt);
+    else if (!prompt && config()->genImage())
+        startJob(imgUrls, id);
+    config()->updateLastMessageTime();
+}
+
+void MJSingleChatController::startJob(const QString &imgUrls, const QString &userMessageId)
+{
+    if (!m_midJourneyService) {
+        qCWarning(lcApp) << "image chat: no image service; the job is not started";
+        updateMessageState(userMessageId, MessageState::error, trText(QStringLiteral("Network Error.")));
+        return;
+    }
+    m_midJourneyService->generateImage(this, imgUrls, userMessageId); // not awaited
+}
+
+void MJSingleChatController::_translateZh2En(const QString &messageId, const QString &text, const QString &imgUrls,
+                                             const std::optional<QString> &prompt)
+{
+    if (!m_openAiService) {
+        qCWarning(lcApp) << "image chat: no text-chat service; the prompt is not translated";
+        updateMessageState(messageId, MessageState::error, trText(QStringLiteral("Network Error.")));
+        return;
+    }
+    QPointer<MJSingleChatController> self(this);
+    // The proxy's error text is followed by the end of the body: that end must not start a job.
+    auto failed = std::make_shared<bool>(false);
+    const bool firstPrompt = prompt.has_value();
+
+    auto onData = [self, messageId, failed](const QString &, const QString &piece) {
+        if (!self || *failed)
+            return;
+        self->replaceById(messageId, [&piece](const MessageMap &old) {
+            return translationMap(old, old.value(msgkey::translateContent) + piece, QStringLiteral("translating"));
+        });
+    };
+    auto onDone = [self, messageId, imgUrls, failed, firstPrompt] {
+        if (!self || *failed)
+            return;
+        const bool found = self->replaceById(messageId, [](const MessageMap &old) {
+            return translationMap(old, old.value(msgkey::translateContent), QStringLiteral("translated"));
+        });
+        if (found && !firstPrompt && self->config()->genImage())
+            self->startJob(imgUrls, messageId);
+    };
+    auto onError = [self, messageId, failed](MessageState state, const QString &failure) {
+        if (!self)
+            return;
+        *failed = true;
+        self->updateMessageState(messageId, state, failure);
+    };
+    m_openAiService->translateWithSSE(QStringLiteral("0"), text, onData, onDone, onError);
+}
+
+QString MJSingleChatController::lastMessageId() const
+{
+    return message()->isEmpty() ? QString() : message()->at(message()->count() - 1).value(msgkey::id);
+}
+
+static QString promptOfMessage(const MessageMap &m)
+{
+    const QString translated = m.value(msgkey::translateContent);
+    return translated.isEmpty() ? m.value(msgkey::content) : translated;
+}
+
+QString MJSingleChatController::prompt() const
+{
+    return message()->isEmpty() ? QString() : promptOfMessage(message()->at(message()->count() - 1));
+}
+
+QString MJSingleChatController::promptOf(const QString &messageId) const
+{
+    const int row = message()->indexOfId(messageId);
+    return row < 0 ? QString() : promptOfMessage(message()->at(row));
+}
+
+std::optional<MessageMap> MJSingleChatController::findById(const QString &id) const
+{
+    if (const int row = message()->indexOfId(id); row >= 0)
+        return message()->at(row);
+    if (const auto pos = histroyMessage()->find(id); pos.isValid())
+        return histroyMessage()->at(pos.session).at(pos.message);
+    return std::nullopt;
+}
+
+bool MJSingleChatController::replaceById(const QString &id, const std::function<MessageMap(const MessageMap &)> &make)
+{
+    if (const int row = message()->indexOfId(id); row >= 0) {
+        message()->replace(row, make(message()->at(row)));
+        return true;
+    }
+    if (const auto pos = histroyMessage()->find(id); pos.isValid()) {
+        histroyMessage()->replaceMessage(pos, make(histroyMessage()->at(pos.session).at(pos.message)));
+        return true;
+    }
+    return false;
+}
+
+int MJSingleChatController::createAnswer(const QString &imgUrls)
+{
+    MessageMap m;
+    m.insert(msgkey::id, newMessageId());
+    m.insert(msgkey::role, QStringLiteral("assistant"));
+    m.insert(msgkey::content, QString());
+    m.insert(msgkey::imgUrls, imgUrls);
+    return message()->append(m);
+}
+
+void MJSingleChatController::lastTextListenCallback(const QString &answerId, const QString &text,
+                                                    const QString &imgUrls, const QString &msgObjectId)
+{
+    const bool written = replaceById(answerId, [&](const MessageMap &old) {
+        return replyMap(old.value(msgkey::id), text, imgUrls, msgObjectId);
+    });
+    if (!written)
+        qCDebug(lcApp) << "image chat: the reply of a job is gone; update dropped";
+}
+
+void MJSingleChatController::updateMessageState(const QString &messageId, MessageState state, const QString &errMsg)
+{
+    const bool written = replaceById(messageId, [&](const MessageMap &old) {
+        MessageMap m;
+        m.insert(msgkey::id, old.value(msgkey::id));
+        m.insert(msgkey::role, old.value(msgkey::role));
+        m.insert(msgkey::content, old.value(msgkey::content));
+        m.insert(msgkey::msgState, messageStateName(state));
+        m.insert(msgkey::errMsg, errMsg);
+        m.insert(msgkey::translateContent, old.value(msgkey::translateContent, QStringLiteral("null")));
+        m.insert(msgkey::imgUrls, old.value(msgkey::imgUrls));
+        return m;
+    });
+    if (!written)
+        qCDebug(lcApp) << "image chat: a failed message is gone; its state dropped";
+}
+
+void MJSingleChatController::imageOpt(const QString &msgObjectId, const QString &messageType, int imgNumber,
+                                      const QString &imgUrls)
+{
+    if (!m_midJourneyService) {
+        qCWarning(lcApp) << "image chat: no image service; upscale/variation not asked";
+        updateMessageState(lastMessageId(), MessageState::error, trText(QStringLiteral("Network Error.")));
+        return;
+    }
+    m_midJourneyService->imageOpt(this, msgObjectId, messageType, imgNumber, imgUrls); // not awaited
+}
+
+void MJSingleChatController::checkMessages() { checkMessagesTask(); }
+
+QCoro::Task<> MJSingleChatController::checkMessagesTask()
+{
+    QPointer<MJSingleChatController> self(this);
+    chatLog(u"checkMessages() _message:"_s + listText(message()->messages()));
+    const MessageList all = message()->messages();
+    const MessageList recent = all.mid(qMax(qsizetype(0), all.size() - 10));
+    for (const MessageMap &m : recent) {
+        if (m.value(msgkey::role) != u"assistant"_s || m.value(msgkey::msgObjectId).isEmpty()
+            || mj::isFinished(m.value(msgkey::content)))
+            continue;
+        const ParseCall query = jobQuery(m.value(msgkey::msgObjectId));
+        const parse::ParseResponse response = co_await parseRetry(query);
+        if (!self)
+            co_return;
+        if (!response.success)
+            continue;
+        const QVariantList rows = response.result.toList();
+        for (const QVariant &row : rows)
+            applyJobObject(m.value(msgkey::id), row.toMap());
+    }
+    chatLog(u"checkMessages() _message:"_s + listText(message()->messages()));
+}
+
+void MJSingleChatController::applyJobObject(const QString &replyId, const QVariantMap &object)
+{
+    const QVariant image = object.value(QStringLiteral("image"));
+    if (!image.isValid() || image.isNull())
+        return;
+    const QString text = mj::buildReply(mj::JobFields::fromObject(object, config()->uniqueKey()));
+    replaceById(replyId, [&text](const MessageMap &old) {
+        return replyMap(old.value(msgkey::id), text, old.value(msgkey::imgUrls), old.value(msgkey::msgObjectId));
+    });
+}
+
+} // namespace tolven

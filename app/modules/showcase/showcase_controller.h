@@ -1,0 +1,136 @@
+#pragma once
+// The image gallery's data: one paged list per type, filled 20 rows a page from the backend
+// class "ShowCase", items that are already favourites marked. Each opening of the gallery
+// makes its own controller; it is not registered.
+
+#include "modules/showcase/showcase.h"
+
+#include <tolven/parse/parse_client.h>
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+namespace tolven {
+
+class FavoriteController;
+
+// The items of one type, with the paging state of that type.
+class ShowcaseListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the showcase controller")
+    Q_PROPERTY(QString type READ type CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ isLoaded NOTIFY stateChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY stateChanged)
+    Q_PROPERTY(int nextPage READ nextPage NOTIFY stateChanged)
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        PromptRole,
+        ParamsRole,
+        UrlRole,
+        IsFavRole,
+        TypeRole,
+        ShowcaseRole, // the JSON form
+    };
+    Q_ENUM(Role)
+
+    explicit ShowcaseListModel(const QString &type, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString type() const { return m_type; }
+    int count() const { return int(m_items.size()); }
+    const QList<Showcase> &items() const { return m_items; }
+    const Showcase &at(int row) const { return m_items.at(row); }
+    Q_INVOKABLE QVariantMap get(int row) const;
+    // The gallery pages mark and unmark an item once it is loaded.
+    Q_INVOKABLE void setFav(int row, bool isFav);
+
+    // A request for this type is on its way.
+    bool isLoading() const { return m_loading; }
+    // An answer for this type has arrived, successful or not; never turns false again.
+    bool isLoaded() const { return m_loaded; }
+    // The last page held a full 20 rows, so a further one may exist.
+    bool hasMore() const { return m_hasMore; }
+    // The page the next loadNextPage asks for; it advances only on success.
+    int nextPage() const { return m_nextPage; }
+
+    void append(const QList<Showcase> &items);
+    void setLoading(bool on);
+    void setAnswered(bool success, int page, int rows);
+
+Q_SIGNALS:
+    void countChanged();
+    void stateChanged();
+
+private:
+    QString m_type;
+    QList<Showcase> m_items;
+    bool m_loading = false;
+    bool m_loaded = false;
+    bool m_hasMore = true;
+    int m_nextPage = 1;
+};
+
+class ShowcaseController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tolven::ShowcaseListModel *hotList READ hotList CONSTANT)
+    Q_PROPERTY(tolven::ShowcaseListModel *risingList READ risingList CONSTANT)
+    Q_PROPERTY(tolven::ShowcaseListModel *newList READ newList CONSTANT)
+    Q_PROPERTY(tolven::ShowcaseListModel *topList READ topList CONSTANT)
+    Q_PROPERTY(bool hotLoaded READ hotLoaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool risingLoaded READ risingLoaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool newLoaded READ newLoaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool topLoaded READ topLoaded NOTIFY loadedChanged)
+public:
+    static constexpr int kPageSize = 20;
+    static QStringList types();
+
+    explicit ShowcaseController(QObject *parent = nullptr);
+    ~ShowcaseController() override;
+
+    ShowcaseListModel *hotList() const { return m_hotList; }
+    ShowcaseListModel *risingList() const { return m_risingList; }
+    ShowcaseListModel *newList() const { return m_newList; }
+    ShowcaseListModel *topList() const { return m_topList; }
+    bool hotLoaded() const { return m_hotList->isLoaded(); }
+    bool risingLoaded() const { return m_risingList->isLoaded(); }
+    bool newLoaded() const { return m_newList->isLoaded(); }
+    bool topLoaded() const { return m_topList->isLoaded(); }
+    // The list of "Hot", "Rising", "New" or "Top"; nullptr for another type.
+    Q_INVOKABLE tolven::ShowcaseListModel *listOf(const QString &type) const;
+
+    // Loads page `page` (1 for the first) of type and appends its rows. Ignored while a
+    // request for that type is on its way. Callers do not wait.
+    Q_INVOKABLE void getShowcaseList(const QString &type, int page);
+    QCoro::Task<> getShowcaseListTask(QString type, int page);
+    // Asks for the type's next page (the same page again after a failure).
+    Q_INVOKABLE void loadNextPage(const QString &type);
+
+    // The backend client the queries go to (tests); nullptr: the program's one.
+    void setParseClient(parse::ParseClient *client) { m_client = client; }
+
+Q_SIGNALS:
+    void loadedChanged();
+
+private:
+    ShowcaseListModel *m_hotList;
+    ShowcaseListModel *m_risingList;
+    ShowcaseListModel *m_newList;
+    ShowcaseListModel *m_topList;
+    QPointer<FavoriteController> m_favoriteController;
+    QPointer<parse::ParseClient> m_client;
+};
+
+} // namespace tolven

@@ -1,0 +1,256 @@
+// Favourites kept per user under "favorite_key_": creation rules, restoring stored entries
+// (damaged ones skipped and kept), order, and removal by id.
+
+#include "chat_test_util.h"
+#include "image_test_util.h"
+
+#include "modules/favorite/favorite_controller.h"
+
+#include <tolven/core/log.h>
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QUuid>
+
+using namespace tolven;
+using namespace tolven::test;
+
+namespace {
+
+QStringList g_log;
+void collect(const QString &line) { g_log << line; }
+
+QJsonValue json(const char *text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text + "]");
+    return doc.array().first();
+}
+
+QStringList ids(const FavoriteController &c)
+{
+    QStringList out;
+    for (const Favorite &f : c.favoriteList()->items())
+        out << f.id();
+    return out;
+}
+
+QStringList storedIds(store::JsonStore *s)
+{
+    QStringList out;
+    for (const QJsonValue &v : s->read(FavoriteController::kStoreKey).toArray())
+        out << v.toObject().value("id").toString();
+    return out;
+}
+
+bool isUuid4(const QString &text)
+{
+    const QUuid u(text);
+    return !u.isNull() && u.version() == QUuid::Random && !text.startsWith(u'{');
+}
+
+} // namespace
+
+class FavoritesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<store::JsonStore> m_store;
+
+    VirtualClock *clock() { return m_env->clock(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>(true);
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = openStore(m_dir->path(), QStringLiteral("userA"));
+        QVERIFY(m_store);
+        g_log.clear();
+        log::setSink(&collect);
+    }
+
+    void cleanup()
+    {
+        log::setSink(nullptr);
+        m_store.reset();
+        m_env.reset();
+        m_dir.reset();
+    }
+
+    void addedFavouriteSurvivesRestart()
+    {
+        const qint64 created = clock()->nowMs();
+        {
+            FavoriteController c(m_store.get());
+            QJsonObject element;
+            element.insert("id", "msg-1");
+            element.insert("prompt", "A cute cat");
+            element.insert("url", "http://h/cat.png");
+            c.addFav(element, "Drawing", "#AI Reply");
+        }
+        clock()->advance(3'600'000); // an hour later the program starts again
+
+        FavoriteController c(m_store.get());
+        QCOMPARE(c.getFavCnt(), 1);
+        const Favorite &f = c.favoriteList()->at(0);
+        QCOMPARE(f.id(), QStringLiteral("msg-1"));
+        QCOMPARE(f.time(), created);
+        QCOMPARE(f.from(), QStringLiteral("Drawing"));
+        QCOMPARE(f.tag(), QStringLiteral("#AI Reply"));
+        QCOMPARE(f.getContent(), QStringLiteral("A cute cat"));
+        QVERIFY(f.hasImg());
+        QVERIFY(c.checkFav("msg-1"));
+        QCOMPARE(m_store->read(FavoriteController::kStoreKey).toArray().first().toObject().keys(),
+                 (QStringList{"element", "from", "id", "tag", "time"}));
+    }
+
+    void storedEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("id");      // "uuid": a new UUID version 4
+        QTest::addColumn<qint64>("time");     // -1: the time of loading
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("hasImg");
+
+        QTest::newRow("complete") << R"({"id":"f1","from":"Showcase","element":{"id":"x","prompt":"p","url":"http://u"},"tag":"#Prompt","time":1690000000123})"
+                                  << true << "f1" << qint64(1690000000123) << "p" << true;
+        QTest::newRow("no id: the element's") << R"({"from":"a","element":{"id":"m9","prompt":"q"},"tag":"t","time":5})"
+                                              << true << "m9" << qint64(5) << "q" << false;
+        QTest::newRow("no id anywhere") << R"({"from":"a","element":{"prompt":"q"},"tag":"t","time":5})" << true
+                                        << "uuid" << qint64(5) << "q" << false;
+        QTest::newRow("no time") << R"({"id":"f2","element":{}})" << true << "f2" << qint64(-1) << "" << false;
+        QTest::newRow("no element") << R"({"id":"f3","from":"a","tag":"t","time":7})" << true << "f3" << qint64(7)
+                                    << "" << false;
+        QTest::newRow("empty url") << R"({"id":"f4","element":{"prompt":"r","url":""},"time":7})" << true << "f4"
+                                   << qint64(7) << "r" << false;
+        QTest::newRow("nulls count as absent") << R"({"id":"f5","from":null,"element":null,"tag":null,"time":null})"
+                                               << true << "f5" << qint64(-1) << "" << false;
+        QTest::newRow("damaged: a text") << R"("oops")" << false << "" << qint64(0) << "" << false;
+        QTest::newRow("damaged: a list") << R"([1,2])" << false << "" << qint64(0) << "" << false;
+        QTest::newRow("damaged: id a number") << R"({"id":12,"element":{}})" << false << "" << qint64(0) << "" << false;
+        QTest::newRow("damaged: time a text") << R"({"id":"f6","time":"yesterday"})" << false << "" << qint64(0) << ""
+                                              << false;
+        QTest::newRow("damaged: element a list") << R"({"id":"f7","element":[1]})" << false << "" << qint64(0) << ""
+                                                 << false;
+        QTest::newRow("damaged: from a flag") << R"({"id":"f8","from":true})" << false << "" << qint64(0) << ""
+                                              << false;
+    }
+
+    void storedEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, loads);
+        QFETCH(QString, id);
+        QFETCH(qint64, time);
+        QFETCH(QString, content);
+        QFETCH(bool, hasImg);
+
+        // The entry sits between two good ones: whatever it holds, they load.
+        const QJsonValue tested = json(entry.toUtf8().constData());
+        QJsonArray stored;
+        stored << json(R"({"id":"first","element":{},"time":3})") << tested
+               << json(R"({"id":"last","element":{},"time":1})");
+        m_store->write(FavoriteController::kStoreKey, stored);
+
+        FavoriteController c(m_store.get());
+        const QStringList loaded = ids(c);
+        QCOMPARE(loaded.first(), QStringLiteral("first"));
+        QCOMPARE(loaded.last(), QStringLiteral("last"));
+        QCOMPARE(c.favoriteIds(), loaded);
+        if (!loads) {
+            QCOMPARE(loaded.size(), 2);
+            QVERIFY(g_log.filter("favourites: skipped stored entry 1").size() == 1);
+            // Kept in the store through the next save.
+            c.addFav(QJsonObject(), "a", "t");
+            QVERIFY(m_store->read(FavoriteController::kStoreKey).toArray().contains(tested));
+            return;
+        }
+        QCOMPARE(loaded.size(), 3);
+        const Favorite &f = c.favoriteList()->at(1);
+        if (id == QLatin1String("uuid"))
+            QVERIFY2(isUuid4(f.id()), qPrintable(f.id()));
+        else
+            QCOMPARE(f.id(), id);
+        QCOMPARE(f.time(), time < 0 ? clock()->nowMs() : time);
+        QCOMPARE(f.getContent(), content);
+        QCOMPARE(f.hasImg(), hasImg);
+        QVERIFY(g_log.filter("skipped").isEmpty());
+    }
+
+    void twoAddedInARowNewestFirst()
+    {
+        FavoriteController c(m_store.get());
+        QSignalSpy inserted(c.favoriteList(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy idsChanged(&c, &FavoriteController::favoriteIdsChanged);
+        QJsonObject first, second;
+        first.insert("id", "one");
+        second.insert("id", "two");
+        c.addFav(first, "Chat", "#Prompt");
+        clock()->advance(10);
+        c.addFav(second, "Chat", "#Prompt");
+
+        QCOMPARE(ids(c), (QStringList{"two", "one"}));
+        QCOMPARE(c.favoriteIds(), (QStringList{"two", "one"}));
+        QCOMPARE(storedIds(m_store.get()), (QStringList{"two", "one"}));
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(inserted.at(1).at(1).toInt(), 0); // the new one goes in at the top
+        QCOMPARE(idsChanged.count(), 2);
+        QVERIFY(c.favoriteList()->at(0).time() > c.favoriteList()->at(1).time());
+    }
+
+    void deleteByRebuiltRecord()
+    {
+        FavoriteController c(m_store.get());
+        QVariantMap item;
+        item.insert("id", "showcase-7");
+        item.insert("prompt", "castle");
+        item.insert("url", "http://h/castle.png");
+        item.insert("isFav", false);
+        c.addFav(item, "Showcase", "#Prompt");
+        c.addFav(QJsonObject(), "Chat", "#Prompt");
+        QVERIFY(c.checkFav("showcase-7"));
+
+        // The detail page builds a favourite anew from the same element.
+        c.deleteFav(Favorite(QJsonObject::fromVariantMap(item), "elsewhere", "#AI Reply"));
+        QVERIFY(!c.checkFav("showcase-7"));
+        QCOMPARE(c.getFavCnt(), 1);
+        QVERIFY(!storedIds(m_store.get()).contains("showcase-7"));
+        QCOMPARE(storedIds(m_store.get()), c.favoriteIds());
+    }
+
+    void duplicatesAndAbsentIds()
+    {
+        FavoriteController c(m_store.get());
+        QJsonObject element;
+        element.insert("id", "same");
+        c.addFav(element, "Chat", "#Prompt");
+        c.addFav(element, "Chat", "#Prompt"); // no duplicate test: two entries
+        QCOMPARE(c.getFavCnt(), 2);
+        c.deleteFavById("same");
+        QCOMPARE(c.getFavCnt(), 1);
+        QVERIFY(c.checkFav("same"));
+
+        // An id that is not there removes nothing; the list is written all the same.
+        m_store->remove(FavoriteController::kStoreKey);
+        c.deleteFavById("missing");
+        QCOMPARE(c.getFavCnt(), 1);
+        QCOMPARE(storedIds(m_store.get()), (QStringList{"same"}));
+    }
+
+    void storedValueNotAList()
+    {
+        m_store->write(FavoriteController::kStoreKey, QJsonValue(QStringLiteral("garbage")));
+        FavoriteController c(m_store.get());
+        QCOMPARE(c.getFavCnt(), 0);
+        c.addFav(QJsonObject(), "Chat", "#Prompt");
+        const QJsonArray stored = m_store->read(FavoriteController::kStoreKey).toArray();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.at(1), QJsonValue(QStringLiteral("garbage")));
+    }
+};
+
+QTEST_GUILESS_MAIN(FavoritesTest)
+#include "test_favorites.moc"

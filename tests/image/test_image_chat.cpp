@@ -1,0 +1,189 @@
+// The image-chat controller without a backend: the user message it writes, sends that
+// start no job, and late writes that find their message by id after the list changed.
+
+#include "chat_test_util.h"
+#include "image_test_util.h"
+
+#include "modules/ai_service/history_recorder.h"
+#include "modules/ai_service/midjourney/mid_journey_service.h"
+#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
+#include "modules/i18n/translate.h"
+#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "services/service_registry.h"
+
+#include <QSignalSpy>
+
+using namespace tolven;
+using namespace tolven::test;
+
+class ImageChatTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<store::JsonStore> m_store;
+
+    VirtualClock *clock() { return m_env->clock(); }
+
+    std::unique_ptr<MJSingleChatController> chat(bool genImage, const QString &prompt = {})
+    {
+        return std::make_unique<MJSingleChatController>(imageConfig(QStringLiteral("K1"), genImage, prompt),
+                                                        m_store.get());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>(true);
+        i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = openStore(m_dir->path(), QStringLiteral("userA"));
+        QVERIFY(m_store);
+        // The backend client is not set up: any job request would fail and be retried on
+        // the clock, which the tests below watch.
+        putService(new MidJourneyService(m_store.get()));
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+        m_env.reset();
+        m_dir.reset();
+    }
+
+    void userMessage_data()
+    {
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("imgUrls");
+        QTest::newRow("text only") << QStringList() << "A cute cat" << "A cute cat" << "";
+        QTest::newRow("two images") << QStringList{"http://u/1.png", "http://u/2.png"} << "in the style"
+                                    << "http://u/1.png http://u/2.png in the style" << "http://u/1.png http://u/2.png ";
+        QTest::newRow("images only") << QStringList{"http://u/1.png"} << "" << "http://u/1.png " << "http://u/1.png ";
+    }
+
+    // A window that only collects messages: the message as written, and no request.
+    void userMessage()
+    {
+        QFETCH(QStringList, urls);
+        QFETCH(QString, text);
+        QFETCH(QString, content);
+        QFETCH(QString, imgUrls);
+        auto c = chat(false);
+        c->setSendMessages(text);
+        c->addMessage(urls);
+        QCOMPARE(c->message()->count(), 1);
+        const MessageMap m = c->message()->at(0);
+        QCOMPARE(m.keys(), (QStringList{"content", "id", "imgUrls", "role", "translateContent"}));
+        QCOMPARE(m.value("role"), QStringLiteral("user"));
+        QCOMPARE(m.value("content"), content);
+        QCOMPARE(m.value("imgUrls"), imgUrls);
+        QCOMPARE(m.value("translateContent"), QString());
+        QCOMPARE(c->prompt(), content);
+        QCOMPARE(pausesOf(clock()), QList<qint64>());
+    }
+
+    // Neither the first prompt nor an empty send asks the backend for anything.
+    void sendsThatStartNoJob_data()
+    {
+        QTest::addColumn<QString>("firstPrompt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first prompt") << "Draw in watercolours" << "";
+        QTest::newRow("empty prompt") << "" << "";
+    }
+
+    void sendsThatStartNoJob()
+    {
+        QFETCH(QString, firstPrompt);
+        QFETCH(QString, text);
+        auto c = chat(true, firstPrompt);
+        c->getMessage();
+        if (firstPrompt.isEmpty()) {
+            c->setSendMessages(text);
+            c->addMessage();
+        }
+        QTest::qWait(50);
+        QCOMPARE(c->message()->count(), 1);
+        const MessageMap m = c->message()->at(0);
+        QCOMPARE(m.value("role"), QStringLiteral("user"));
+        QCOMPARE(m.value("content"), firstPrompt);
+        QVERIFY(!m.contains("hide"));
+        QVERIFY(!m.contains("msgState"));
+        QCOMPARE(pausesOf(clock()), QList<qint64>()); // no request, so no retry pause either
+    }
+
+    // Late writes after the list changed go to their own message, wherever it is now.
+    void lateWritesFindTheirMessage()
+    {
+        auto c = chat(false);
+        c->setSendMessages("first");
+        c->addMessage({"http://u/1.png"});
+        const QString userId = c->lastMessageId();
+        const int row = c->createAnswer("http://u/1.png ");
+        const QString replyId = c->message()->at(row).value("id");
+        c->lastTextListenCallback(replyId, "Got message. Please wait... 😄", "http://u/1.png ", "job1");
+
+        // A second send ends the list: a failure of the first one still marks the first.
+        c->setSendMessages("second");
+        c->addMessage();
+        c->updateMessageState(userId, MessageState::error, "No coins left.");
+        QCOMPARE(c->message()->at(0).value("msgState"), QStringLiteral("error"));
+        QCOMPARE(c->message()->at(0).value("errMsg"), QStringLiteral("No coins left."));
+        QCOMPARE(c->message()->at(0).value("translateContent"), QString());
+        QVERIFY(!c->message()->at(2).contains("msgState"));
+
+        // "New Chat": the job's next update goes into the archived copy.
+        c->newChat();
+        c->setSendMessages("third");
+        c->addMessage();
+        const MessageList current = c->message()->messages();
+        c->lastTextListenCallback(replyId, "Task timed out, please try again", "http://u/1.png ", "job1");
+        QCOMPARE(c->message()->messages(), current);
+        const MessageMap archived = c->histroyMessage()->at(0).at(1);
+        QCOMPARE(archived.value("content"), QStringLiteral("Task timed out, please try again"));
+        QCOMPARE(archived.value("msgObjectId"), QStringLiteral("job1"));
+        QCOMPARE(archived.value("imgUrls"), QStringLiteral("http://u/1.png "));
+        QCOMPARE(archived.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
+        const QJsonObject record = historyRecord(m_store.get(), QStringLiteral("K1"));
+        QCOMPARE(record.value("historyMessage").toArray().at(0).toArray().at(1).toObject().value("content").toString(),
+                 QStringLiteral("Task timed out, please try again"));
+
+        // A message that is gone nowhere takes nothing, and nothing else changes.
+        const SessionList archive = c->histroyMessage()->sessions();
+        c->lastTextListenCallback("no-such-id", "late", "", "job9");
+        c->updateMessageState("no-such-id", MessageState::error, "late");
+        QCOMPARE(c->message()->messages(), current);
+        QCOMPARE(c->histroyMessage()->sessions(), archive);
+    }
+
+    // A failed reply keeps only the keys of a failure; a missing translation reads null.
+    void failureMapOfAReply()
+    {
+        auto c = chat(false);
+        const int row = c->createAnswer("http://u/1.png ");
+        const QString replyId = c->message()->at(row).value("id");
+        c->lastTextListenCallback(replyId, "finished reply", "http://u/1.png ", "job1");
+        c->updateMessageState(replyId, MessageState::error, "Picture not found.");
+        const MessageMap m = c->message()->at(row);
+        QCOMPARE(m.keys(), (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
+        QCOMPARE(m.value("translateContent"), QStringLiteral("null"));
+        QCOMPARE(m.value("content"), QStringLiteral("finished reply"));
+        QCOMPARE(m.value("imgUrls"), QStringLiteral("http://u/1.png "));
+    }
+
+    // Windows of "midJourney" configurations get the image-chat controller.
+    void windowOfAnImageConfiguration()
+    {
+        WindowFreamworkController w(m_store.get());
+        w.createWindowFromConfig(imageConfig(QStringLiteral("K2")));
+        auto *c = qobject_cast<MJSingleChatController *>(w.currentWindow()->controller());
+        QVERIFY(c);
+        QCOMPARE(c->store(), m_store.get());
+        QVERIFY(c->isImageChat());
+    }
+};
+
+QTEST_MAIN(ImageChatTest)
+#include "test_image_chat.moc"
