@@ -2,6 +2,8 @@
 
 #include "helper/http.h"
 #include "helper/toast.h"
+#include "helper/utils.h"
+#include "services/service_registry.h"
 #include "modules/i18n/translate.h"
 #include "platform/platform.h"
 #include "services/parse_retry.h"
@@ -63,7 +65,14 @@ void watchConnectivity()
 }
 } // namespace
 
-AppCoreService::AppCoreService(QObject *parent) : QObject(parent) {}
+AppCoreService::AppCoreService(QObject *parent) : QObject(parent)
+{
+    // Helpers that keep per-user settings (the keyboard height) read the current store.
+    setStoreProvider([] {
+        auto *core = findService<AppCoreService>();
+        return core ? core->box() : nullptr;
+    });
+}
 
 AppCoreService::~AppCoreService() = default;
 
