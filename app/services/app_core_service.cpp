@@ -202,26 +202,17 @@ QCoro::Task<> AppCoreService::getDefaultPin()
 
 QCoro::Task<> AppCoreService::getPopular()
 {
-    QPointer<AppCoreService> self(this);
-    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
-    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return findAll(u"popular"_s); };
-    const parse::ParseResponse r = co_await parseRetry(request);
-    if (!self)
-        co_return;
-    if (!r.success) {
-        Toast::instance().showError(u"Get popular config error!"_s); // shown as written
-        co_return;
-    }
-    for (const QVariant &row : r.result.toList()) {
-        const QVariantMap map = row.toMap();
-        if (map.value(u"group"_s).toString() == u"Popular"_s) {
-            m_popularList.append(map);
-            Q_EMIT popularListChanged();
-        }
-    }
+    // Its failure text is shown as written.
+    co_await loadPopular(true, u"Get popular config error!"_s);
 }
 
 QCoro::Task<> AppCoreService::getDiscover()
+{
+    co_await loadPopular(false, trText(u"Get discoverList config error!"_s));
+}
+
+// Each list has a request of its own: "Popular" keeps the rows of that group, Discover all.
+QCoro::Task<> AppCoreService::loadPopular(bool popularGroupOnly, QString failureText)
 {
     QPointer<AppCoreService> self(this);
     // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
@@ -230,16 +221,22 @@ QCoro::Task<> AppCoreService::getDiscover()
     if (!self)
         co_return;
     if (!r.success) {
-        Toast::instance().showError(trText(u"Get discoverList config error!"_s));
+        Toast::instance().showError(failureText);
         co_return;
     }
+    QVariantList &list = popularGroupOnly ? m_popularList : m_discoverList;
     for (const QVariant &row : r.result.toList()) {
         if (row.typeId() != QMetaType::QVariantMap) {
             qCWarning(lcApp) << "popular row that is not an object; skipped";
             continue;
         }
-        m_discoverList.append(row);
-        Q_EMIT discoverListChanged();
+        if (popularGroupOnly && row.toMap().value(u"group"_s).toString() != u"Popular"_s)
+            continue;
+        list.append(row);
+        if (popularGroupOnly)
+            Q_EMIT popularListChanged();
+        else
+            Q_EMIT discoverListChanged();
     }
 }
 

@@ -81,6 +81,8 @@ Q_SIGNALS:
     void boxChanged();
 
 private:
+    QCoro::Task<> loadPopular(bool popularGroupOnly, QString failureText);
+
     QVariantMap m_appConfig, m_tipsInfo, m_proInfo, m_copywriting, m_defaultTemplate;
     QString m_translateMj = kDefaultTranslateMj;
     QVariantList m_popularList, m_discoverList, m_defaultPinList;

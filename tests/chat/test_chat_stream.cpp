@@ -26,18 +26,7 @@ using namespace tolven::test;
 
 namespace {
 
-QStringList g_logLines;
-void collectLog(const QString &line) { g_logLines << line; }
 
-template <class Task> bool runToEnd(Task task, int timeoutMs = 20000)
-{
-    bool done = false;
-    [](Task t, bool *d) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-    }(std::move(task), &done);
-    return QTest::qWaitFor([&] { return done; }, timeoutMs);
-}
 
 QJsonObject lastProxyRequest() { return TestEnv::control("GET", "/proxy/last").value("last").toObject(); }
 
@@ -124,19 +113,19 @@ private Q_SLOTS:
         m_env = std::make_unique<TestEnv>(true);
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
         log::setDebugEnabled(true);
-        log::setSink(&collectLog);
+        test::collectLogLines(true);
 
         parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
         config.dataDir = m_env->home() + QStringLiteral("/parse");
         config.secretStorage = parse::ParseConfig::SecretStorage::File;
-        QVERIFY(runToEnd(parse::ParseClient::instance().initialize(config, MyHttpOverrides::client())));
+        QVERIFY(test::runToEnd(parse::ParseClient::instance().initialize(config, MyHttpOverrides::client())));
         const QString code = TestEnv::control("POST", "/parse/invite-codes", QJsonObject{{"count", 1}})
                                  .value("codes").toArray().first().toString();
         QVERIFY(!code.isEmpty());
         const QString name = QStringLiteral("chat%1").arg(QRandomGenerator::global()->generate());
         QVariantMap extra;
         extra.insert(QStringLiteral("inviteCode"), code);
-        QVERIFY(runToEnd(parse::ParseClient::instance().signUp(name, name + QStringLiteral("@example.com"),
+        QVERIFY(test::runToEnd(parse::ParseClient::instance().signUp(name, name + QStringLiteral("@example.com"),
                                                                 QStringLiteral("secret-pass-1"), extra)));
         QVERIFY(parse::ParseClient::instance().currentUser());
         m_userId = parse::ParseClient::instance().currentUser()->objectId();
@@ -163,7 +152,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        log::setSink(nullptr);
+        test::collectLogLines(false);
         m_controllers.clear();
         m_store.reset();
         m_env.reset();
@@ -176,7 +165,7 @@ private Q_SLOTS:
         QSignalSpy changed(c->message(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(c->message(), &QAbstractItemModel::modelReset);
         QSignalSpy layout(c->message(), &QAbstractItemModel::layoutChanged);
-        g_logLines.clear();
+        test::clearLogLines();
 
         send(c, QStringLiteral("Hello there [[pause:1]]"));
         QCOMPARE(c->message()->count(), 2); // the user message and the empty answer, at once
@@ -227,13 +216,13 @@ private Q_SLOTS:
         // Recorded as it streamed; no secret reached a log line.
         QCOMPARE(historyRecord(m_store.get(), c->config()->uniqueKey()).value("message").toArray(),
                  messagesToJson(c->message()->messages()));
-        QVERIFY(!g_logLines.isEmpty());
+        QVERIFY(!test::logLines().isEmpty());
         const auto &s = DeploymentSettings::current();
-        for (const QString &line : std::as_const(g_logLines)) {
+        for (const QString &line : std::as_const(test::logLines())) {
             QVERIFY2(!line.contains(m_token), "session token in a log line");
             QVERIFY2(!line.contains(s.restApiKey) && !line.contains(s.applicationId), "key in a log line");
         }
-        QVERIFY(g_logLines.filter(QStringLiteral("onChatCompletionSSE Done!")).size() == 1);
+        QVERIFY(test::logLines().filter(QStringLiteral("onChatCompletionSSE Done!")).size() == 1);
     }
 
     void trimming_data()

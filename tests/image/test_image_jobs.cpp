@@ -1,1 +1,601 @@
-int main() { return 0; }
+// Image jobs against the local stack: the job followed over live query to 100 or to its
+// time limit (virtual clock), prompt translation, refused starts, upscale and variation,
+// uploads with retries, re-reading unfinished jobs, and sign-out.
+
+#include "chat_test_util.h"
+#include "image_test_util.h"
+
+#include "helper/http.h"
+#include "helper/logger.h"
+#include "modules/ai_service/history_recorder.h"
+#include "modules/ai_service/midjourney/get_mj_listener.h"
+#include "modules/ai_service/midjourney/mid_journey_service.h"
+#include "modules/ai_service/midjourney/mj_reply.h"
+#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
+#include "modules/ai_service/openai/open_ai_service.h"
+#include "modules/auth_service/auth_service.h"
+#include "modules/i18n/translate.h"
+#include "services/service_registry.h"
+
+#include <tolven/core/log.h>
+#include <tolven/parse/live_query.h>
+#include <tolven/parse/parse_client.h>
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QUuid>
+
+using namespace tolven;
+using namespace tolven::test;
+
+namespace {
+
+QStringList g_log;
+void collect(const QString &line) { g_log << line; }
+
+const QString kFirstText = QStringLiteral("Got message. Please wait... 😄");
+const QString kTimedOut = QStringLiteral("Task timed out, please try again");
+const QList<qint64> kRetryPauses{2000, 4000, 6000, 8000, 10000};
+const QList<qint64> kUploadPauses{1000, 2000, 3000, 4000, 5000};
+
+QJsonObject jobObject(const QString &id) { return TestEnv::control("GET", "/parse/jobs/" + id); }
+
+void setJobProgress(const QString &id, int process)
+{
+    QJsonObject body;
+    body.insert("process", process);
+    TestEnv::control("POST", "/parse/jobs/" + id, body);
+}
+
+void parseKnobs(const QJsonObject &knobs) { TestEnv::control("POST", "/parse", knobs); }
+
+int proxyRequestCount() { return TestEnv::control("GET", "/proxy/requests").value("count").toInt(); }
+
+// The reply the stack's job object stands for, as a window with key writes it.
+QString replyFor(const QJsonObject &job, const QString &key)
+{
+    return mj::buildReply(mj::JobFields::fromObject(job.toVariantMap(), key));
+}
+
+mj::ImageInfo imageInfoOf(const QString &content)
+{
+    static const QRegularExpression re(QStringLiteral("!\\[(MjImage [^\\]]*)\\]"));
+    return mj::parseImageDescription(re.match(content).captured(1));
+}
+
+template <class T> struct Outcome
+{
+    std::optional<T> value;
+};
+
+std::shared_ptr<bool> start(QCoro::Task<> task)
+{
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> t, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        co_await std::move(t);
+        *d = true;
+    }(std::move(task), done);
+    return done;
+}
+
+template <class T> std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task)
+{
+    auto out = std::make_shared<Outcome<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<Outcome<T>> o) -> QCoro::Task<> { o->value = co_await std::move(t); }(
+        std::move(task), out);
+    return out;
+}
+
+} // namespace
+
+class ImageJobsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<store::JsonStore> m_store;
+    QString m_userId;
+    MidJourneyService *m_service = nullptr;
+    std::vector<std::unique_ptr<MJSingleChatController>> m_controllers;
+
+    VirtualClock *clock() { return m_env->clock(); }
+    parse::LiveQueryClient &liveQuery() { return parse::ParseClient::instance().liveQuery(); }
+
+    MJSingleChatController *chat(const QString &key = {}, bool genImage = true)
+    {
+        const QString k = key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : key;
+        m_controllers.push_back(std::make_unique<MJSingleChatController>(imageConfig(k, genImage), m_store.get()));
+        return m_controllers.back().get();
+    }
+    static void send(MJSingleChatController *c, const QString &text, const QStringList &urls = {})
+    {
+        c->setSendMessages(text);
+        c->addMessage(urls);
+    }
+    bool waitFor(const std::function<bool()> &done, const QList<qint64> &pauses = {}, int timeoutMs = 30000)
+    {
+        return drive(clock(), done, pauses, timeoutMs);
+    }
+    template <class T> std::optional<T> await(QCoro::Task<T> task, const QList<qint64> &pauses = {})
+    {
+        auto out = start(std::move(task));
+        waitFor([out] { return out->value.has_value(); }, pauses);
+        return out->value;
+    }
+    static MessageMap reply(MJSingleChatController *c, int row = 1)
+    {
+        return row < c->message()->count() ? c->message()->at(row) : MessageMap();
+    }
+    bool subscribedTo(const QString &jobId)
+    {
+        for (auto *s : liveQuery().subscriptions())
+            if (s->where().value("objectId").toString() == jobId)
+                return true;
+        return false;
+    }
+    // Waits until the stack has saved an update of the job and it has reached this client.
+    bool updateDelivered(const QString &jobId, int process)
+    {
+        auto *probe = liveQuery().subscribe("MidJourneyMsg", QVariantMap{{"objectId", jobId}});
+        if (!waitFor([probe] { return probe->isSubscribed(); }))
+            return false;
+        QSignalSpy updated(probe, &parse::LiveQuerySubscription::updated);
+        setJobProgress(jobId, process);
+        const bool ok = waitFor([&] { return updated.count() > 0; });
+        liveQuery().unsubscribe(probe);
+        return ok;
+    }
+    // A job started directly (not through a window), followed by nobody.
+    QString startJob(const QString &prompt)
+    {
+        QVariantMap params;
+        params.insert("prompt", prompt);
+        auto r = await(parse::ParseClient::instance().callFunction("sendDcMsg", params));
+        return r && r->success ? r->result.toMap().value("msgObjectId").toString() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        if (!TestEnv::useDevstack(&error))
+            QSKIP(qPrintable(error));
+        m_env = std::make_unique<TestEnv>(true);
+        i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+        log::setDebugEnabled(true);
+        log::setSink(&collect);
+        Logger::builder();
+
+        parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
+        config.dataDir = m_env->home() + QStringLiteral("/parse");
+        config.secretStorage = parse::ParseConfig::SecretStorage::File;
+        auto initialized = start(parse::ParseClient::instance().initialize(config, MyHttpOverrides::client()));
+        QVERIFY(waitFor([initialized] { return *initialized; }));
+        const QString code = TestEnv::control("POST", "/parse/invite-codes", QJsonObject{{"count", 1}})
+                                 .value("codes").toArray().first().toString();
+        QVERIFY(!code.isEmpty());
+        const QString name = QStringLiteral("img%1").arg(QRandomGenerator::global()->generate());
+        QVariantMap extra;
+        extra.insert(QStringLiteral("inviteCode"), code);
+        auto signedUp = await(parse::ParseClient::instance().signUp(name, name + QStringLiteral("@example.com"),
+                                                                     QStringLiteral("secret-pass-1"), extra));
+        QVERIFY(signedUp && signedUp->success);
+        m_userId = parse::ParseClient::instance().currentUser()->objectId();
+
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = openStore(m_dir->path(), m_userId);
+        QVERIFY(m_store);
+        putService(new AuthService);
+    }
+
+    void init()
+    {
+        TestEnv::control("POST", "/reset");
+        parseKnobs(QJsonObject{{"stepMs", 120}, {"startDelayMs", 400}});
+        putService(new OpenAiService);
+        m_service = putService(new MidJourneyService(m_store.get()));
+        m_service->initUploadClient();
+        clock()->clearRequested();
+        g_log.clear();
+    }
+
+    void cleanup()
+    {
+        if (m_service)
+            m_service->stopFollowers();
+        m_controllers.clear();
+        TestEnv::control("POST", "/reset");
+    }
+
+    void cleanupTestCase()
+    {
+        log::setSink(nullptr);
+        m_controllers.clear();
+        m_store.reset();
+        m_env.reset();
+    }
+
+    void jobFollowedToHundred()
+    {
+        auto *c = chat();
+        QStringList seen; // the reply's texts, in order
+        connect(c->message(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &row) {
+            if (row.row() == 1)
+                seen << c->message()->at(1).value("content");
+        });
+        send(c, "A cute cat");
+        QVERIFY(waitFor([&] { return !seen.isEmpty() && mj::isFinished(seen.last()); }));
+
+        QCOMPARE(seen.first(), kFirstText);
+        int last = -1;
+        for (const QString &text : seen.mid(1)) {
+            const int process = mj::splitProcess(text).toInt();
+            QVERIFY2(process > last, qPrintable(seen.join(" | ")));
+            last = process;
+        }
+        const MessageMap r = reply(c);
+        const QString jobId = r.value("msgObjectId");
+        QCOMPARE(r.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
+        QCOMPARE(r.value("content"), replyFor(jobObject(jobId), c->config()->uniqueKey()));
+        QVERIFY(mj::splitImage(r.value("content")).startsWith("http"));
+        QVERIFY(!c->message()->at(0).contains("msgState"));
+
+        // At 100 the follower is gone and its time limit with it.
+        QCOMPARE(m_service->runningJobs(), 0);
+        QVERIFY(!subscribedTo(jobId));
+        QCOMPARE(clock()->requestedDelays().count(GetMjListener::kTimeoutMs), 1);
+        QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
+        clock()->advance(GetMjListener::kTimeoutMs);
+        QCOMPARE(reply(c), r);
+    }
+
+    void stuckJobTimesOut()
+    {
+        parseKnobs(QJsonObject{{"stickAt", 55}});
+        auto *c = chat();
+        send(c, "A red castle");
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).value("content")) == "55"; }));
+        const QString jobId = reply(c).value("msgObjectId");
+        QCOMPARE(clock()->pendingDelays().count(GetMjListener::kTimeoutMs), 1);
+
+        // After a reconnection the subscription stands again; the limit still counts from
+        // the first time.
+        GetMjListener *follower = m_service->followers().value(0);
+        QVERIFY(follower);
+        liveQuery().close();
+        liveQuery().reconnectNow();
+        QVERIFY(waitFor([&] { return follower->subscription() && follower->subscription()->isSubscribed(); }));
+        QCOMPARE(clock()->requestedDelays().count(GetMjListener::kTimeoutMs), 1);
+
+        clock()->advance(GetMjListener::kTimeoutMs);
+        QCOMPARE(reply(c).value("content"), kTimedOut);
+        QCOMPARE(reply(c).value("msgObjectId"), jobId);
+        QCOMPARE(m_service->runningJobs(), 0);
+        QVERIFY(!subscribedTo(jobId));
+
+        // The job finishes later: the reply keeps the time-out text.
+        QVERIFY(updateDelivered(jobId, 100));
+        QCOMPARE(reply(c).value("content"), kTimedOut);
+    }
+
+    void promptSent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("images");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("jobPrompt"); // %1, %2: the addresses
+        QTest::newRow("Chinese, two images") << "一只可爱的猫" << 2 << "A cute cat" << "A cute cat";
+        QTest::newRow("English, one image") << "A cat in space" << 1 << "" << "%1 A cat in space";
+    }
+
+    void promptSent()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, images);
+        QFETCH(QString, translation);
+        QFETCH(QString, jobPrompt);
+        QList<QByteArray> pictures;
+        for (int i = 0; i < images; ++i)
+            pictures << pngBytes(i ? Qt::darkGreen : Qt::darkBlue);
+        const auto urls = await(m_service->uploadImages(pictures));
+        QVERIFY(urls);
+        QCOMPARE(urls->size(), images);
+        for (const QString &u : *urls)
+            QVERIFY(u.startsWith("http"));
+        QString expectedPrompt = jobPrompt;
+        for (const QString &u : *urls)
+            expectedPrompt = expectedPrompt.arg(u);
+
+        const int proxyBefore = proxyRequestCount();
+        auto *c = chat();
+        send(c, text, *urls);
+        QVERIFY(waitFor([&] { return !reply(c).value("msgObjectId").isEmpty(); }));
+
+        const QString addresses = MJSingleChatController::imageAddressText(*urls);
+        const MessageMap user = c->message()->at(0);
+        QCOMPARE(user.value("content"), addresses + text);
+        QCOMPARE(user.value("imgUrls"), addresses);
+        QCOMPARE(user.value("translateContent"), translation);
+        if (translation.isEmpty()) {
+            QCOMPARE(proxyRequestCount(), proxyBefore);
+            QVERIFY(!user.contains("translating"));
+        } else {
+            QCOMPARE(proxyRequestCount(), proxyBefore + 1);
+            QCOMPARE(TestEnv::control("GET", "/proxy/last").value("last").toObject().value("replyKind").toString(),
+                     QStringLiteral("translation"));
+            QCOMPARE(user.value("translating"), QStringLiteral("translated"));
+            QCOMPARE(user.value("msgState"), QStringLiteral("translating"));
+        }
+        QCOMPARE(reply(c).value("imgUrls"), addresses);
+        QCOMPARE(jobObject(reply(c).value("msgObjectId")).value("prompt").toString(), expectedPrompt);
+    }
+
+    void translationFails()
+    {
+        TestEnv::control("POST", "/proxy", QJsonObject{{"mode", "error141"}, {"times", 1}});
+        auto *c = chat();
+        send(c, "一只猫");
+        QVERIFY(waitFor([&] { return c->message()->at(0).value("msgState") == "error"; }));
+        const MessageMap user = c->message()->at(0);
+        QCOMPARE(user.value("errMsg"), QStringLiteral("The local model is overloaded. Please try again later."));
+        QCOMPARE(user.keys(), (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
+        // The end of the reply body follows the error: it starts no job.
+        QVERIFY(waitFor([&] { return m_service->runningJobs() > 0; }, {}, 800) == false);
+        QCOMPARE(c->message()->count(), 1);
+        QCOMPARE(c->message()->at(0), user);
+    }
+
+    void jobRefused_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("errMsg");
+        QTest::newRow("cloud code error") << 141 << "Not enough coins." << "Not enough coins.";
+        QTest::newRow("another code") << 155 << "Too many requests." << "Network Error. Too many requests.";
+    }
+
+    void jobRefused()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, errMsg);
+        QJsonObject failure{{"message", message}, {"code", code}, {"times", 5}};
+        parseKnobs(QJsonObject{{"fail", QJsonObject{{"sendDcMsg", failure}}}});
+        auto *c = chat();
+        send(c, "A dog on a skateboard");
+        QVERIFY(waitFor([&] { return c->message()->at(0).value("msgState") == "error"; }, kRetryPauses));
+        QCOMPARE(c->message()->at(0).value("errMsg"), errMsg);
+        QCOMPARE(c->message()->count(), 1); // no reply
+        QCOMPARE(pausesOf(clock()), kRetryPauses);
+    }
+
+    void upscaleAndVariation_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("firstText");
+        QTest::newRow("upscale") << "u" << "Picture Upsample, Please waitting...";
+        QTest::newRow("variation") << "v" << "Picture Variation, Please waitting...";
+    }
+
+    void upscaleAndVariation()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, firstText);
+        auto *c = chat();
+        send(c, "A lighthouse", {"http://u/source.png"});
+        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).value("content")); }));
+        const QString sourceId = reply(c).value("msgObjectId");
+
+        QStringList seen;
+        connect(c->message(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &row) {
+            if (row.row() == 2)
+                seen << c->message()->at(2).value("content");
+        });
+        c->imageOpt(sourceId, type, 2, reply(c).value("imgUrls"));
+        QVERIFY(waitFor([&] { return !seen.isEmpty() && mj::isFinished(seen.last()); }));
+
+        QCOMPARE(seen.first(), firstText);
+        const MessageMap r = reply(c, 2);
+        QCOMPARE(r.value("imgUrls"), QStringLiteral("http://u/source.png "));
+        const QJsonObject job = jobObject(r.value("msgObjectId"));
+        QCOMPARE(job.value("sourceId").toString(), sourceId);
+        QCOMPARE(job.value("messageType").toString(), type);
+        QCOMPARE(job.value("imgNumber").toInt(), 2);
+        QCOMPARE(imageInfoOf(r.value("content")).imgCount, 1);
+        QCOMPARE(imageInfoOf(reply(c).value("content")).imgCount, 4);
+    }
+
+    // Refused: the message that ended the list is marked, here a later one.
+    void refusedVariationMarksTheLastMessage()
+    {
+        auto *c = chat(QString(), false);
+        c->addMessage({}, QStringLiteral("A lighthouse"));
+        const int row = c->createAnswer(QString());
+        const QString finished = QStringLiteral("Prompt: ```A lighthouse``` \n\nProcess:`100%`  ![MjImage k j 4 1 1](http://h/p.png)");
+        c->lastTextListenCallback(c->message()->at(row).value("id"), finished, QString(), "nosuchjob1");
+        c->addMessage({}, QStringLiteral("a later note"));
+
+        c->imageOpt("nosuchjob1", "v", 3, QString());
+        QVERIFY(waitFor([&] { return c->message()->at(2).value("msgState") == "error"; }));
+        QVERIFY(!c->message()->at(2).value("errMsg").isEmpty());
+        QVERIFY(!c->message()->at(2).value("errMsg").startsWith("Network Error."));
+        QCOMPARE(c->message()->at(1).value("content"), finished);
+        QCOMPARE(c->message()->count(), 3);
+    }
+
+    void uploadFirstAttempt()
+    {
+        const auto url = await(m_service->_uploadImg(pngBytes(Qt::red)));
+        QVERIFY(url && url->startsWith("http"));
+        QCOMPARE(pausesOf(clock()), QList<qint64>());
+        QVERIFY(g_log.filter("uploadImg Retry").isEmpty());
+
+        const QJsonObject last = TestEnv::control("GET", "/upload/last").value("last").toObject();
+        const QJsonArray parts = last.value("parts").toArray();
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts.at(0).toObject().value("name").toString(), QStringLiteral("file"));
+        QVERIFY(parts.at(0).toObject().value("filename").isNull());
+        // The interceptor wrote the request's headers.
+        QCOMPARE(g_log.filter("uploadImg header Content-Type: multipart/form-data; boundary=").size(), 1);
+    }
+
+    void uploadRetried_data()
+    {
+        QTest::addColumn<QString>("failMode");
+        QTest::newRow("status 500") << "status";
+        QTest::newRow("not JSON") << "badJson";
+        QTest::newRow("no imageUrl") << "noImageUrl";
+        QTest::newRow("connection dropped") << "disconnect";
+    }
+
+    void uploadRetried()
+    {
+        QFETCH(QString, failMode);
+        TestEnv::control("POST", "/upload", QJsonObject{{"failNext", 1}, {"failMode", failMode}});
+        const auto url = await(m_service->_uploadImg(pngBytes(Qt::yellow)), kUploadPauses);
+        QVERIFY(url && url->startsWith("http"));
+        QCOMPARE(pausesOf(clock()), QList<qint64>{1000});
+        QCOMPARE(g_log.filter("uploadImg Retry: ").size(), 1);
+        QCOMPARE(g_log.filter("uploadImg Retry: 1").size(), 1);
+        QCOMPARE(g_log.filter("_uploadImg:").size(), failMode == QLatin1String("disconnect") ? 1 : 0);
+    }
+
+    void uploadEndpointUnreachable()
+    {
+        const DeploymentSettings saved = DeploymentSettings::current();
+        DeploymentSettings offline = saved;
+        offline.uploadUrl = QStringLiteral("http://127.0.0.1:9/");
+        DeploymentSettings::setCurrent(offline);
+        const auto url = await(m_service->_uploadImg(pngBytes(Qt::cyan)), kUploadPauses);
+        DeploymentSettings::setCurrent(saved);
+        QVERIFY(url);
+        QCOMPARE(*url, QString());
+        QCOMPARE(pausesOf(clock()), kUploadPauses);
+        QCOMPARE(g_log.filter("uploadImg Retry: ").size(), 4);
+        QCOMPARE(g_log.filter("_uploadImg:").size(), 5);
+    }
+
+    void uploadsKeepTheirPlaces()
+    {
+        QList<QByteArray> images{pngBytes(Qt::red), QByteArray("this is not a picture"), pngBytes(Qt::blue)};
+        const auto urls = await(m_service->uploadImages(images), kUploadPauses);
+        QVERIFY(urls);
+        QCOMPARE(urls->size(), 3);
+        QVERIFY(urls->at(0).startsWith("http"));
+        QCOMPARE(urls->at(1), QString());
+        QVERIFY(urls->at(2).startsWith("http"));
+        QVERIFY(urls->at(0) != urls->at(2));
+        QCOMPARE(pausesOf(clock()), kUploadPauses);
+    }
+
+    // After a restart the window re-reads a job that had not finished.
+    void reopenedWindowCatchesUp()
+    {
+        parseKnobs(QJsonObject{{"stickAt", 55}});
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto *before = chat(key);
+        send(before, "A snowy forest", {"http://u/a.png"});
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(before).value("content")) == "55"; }));
+        const MessageMap stale = reply(before);
+        const QString jobId = stale.value("msgObjectId");
+
+        // The program ends; the job goes on without anyone following it.
+        m_service->stopFollowers();
+        m_controllers.clear();
+        setJobProgress(jobId, 80);
+        m_service = putService(new MidJourneyService(m_store.get()));
+
+        auto *after = chat(key);
+        QCOMPARE(reply(after), stale);
+        auto checked = start(after->checkMessagesTask());
+        QVERIFY(waitFor([checked] { return *checked; }, kRetryPauses));
+        QCOMPARE(mj::splitProcess(reply(after).value("content")), QStringLiteral("80"));
+        const MessageMap r = reply(after);
+        QCOMPARE(r.value("content"), replyFor(jobObject(jobId), key));
+        QCOMPARE(r.value("id"), stale.value("id"));
+        QCOMPARE(r.value("imgUrls"), QStringLiteral("http://u/a.png "));
+        QCOMPARE(r.value("msgObjectId"), jobId);
+        QCOMPARE(m_service->runningJobs(), 0); // read once, not followed
+    }
+
+    // Only the last 10 messages are looked at; finished replies, replies of jobs without a
+    // picture yet and other roles stay as they are.
+    void checkMessagesLooksAtTheLastTen()
+    {
+        parseKnobs(QJsonObject{{"stickAt", 30}});
+        const QString running = startJob("fixture job");
+        QVERIFY(!running.isEmpty());
+        QVERIFY(waitFor([&] { return jobObject(running).value("process").toInt() == 30; }));
+        setJobProgress(running, 80);
+        parseKnobs(QJsonObject{{"startDelayMs", 3'600'000}});
+        const QString noPicture = startJob("fixture job without a picture");
+        QVERIFY(!noPicture.isEmpty());
+
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString old30 = QStringLiteral("Prompt: ```fixture job``` \n\nProcess:`30%`  ![MjImage %1 %2 4 512 512](http://old/30.png)").arg(key, running);
+        const QString old100 = QStringLiteral("Prompt: ```fixture job``` \n\nProcess:`100%`  ![MjImage %1 %2 4 512 512](http://old/100.png)").arg(key, running);
+        MessageList fixture;
+        for (int i = 0; i < 25; ++i)
+            fixture << msg(i % 2 ? "assistant" : "user", QStringLiteral("message %1").arg(i + 1));
+        auto jobReply = [](MessageMap m, const QString &role, const QString &content, const QString &jobId) {
+            m.insert("role", role);
+            m.insert("content", content);
+            m.insert("msgObjectId", jobId);
+            m.insert("imgUrls", "");
+            return m;
+        };
+        fixture[4] = jobReply(fixture[4], "assistant", kFirstText, running);    // too early to be looked at
+        fixture[16] = jobReply(fixture[16], "assistant", old30, running);       // re-read
+        fixture[18] = jobReply(fixture[18], "assistant", kFirstText, noPicture); // no picture yet
+        fixture[20] = jobReply(fixture[20], "assistant", old100, running);      // finished
+        fixture[22] = jobReply(fixture[22], "user", kFirstText, running);       // not a reply
+        fixture[24] = jobReply(fixture[24], "assistant", kTimedOut, running);   // re-read
+        QJsonObject record;
+        record.insert("configUniqueKey", key);
+        record.insert("historyMessage", QJsonArray());
+        record.insert("message", messagesToJson(fixture));
+        m_store->write(HistoryRecorder::kStoreKey, QJsonArray{record});
+
+        auto *c = chat(key);
+        QCOMPARE(c->message()->messages(), fixture);
+        auto done = start(c->checkMessagesTask());
+        QVERIFY(waitFor([done] { return *done; }, kRetryPauses));
+
+        const QString fresh = replyFor(jobObject(running), key);
+        QVERIFY(fresh.contains("`80%`"));
+        MessageList expected = fixture;
+        expected[16] = jobReply(fixture[16], "assistant", fresh, running);
+        expected[24] = jobReply(fixture[24], "assistant", fresh, running);
+        QCOMPARE(c->message()->messages(), expected);
+        QCOMPARE(pausesOf(clock()), QList<qint64>()); // every query answered at once
+    }
+
+    // At sign-out the user's followers stop and their time limits end.
+    void signOutStopsFollowing()
+    {
+        parseKnobs(QJsonObject{{"stickAt", 30}});
+        auto *c = chat();
+        send(c, "A boat at sea");
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).value("content")) == "30"; }));
+        const QString jobId = reply(c).value("msgObjectId");
+        auto *auth = findService<AuthService>();
+        QVERIFY(auth);
+
+        Q_EMIT auth->loggingOut(QStringLiteral("someoneElse"));
+        QCOMPARE(m_service->runningJobs(), 1);
+
+        Q_EMIT auth->loggingOut(m_userId);
+        QCOMPARE(m_service->runningJobs(), 0);
+        QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
+        QVERIFY(!subscribedTo(jobId));
+        const MessageMap last = reply(c);
+        QVERIFY(updateDelivered(jobId, 100));
+        clock()->advance(GetMjListener::kTimeoutMs);
+        QCOMPARE(reply(c), last);
+    }
+};
+
+QTEST_MAIN(ImageJobsTest)
+#include "test_image_jobs.moc"

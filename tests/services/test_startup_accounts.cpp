@@ -29,18 +29,7 @@ using namespace tolven;
 namespace {
 const QList<qint64> kRetryPauses{2000, 4000, 6000, 8000, 10000};
 
-QStringList g_logLines;
-void collectLog(const QString &line) { g_logLines << line; }
 
-template <class Task> bool runToEnd(Task task, int timeoutMs = 20000)
-{
-    bool done = false;
-    [](Task t, bool *d) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-    }(std::move(task), &done);
-    return QTest::qWaitFor([&] { return done; }, timeoutMs);
-}
 
 QString freshEmail()
 {
@@ -97,7 +86,7 @@ class TestStartupAccounts : public QObject
     {
         const QString email = freshEmail();
         const QString code = freshInviteCode();
-        if (!runToEnd(auth()->registerUser(email, password, password, code)))
+        if (!test::runToEnd(auth()->registerUser(email, password, password, code)))
             return {};
         if (!QTest::qWaitFor([this] { return auth()->isLogin(); }, 15000))
             return {};
@@ -113,7 +102,7 @@ private Q_SLOTS:
         if (!test::TestEnv::useDevstack(&error))
             QSKIP(qPrintable(error));
         log::setDebugEnabled(true);
-        log::setSink(&collectLog);
+        test::collectLogLines(true);
         test::TestEnv::control("POST", "/reset");
     }
 
@@ -231,7 +220,7 @@ private Q_SLOTS:
         };
         for (const Case &c : cases) {
             Toast::instance().clearHistory();
-            QVERIFY(runToEnd(auth()->registerUser(freshEmail(), "secret-pass-1", c.confirm, c.code)));
+            QVERIFY(test::runToEnd(auth()->registerUser(freshEmail(), "secret-pass-1", c.confirm, c.code)));
             QCOMPARE(Toast::instance().texts("loading"), QStringList{"register..."});
             QVERIFY2(Toast::instance().texts("error") == QStringList{c.error}, c.name);
             QVERIFY2(Toast::instance().texts("success").isEmpty(), c.name);
@@ -256,16 +245,16 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(core()->box()->filePath()));
 
         const int resets = Navigator::instance().resets();
-        QVERIFY(runToEnd(auth()->logout()));
+        QVERIFY(test::runToEnd(auth()->logout()));
         QVERIFY(!auth()->isLogin());
         QCOMPARE(Navigator::instance().resets(), resets + 1);
 
         Toast::instance().clearHistory();
-        QVERIFY(runToEnd(auth()->login(email, "wrong-pass")));
+        QVERIFY(test::runToEnd(auth()->login(email, "wrong-pass")));
         QCOMPARE(Toast::instance().texts("error"), QStringList{"Invalid username/password."});
         QVERIFY(!auth()->isLogin());
 
-        QVERIFY(runToEnd(auth()->login(email.toUpper(), "secret-pass-1")));
+        QVERIFY(test::runToEnd(auth()->login(email.toUpper(), "secret-pass-1")));
         QVERIFY(auth()->isLogin());
         QCOMPARE(auth()->objectId(), id);
     }
@@ -276,7 +265,7 @@ private Q_SLOTS:
         test::TestEnv env;
         QVERIFY(start());
         QVERIFY(!core()->requiredInvite());
-        QVERIFY(runToEnd(auth()->registerUser(freshEmail(), "pw-123456", "pw-123456", "")));
+        QVERIFY(test::runToEnd(auth()->registerUser(freshEmail(), "pw-123456", "pw-123456", "")));
         QTRY_VERIFY_WITH_TIMEOUT(auth()->isLogin(), 15000);
     }
 
@@ -289,7 +278,7 @@ private Q_SLOTS:
             id = signUpNewUser();
             QVERIFY(!id.isEmpty());
             core()->box()->write("windowConfigList", QJsonArray{QJsonObject{{"uniqueKey", "mine"}}});
-            QVERIFY(runToEnd(core()->box()->flushed()));
+            QVERIFY(test::runToEnd(core()->box()->flushed()));
             // A restart in the same home: a new registry, the stored session, no request needed.
             ServiceRegistry::instance().reset();
             bool boxBeforeReady = false;
@@ -317,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(auth()->objectId(), id);
         QCOMPARE(core()->box()->name(), id);
         // Sign-out works offline too.
-        QVERIFY(runToEnd(auth()->logout()));
+        QVERIFY(test::runToEnd(auth()->logout()));
         QVERIFY(!auth()->isLogin());
         QVERIFY(!parse::ParseClient::instance().currentUser());
         QVERIFY(test::TestEnv::useDevstack());
@@ -329,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(start());
         const QString first = signUpNewUser();
         core()->box()->write("favorite_key_", QJsonArray{QJsonObject{{"id", "first-user"}}});
-        QVERIFY(runToEnd(auth()->logout()));
+        QVERIFY(test::runToEnd(auth()->logout()));
         const QString second = signUpNewUser();
         QVERIFY(!second.isEmpty() && second != first);
         QCOMPARE(core()->box()->name(), second);
@@ -342,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(start(&env));
         const QString id = signUpNewUser();
         QVariantList codes;
-        QVERIFY(runToEnd([&]() -> QCoro::Task<> { codes = co_await auth()->getUserIviteCode(); }()));
+        QVERIFY(test::runToEnd([&]() -> QCoro::Task<> { codes = co_await auth()->getUserIviteCode(); }()));
         QCOMPARE(codes.size(), 3);
         for (const QVariant &c : codes) {
             QCOMPARE(c.toMap().value("userId").toString(), id);
@@ -350,13 +339,13 @@ private Q_SLOTS:
         }
 
         test::TestEnv::control("POST", "/parse/users/" + id, QJsonObject{{"emailVerified", true}, {"balance", 42}});
-        QVERIFY(runToEnd(auth()->updateUserInfo()));
+        QVERIFY(test::runToEnd(auth()->updateUserInfo()));
         QCOMPARE(auth()->balance(), 42);
         QVERIFY(auth()->emailVerified());
 
         Toast::instance().clearHistory();
         env.clock()->clearRequested();
-        QVERIFY(runToEnd(auth()->checkToGetCoin()));
+        QVERIFY(test::runToEnd(auth()->checkToGetCoin()));
         QVERIFY(!auth()->canCheckIn());
         QCOMPARE(auth()->balance(), 52);
         QCOMPARE(Toast::instance().history().first().kind, QStringLiteral("loading"));
@@ -403,10 +392,10 @@ private Q_SLOTS:
         QVERIFY(auth()->isLogin());
 
         test::TestEnv::control("POST", "/parse/reset");
-        QVERIFY(runToEnd(auth()->deleteMyAccount()));
+        QVERIFY(test::runToEnd(auth()->deleteMyAccount()));
         QVERIFY(!auth()->isLogin());
         Toast::instance().clearHistory();
-        QVERIFY(runToEnd(auth()->login(email, "secret-pass-1")));
+        QVERIFY(test::runToEnd(auth()->login(email, "secret-pass-1")));
         QVERIFY(!auth()->isLogin());
         QCOMPARE(Toast::instance().texts("error").size(), 1);
     }
@@ -471,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(start());
         Toast::instance().clearHistory();
         bool opened = true;
-        QVERIFY(runToEnd([&]() -> QCoro::Task<> {
+        QVERIFY(test::runToEnd([&]() -> QCoro::Task<> {
             opened = co_await findService<AppLaunchService>()->lanuchWithLogin("../../etc/passwd");
         }()));
         QVERIFY(!opened);
@@ -482,13 +471,13 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        log::setSink(nullptr);
+        test::collectLogLines(false);
         // No log line carries a session token, a password or a key.
         QStringList secrets{"secret-pass-1", "pw-123456"};
         const auto &s = DeploymentSettings::current();
         secrets << s.applicationId << s.clientKey << s.restApiKey << test::TestEnv::devstack().value("masterKey").toString();
-        QVERIFY(!g_logLines.isEmpty());
-        for (const QString &line : g_logLines) {
+        QVERIFY(!test::logLines().isEmpty());
+        for (const QString &line : test::logLines()) {
             for (const QString &secret : secrets)
                 QVERIFY2(secret.isEmpty() || !line.contains(secret), qPrintable(line));
             QVERIFY2(!line.contains(QRegularExpression("r:[0-9a-f]{32}")), qPrintable(line)); // Parse session tokens

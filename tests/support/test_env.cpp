@@ -1,6 +1,7 @@
 #include "test_env.h"
 
 #include <platform/platform.h>
+#include <tolven/core/log.h>
 #include <services/service_registry.h>
 #include <tolven/plugins/plugins.h>
 
@@ -17,7 +18,15 @@ namespace tolven::test {
 
 namespace {
 QList<QUrl> g_opened;
-}
+QStringList g_logLines;
+void collectLine(const QString &line) { g_logLines << line; }
+} // namespace
+
+void collectLogLines(bool on) { log::setSink(on ? &collectLine : nullptr); }
+
+const QStringList &logLines() { return g_logLines; }
+
+void clearLogLines() { g_logLines.clear(); }
 
 TestEnv::TestEnv(bool virtualClock)
 {

@@ -8,6 +8,8 @@
 #include <tolven/engine/plugin_registry.h>
 
 #include <QJsonObject>
+#include <QTest>
+#include <qcorotask.h>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -15,6 +17,22 @@
 #include <memory>
 
 namespace tolven::test {
+
+// Runs a task to its end on the event loop; false on time-out.
+template <class Task> bool runToEnd(Task task, int timeoutMs = 20000)
+{
+    bool done = false;
+    [](Task t, bool *d) -> QCoro::Task<> {
+        co_await std::move(t);
+        *d = true;
+    }(std::move(task), &done);
+    return QTest::qWaitFor([&] { return done; }, timeoutMs);
+}
+
+// Every log line of the process from now on (for scans for secrets).
+void collectLogLines(bool on);
+const QStringList &logLines();
+void clearLogLines();
 
 class TestEnv
 {
