@@ -7,6 +7,7 @@
 #include "modules/ai_service/history_recorder.h"
 #include "modules/ai_service/midjourney/mid_journey_service.h"
 #include "modules/ai_service/midjourney/mj_single_chat_controller.h"
+#include "modules/ai_service/midjourney/upload_client.h"
 #include "modules/i18n/translate.h"
 #include "modules/window_freamwork/window_freamwork_controller.h"
 #include "services/service_registry.h"
@@ -173,6 +174,35 @@ private Q_SLOTS:
         QCOMPARE(m.value("imgUrls"), QStringLiteral("http://u/1.png "));
     }
 
+    // The upload interceptor logs each header, never the value of a secret one.
+    void interceptorRedactsSecrets_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("content type") << QByteArray("Content-Type") << QByteArray("multipart/form-data; boundary=b1")
+                                      << false;
+        QTest::newRow("session token") << QByteArray("X-Parse-Session-Token") << QByteArray("r:s3cr3t") << true;
+        QTest::newRow("authorization") << QByteArray("Authorization") << QByteArray("Bearer sk-123") << true;
+        QTest::newRow("application id") << QByteArray("X-Parse-Application-Id") << QByteArray("app-77") << true;
+        QTest::newRow("API key") << QByteArray("X-Api-Key") << QByteArray("k-99") << true;
+        QTest::newRow("cookie") << QByteArray("Cookie") << QByteArray("sid=42") << true;
+    }
+
+    void interceptorRedactsSecrets()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, secret);
+        QNetworkRequest request(QUrl("http://user:pw@upload.example/?token=abc"));
+        request.setRawHeader(name, value);
+        const QStringList lines = mj::InterceptorWrapper::describe("POST", request);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QStringLiteral("uploadImg request: POST http://upload.example/"));
+        const QString shown = secret ? QStringLiteral("<redacted>") : QString::fromUtf8(value);
+        QCOMPARE(lines.at(1), QStringLiteral("uploadImg header %1: %2").arg(QString::fromLatin1(name), shown));
+    }
+
     // Windows of "midJourney" configurations get the image-chat controller.
     void windowOfAnImageConfiguration()
     {
@@ -185,5 +215,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ImageChatTest)
+QTEST_GUILESS_MAIN(ImageChatTest)
 #include "test_image_chat.moc"

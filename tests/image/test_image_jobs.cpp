@@ -31,8 +31,13 @@ using namespace tolven::test;
 
 namespace {
 
-QStringList g_log;
-void collect(const QString &line) { g_log << line; }
+QStringList g_log;    // this test's lines
+QStringList g_allLog; // every line of the run
+void collect(const QString &line)
+{
+    g_log << line;
+    g_allLog << line;
+}
 
 const QString kFirstText = QStringLiteral("Got message. Please wait... 😄");
 const QString kTimedOut = QStringLiteral("Task timed out, please try again");
@@ -97,6 +102,7 @@ class ImageJobsTest : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<store::JsonStore> m_store;
     QString m_userId;
+    QString m_token;
     MidJourneyService *m_service = nullptr;
     std::vector<std::unique_ptr<MJSingleChatController>> m_controllers;
 
@@ -183,6 +189,7 @@ private Q_SLOTS:
                                                                      QStringLiteral("secret-pass-1"), extra));
         QVERIFY(signedUp && signedUp->success);
         m_userId = parse::ParseClient::instance().currentUser()->objectId();
+        m_token = parse::ParseClient::instance().sessionToken();
 
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = openStore(m_dir->path(), m_userId);
@@ -211,6 +218,14 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        // No line of the whole run carries a secret.
+        const DeploymentSettings &s = DeploymentSettings::current();
+        const QStringList secrets{m_token, s.applicationId, s.clientKey, s.restApiKey};
+        for (const QString &secret : secrets) {
+            QVERIFY(!secret.isEmpty());
+            QVERIFY2(g_allLog.filter(secret).isEmpty(), qPrintable(g_allLog.filter(secret).value(0)));
+        }
+        QVERIFY(!g_allLog.filter("uploadImg header").isEmpty());
         log::setSink(nullptr);
         m_controllers.clear();
         m_store.reset();
@@ -305,8 +320,8 @@ private Q_SLOTS:
         for (const QString &u : *urls)
             QVERIFY(u.startsWith("http"));
         QString expectedPrompt = jobPrompt;
-        for (const QString &u : *urls)
-            expectedPrompt = expectedPrompt.arg(u);
+        for (int i = 0; i < urls->size(); ++i)
+            expectedPrompt.replace(QStringLiteral("%%1").arg(i + 1), urls->at(i));
 
         const int proxyBefore = proxyRequestCount();
         auto *c = chat();
@@ -342,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(user.value("errMsg"), QStringLiteral("The local model is overloaded. Please try again later."));
         QCOMPARE(user.keys(), (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
         // The end of the reply body follows the error: it starts no job.
-        QVERIFY(waitFor([&] { return m_service->runningJobs() > 0; }, {}, 800) == false);
+        QVERIFY(!waitFor([&] { return m_service->runningJobs() > 0 || c->message()->count() > 1; }, {}, 800));
         QCOMPARE(c->message()->count(), 1);
         QCOMPARE(c->message()->at(0), user);
     }
@@ -368,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return c->message()->at(0).value("msgState") == "error"; }, kRetryPauses));
         QCOMPARE(c->message()->at(0).value("errMsg"), errMsg);
         QCOMPARE(c->message()->count(), 1); // no reply
-        QCOMPARE(pausesOf(clock()), kRetryPauses);
+        QCOMPARE(pausesOf(clock(), {30000, GetMjListener::kTimeoutMs}), kRetryPauses);
     }
 
     void upscaleAndVariation_data()
@@ -444,22 +459,34 @@ private Q_SLOTS:
     void uploadRetried_data()
     {
         QTest::addColumn<QString>("failMode");
-        QTest::newRow("status 500") << "status";
-        QTest::newRow("not JSON") << "badJson";
-        QTest::newRow("no imageUrl") << "noImageUrl";
-        QTest::newRow("connection dropped") << "disconnect";
+        QTest::addColumn<int>("failNext");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QList<qint64>>("pauses");
+        QTest::addColumn<int>("transportErrors");
+        QTest::newRow("status 500") << "status" << 1 << true << QList<qint64>{1000} << 0;
+        QTest::newRow("not JSON") << "badJson" << 1 << true << QList<qint64>{1000} << 0;
+        QTest::newRow("no imageUrl") << "noImageUrl" << 1 << true << QList<qint64>{1000} << 0;
+        // Qt itself sends a request again on a dropped connection a few times; the endpoint
+        // keeps dropping, so every attempt of ours fails.
+        QTest::newRow("connection dropped") << "disconnect" << 100 << false << kUploadPauses << 5;
     }
 
     void uploadRetried()
     {
         QFETCH(QString, failMode);
-        TestEnv::control("POST", "/upload", QJsonObject{{"failNext", 1}, {"failMode", failMode}});
+        QFETCH(int, failNext);
+        QFETCH(bool, stored);
+        QFETCH(QList<qint64>, pauses);
+        QFETCH(int, transportErrors);
+        TestEnv::control("POST", "/upload", QJsonObject{{"failNext", failNext}, {"failMode", failMode}});
         const auto url = await(m_service->_uploadImg(pngBytes(Qt::yellow)), kUploadPauses);
-        QVERIFY(url && url->startsWith("http"));
-        QCOMPARE(pausesOf(clock()), QList<qint64>{1000});
-        QCOMPARE(g_log.filter("uploadImg Retry: ").size(), 1);
+        QVERIFY(url);
+        QCOMPARE(url->startsWith("http"), stored);
+        QCOMPARE(url->isEmpty(), !stored);
+        QCOMPARE(pausesOf(clock()), pauses);
+        QCOMPARE(g_log.filter("uploadImg Retry: ").size(), int(pauses.size()) - (stored ? 0 : 1));
         QCOMPARE(g_log.filter("uploadImg Retry: 1").size(), 1);
-        QCOMPARE(g_log.filter("_uploadImg:").size(), failMode == QLatin1String("disconnect") ? 1 : 0);
+        QCOMPARE(g_log.filter("_uploadImg:").size(), transportErrors);
     }
 
     void uploadEndpointUnreachable()
@@ -569,7 +596,7 @@ private Q_SLOTS:
         expected[16] = jobReply(fixture[16], "assistant", fresh, running);
         expected[24] = jobReply(fixture[24], "assistant", fresh, running);
         QCOMPARE(c->message()->messages(), expected);
-        QCOMPARE(pausesOf(clock()), QList<qint64>()); // every query answered at once
+        QCOMPARE(pausesOf(clock(), {30000, GetMjListener::kTimeoutMs}), QList<qint64>()); // every query answered at once
     }
 
     // At sign-out the user's followers stop and their time limits end.

@@ -1,1 +1,196 @@
-int main() { return 0; }
+// The gallery's data against the local stack: pages of 20 rows per type, favourites marked,
+// one request per type at a time, and a failed page that can be asked again.
+
+#include "chat_test_util.h"
+#include "image_test_util.h"
+
+#include "helper/http.h"
+#include "modules/favorite/favorite_controller.h"
+#include "modules/showcase/showcase_controller.h"
+#include "services/service_registry.h"
+
+#include <tolven/parse/parse_client.h>
+#include <tolven/parse/parse_query.h>
+
+#include <QSignalSpy>
+
+using namespace tolven;
+using namespace tolven::test;
+
+class ShowcaseTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<store::JsonStore> m_store;
+    QNetworkAccessManager m_nam;
+    std::unique_ptr<parse::ParseClient> m_offline;
+    QHash<QString, QStringList> m_ids; // every row id of each type, in the backend's order
+
+    static QStringList idsOf(const ShowcaseListModel *list)
+    {
+        QStringList out;
+        for (const Showcase &s : list->items())
+            out << s.id;
+        return out;
+    }
+    bool settled(ShowcaseController &c)
+    {
+        for (const QString &type : ShowcaseController::types())
+            if (c.listOf(type)->isLoading())
+                return false;
+        return true;
+    }
+    bool waitSettled(ShowcaseController &c)
+    {
+        return QTest::qWaitFor([&] { return settled(c); }, 20000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        if (!TestEnv::useDevstack(&error))
+            QSKIP(qPrintable(error));
+        m_env = std::make_unique<TestEnv>(true);
+        parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
+        config.dataDir = m_env->home() + QStringLiteral("/parse");
+        config.secretStorage = parse::ParseConfig::SecretStorage::File;
+        QCoro::waitFor(parse::ParseClient::instance().initialize(config, MyHttpOverrides::client()));
+
+        // A client of the same deployment whose server cannot be reached.
+        parse::ParseConfig offline = parse::ParseConfig::fromSettings(TestEnv::offlineSettings());
+        offline.dataDir = m_env->home() + QStringLiteral("/offline");
+        offline.secretStorage = parse::ParseConfig::SecretStorage::File;
+        m_offline = std::make_unique<parse::ParseClient>();
+        QCoro::waitFor(m_offline->initialize(offline, &m_nam));
+
+        for (const QString &type : ShowcaseController::types()) {
+            parse::ParseQuery all(QStringLiteral("ShowCase"));
+            all.whereEqualTo(QStringLiteral("type"), type);
+            all.setLimit(100);
+            const parse::ParseResponse r = QCoro::waitFor(all.find());
+            QVERIFY(r.success);
+            for (const QVariant &row : r.result.toList())
+                m_ids[type] << row.toMap().value("objectId").toString();
+        }
+        QCOMPARE(m_ids.value("Hot").size(), 45);
+
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = openStore(m_dir->path(), QStringLiteral("viewer"));
+        QVERIFY(m_store);
+    }
+
+    void init()
+    {
+        m_store->remove(FavoriteController::kStoreKey);
+        putService(new FavoriteController(m_store.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_store.reset();
+        m_offline.reset();
+        m_env.reset();
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("hasMore");
+        QTest::newRow("Hot page 1: rows 1 to 20") << "Hot" << 1 << 20 << true;
+        QTest::newRow("Hot page 3: skips 40") << "Hot" << 3 << 5 << false;
+        QTest::newRow("New: one full page") << "New" << 1 << 20 << true;
+        QTest::newRow("New page 2: empty") << "New" << 2 << 0 << false;
+        QTest::newRow("Top") << "Top" << 1 << 5 << false;
+    }
+
+    void pages()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, page);
+        QFETCH(int, rows);
+        QFETCH(bool, hasMore);
+        ShowcaseController c;
+        ShowcaseListModel *list = c.listOf(type);
+        QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+        QSignalSpy loaded(&c, &ShowcaseController::loadedChanged);
+        c.getShowcaseList(type, page);
+        QVERIFY(list->isLoading());
+        QVERIFY(waitSettled(c));
+
+        QCOMPARE(idsOf(list), m_ids.value(type).mid((page - 1) * 20, 20));
+        QCOMPARE(list->count(), rows);
+        QCOMPARE(list->isLoaded(), true);
+        QCOMPARE(list->hasMore(), hasMore);
+        QCOMPARE(list->nextPage(), page + 1);
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(loaded.count() > 0);
+        for (const QString &other : ShowcaseController::types())
+            if (other != type)
+                QVERIFY(!c.listOf(other)->isLoaded());
+        for (const Showcase &s : list->items())
+            QCOMPARE(s.type, type);
+        if (type == QLatin1String("Top")) {
+            QCOMPARE(c.topLoaded(), true);
+            QCOMPARE(list->items().last().params, QString()); // the row without "params"
+            QVERIFY(!list->items().first().params.isEmpty());
+        }
+    }
+
+    void favouritesMarked()
+    {
+        const QString favourite = m_ids.value("Hot").at(1);
+        QVariantMap element;
+        element.insert("id", favourite);
+        findService<FavoriteController>()->addFav(element, "Showcase", "#Prompt");
+
+        ShowcaseController c;
+        c.loadNextPage("Hot");
+        QVERIFY(waitSettled(c));
+        QCOMPARE(c.hotList()->count(), 20);
+        for (const Showcase &s : c.hotList()->items())
+            QCOMPARE(s.isFav, s.id == favourite);
+        QCOMPARE(c.hotList()->get(1).value("isFav").toBool(), true);
+    }
+
+    void failedPageAskedAgain()
+    {
+        ShowcaseController c;
+        c.setParseClient(m_offline.get());
+        c.loadNextPage("Rising");
+        QVERIFY(waitSettled(c));
+        QVERIFY(c.risingLoaded());
+        QCOMPARE(c.risingList()->count(), 0);
+        QCOMPARE(c.risingList()->nextPage(), 1);
+
+        c.setParseClient(nullptr);
+        c.loadNextPage("Rising");
+        QVERIFY(waitSettled(c));
+        QCOMPARE(idsOf(c.risingList()), m_ids.value("Rising"));
+        QCOMPARE(c.risingList()->nextPage(), 2);
+    }
+
+    void oneRequestPerTypeAtATime()
+    {
+        ShowcaseController c;
+        c.loadNextPage("Hot");
+        c.loadNextPage("Hot"); // a second tap while the first runs
+        c.loadNextPage("New"); // another type is not held up
+        QVERIFY(c.hotList()->isLoading() && c.newList()->isLoading());
+        QVERIFY(waitSettled(c));
+        QCOMPARE(idsOf(c.hotList()), m_ids.value("Hot").mid(0, 20));
+        QCOMPARE(idsOf(c.newList()), m_ids.value("New"));
+
+        c.loadNextPage("Hot");
+        QVERIFY(waitSettled(c));
+        QCOMPARE(idsOf(c.hotList()), m_ids.value("Hot").mid(0, 40));
+        QCOMPARE(c.hotList()->nextPage(), 3);
+    }
+};
+
+QTEST_MAIN(ShowcaseTest)
+#include "test_showcase.moc"

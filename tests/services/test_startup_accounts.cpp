@@ -9,6 +9,9 @@
 #include <services/app_core_service.h>
 #include <services/app_launch_service.h>
 #include <services/chat_window_history_service.h>
+#include <modules/ai_service/midjourney/mid_journey_service.h>
+#include <modules/ai_service/openai/open_ai_service.h>
+#include <modules/favorite/favorite_controller.h>
 #include <services/service_registry.h>
 
 #include <tolven/core/log.h>
@@ -284,7 +287,9 @@ private Q_SLOTS:
             bool boxBeforeReady = false;
             auto *launch = putService(new AppLaunchService);
             connect(launch, &AppLaunchService::isReadyChanged, this, [&] {
-                boxBeforeReady = core() && core()->box() && core()->box()->name() == id && auth()->isLogin();
+                boxBeforeReady = core() && core()->box() && core()->box()->name() == id && auth()->isLogin()
+                    && findService<ChatWindowHistoryService>() && findService<OpenAiService>()
+                    && findService<MidJourneyService>() && findService<FavoriteController>();
             });
             launch->initialize();
             QTRY_VERIFY_WITH_TIMEOUT(launch->isReady(), 15000);

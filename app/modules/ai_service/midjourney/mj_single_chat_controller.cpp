@@ -71,6 +71,13 @@ MessageMap replyMap(const QString &id, const QString &content, const QString &im
     return m;
 }
 
+// A translated prompt is the English text alone; otherwise the addresses and the text.
+QString promptOfMessage(const MessageMap &m)
+{
+    const QString translated = m.value(msgkey::translateContent);
+    return translated.isEmpty() ? m.value(msgkey::content) : translated;
+}
+
 } // namespace
 
 MJSingleChatController::MJSingleChatController(SingleChatConfigPtr config, store::JsonStore *store, QObject *parent)
@@ -168,12 +175,6 @@ void MJSingleChatController::_translateZh2En(const QString &messageId, const QSt
 QString MJSingleChatController::lastMessageId() const
 {
     return message()->isEmpty() ? QString() : message()->at(message()->count() - 1).value(msgkey::id);
-}
-
-static QString promptOfMessage(const MessageMap &m)
-{
-    const QString translated = m.value(msgkey::translateContent);
-    return translated.isEmpty() ? m.value(msgkey::content) : translated;
 }
 
 QString MJSingleChatController::prompt() const
