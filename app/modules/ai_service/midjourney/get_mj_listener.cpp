@@ -20,24 +20,10 @@ namespace {
 // "process" as an integer; a value of another kind is no progress.
 std::optional<int> processOf(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toInt();
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e9)
-            return int(d);
+    const auto whole = mj::wholeNumber(v);
+    if (!whole || std::abs(*whole) >= 1'000'000'000)
         return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    return int(*whole);
 }
 
 } // namespace

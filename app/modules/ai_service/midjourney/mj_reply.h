@@ -1,4 +1,6 @@
 #pragma once
+
+#include <optional>
 // The image job reply: the Markdown text that stands for a job in an assistant message, and
 // the readers that take prompt, progress and picture address back out of it. The reply ends
 // in one image whose description is "MjImage" and five fields (window key, job id, image
@@ -11,6 +13,9 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace tolven::mj {
+
+// A whole number held by a JSON number (integers, or reals without a fraction).
+std::optional<qint64> wholeNumber(const QVariant &value);
 
 // The job's fields as the reply writes them; a missing value is written as null.
 struct JobFields
