@@ -1,4 +1,4 @@
-#include "plugin_util.h"
+#include "plugin_worker.h"
 #include "tolven/plugins/plugins.h"
 
 #include <QDir>
@@ -25,16 +25,14 @@ void PathProviderPlugin::registerWith(engine::PluginRegistrar *registrar)
     const QString name = QString::fromLatin1(channels::kPathProvider);
     engine::MethodChannel(registrar->messenger(), name)
         .setMethodCallHandler([name](const engine::MethodCall &call, engine::MethodResult result) {
-            const QString path = folderFor(call.method);
-            if (path.isEmpty()) {
-                unknownMethod(call, result, name);
-                return;
-            }
-            if (!QDir().mkpath(path)) {
-                result.error(QStringLiteral("folder"), QStringLiteral("Cannot create %1").arg(path));
-                return;
-            }
-            result.success(path);
+            answerFromWorker(call, std::move(result), name, [](const engine::MethodCall &c) {
+                const QString path = folderFor(c.method);
+                if (path.isEmpty())
+                    return Outcome::unknown();
+                if (!QDir().mkpath(path))
+                    return Outcome::error(QStringLiteral("folder"), QStringLiteral("Cannot create %1").arg(path));
+                return Outcome::ok(path);
+            });
         });
 }
 
