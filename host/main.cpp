@@ -1,12 +1,15 @@
 #include "app_delegate.h"
 #include "main_host_window.h"
 
+#include <tolven/core/log.h>
+
 #include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    tolven::log::initFromEnvironment(app.arguments());
     tolven::host::AppDelegate delegate(&app);
     tolven::host::MainHostWindow window(app.arguments());
     int failed = 0;
