@@ -115,20 +115,8 @@ private Q_SLOTS:
         log::setDebugEnabled(true);
         test::collectLogLines(true);
 
-        parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
-        config.dataDir = m_env->home() + QStringLiteral("/parse");
-        config.secretStorage = parse::ParseConfig::SecretStorage::File;
-        QVERIFY(test::runToEnd(parse::ParseClient::instance().initialize(config, MyHttpOverrides::client())));
-        const QString code = TestEnv::control("POST", "/parse/invite-codes", QJsonObject{{"count", 1}})
-                                 .value("codes").toArray().first().toString();
-        QVERIFY(!code.isEmpty());
-        const QString name = QStringLiteral("chat%1").arg(QRandomGenerator::global()->generate());
-        QVariantMap extra;
-        extra.insert(QStringLiteral("inviteCode"), code);
-        QVERIFY(test::runToEnd(parse::ParseClient::instance().signUp(name, name + QStringLiteral("@example.com"),
-                                                                QStringLiteral("secret-pass-1"), extra)));
-        QVERIFY(parse::ParseClient::instance().currentUser());
-        m_userId = parse::ParseClient::instance().currentUser()->objectId();
+        m_userId = m_env->signUpTestUser(QStringLiteral("chat"));
+        QVERIFY(!m_userId.isEmpty());
         m_token = parse::ParseClient::instance().sessionToken();
         QVERIFY(!m_token.isEmpty());
 

@@ -174,21 +174,8 @@ private Q_SLOTS:
         log::setSink(&collect);
         Logger::builder();
 
-        parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
-        config.dataDir = m_env->home() + QStringLiteral("/parse");
-        config.secretStorage = parse::ParseConfig::SecretStorage::File;
-        auto initialized = start(parse::ParseClient::instance().initialize(config, MyHttpOverrides::client()));
-        QVERIFY(waitFor([initialized] { return *initialized; }));
-        const QString code = TestEnv::control("POST", "/parse/invite-codes", QJsonObject{{"count", 1}})
-                                 .value("codes").toArray().first().toString();
-        QVERIFY(!code.isEmpty());
-        const QString name = QStringLiteral("img%1").arg(QRandomGenerator::global()->generate());
-        QVariantMap extra;
-        extra.insert(QStringLiteral("inviteCode"), code);
-        auto signedUp = await(parse::ParseClient::instance().signUp(name, name + QStringLiteral("@example.com"),
-                                                                     QStringLiteral("secret-pass-1"), extra));
-        QVERIFY(signedUp && signedUp->success);
-        m_userId = parse::ParseClient::instance().currentUser()->objectId();
+        m_userId = m_env->signUpTestUser(QStringLiteral("img"));
+        QVERIFY(!m_userId.isEmpty());
         m_token = parse::ParseClient::instance().sessionToken();
 
         m_dir = std::make_unique<QTemporaryDir>();

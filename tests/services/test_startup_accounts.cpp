@@ -39,11 +39,6 @@ QString freshEmail()
     return QStringLiteral("Mixed.Case%1@Example.COM").arg(QRandomGenerator::global()->generate());
 }
 
-QString freshInviteCode()
-{
-    return test::TestEnv::control("POST", "/parse/invite-codes", QJsonObject{{"count", 1}})
-        .value("codes").toArray().first().toString();
-}
 
 // A REST call of the test itself (with the master key where asked).
 QJsonObject rest(const QByteArray &method, const QString &path, const QJsonObject &body = {}, const QString &token = {},
@@ -88,7 +83,7 @@ class TestStartupAccounts : public QObject
     QString signUpNewUser(QString *emailOut = nullptr, const QString &password = "secret-pass-1")
     {
         const QString email = freshEmail();
-        const QString code = freshInviteCode();
+        const QString code = test::TestEnv::freshInviteCode();
         if (!test::runToEnd(auth()->registerUser(email, password, password, code)))
             return {};
         if (!QTest::qWaitFor([this] { return auth()->isLogin(); }, 15000))
@@ -216,7 +211,7 @@ private Q_SLOTS:
         };
         const QString used = "USEDCODE";
         const QList<Case> cases{
-            {"differing passwords", "other-pass", freshInviteCode(), trText("Inconsistent password")},
+            {"differing passwords", "other-pass", test::TestEnv::freshInviteCode(), trText("Inconsistent password")},
             {"no invite code", "secret-pass-1", "", "An invite code is required to sign up."},
             {"unknown invite code", "secret-pass-1", "NOPE0000", "The invite code is not valid."},
             {"used invite code", "secret-pass-1", used, "The invite code has already been used."},

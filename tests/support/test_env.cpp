@@ -8,6 +8,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <helper/http.h>
+#include <tolven/parse/parse_client.h>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -125,6 +129,35 @@ QList<qint64> TestEnv::pauses() const
         if (d != 30000)
             out << d;
     return out;
+}
+
+QString TestEnv::freshInviteCode()
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("count"), 1);
+    return control("POST", QStringLiteral("/parse/invite-codes"), body)
+        .value(QStringLiteral("codes")).toArray().first().toString();
+}
+
+QString TestEnv::signUpTestUser(const QString &namePrefix, const QString &password)
+{
+    auto &client = parse::ParseClient::instance();
+    parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
+    config.dataDir = home() + QStringLiteral("/parse");
+    config.secretStorage = parse::ParseConfig::SecretStorage::File;
+    if (!runToEnd(client.initialize(config, MyHttpOverrides::client()), 30000))
+        return {};
+    const QString code = freshInviteCode();
+    if (code.isEmpty())
+        return {};
+    const QString name = namePrefix + QString::number(QRandomGenerator::global()->generate());
+    QVariantMap extra;
+    extra.insert(QStringLiteral("inviteCode"), code);
+    // A virtual clock is not advanced meanwhile, so request time-outs cannot fire early.
+    if (!runToEnd(client.signUp(name, name + QStringLiteral("@example.com"), password, extra), 30000))
+        return {};
+    const auto user = client.currentUser();
+    return user ? user->objectId() : QString();
 }
 
 DeploymentSettings TestEnv::offlineSettings()

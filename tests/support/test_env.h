@@ -60,6 +60,11 @@ public:
     bool driveUntil(const std::function<bool()> &done, qint64 maxDelayMs = 10000, int timeoutMs = 30000);
     // Requested delays without the backend client's request time-outs.
     QList<qint64> pauses() const;
+    // A new unused invite code from the stack.
+    static QString freshInviteCode();
+    // Sets the backend client up against the stack (secrets in a file under this home) and
+    // signs a new user up with a fresh invite code. Returns the user's object id, or "".
+    QString signUpTestUser(const QString &namePrefix, const QString &password = QStringLiteral("secret-pass-1"));
     // Settings that pass validation but point at nothing (loopback port 9).
     static DeploymentSettings offlineSettings();
 
