@@ -3,7 +3,7 @@
 // deployment keys and the session, then relays upstream or streams the local model.
 const crypto = require('node:crypto');
 const model = require('./model');
-const { sleep, sendJson, readBody, pathOf } = require('./util');
+const { sleep, sendJson, readBody, pathOf, requestLog } = require('./util');
 const { PROXY_MODES } = require('./knobs');
 
 const MAX_BODY = 5 * 1024 * 1024;
@@ -13,13 +13,8 @@ const HISTORY = 50;
 const EXPECTED_HEADERS = ['X-Parse-Application-Id', 'X-Parse-REST-API-Key', 'X-Parse-Session-Token', 'Content-Type'];
 
 function createProxy({ settings, knobs, urls, log }) {
-  const records = [];
-  let count = 0;
-
-  function record(r) {
-    records.push(r);
-    if (records.length > HISTORY) records.shift();
-  }
+  const history = requestLog(HISTORY);
+  const record = history.add;
 
   async function checkSession(token) {
     if (!token) return { ok: false };
@@ -204,9 +199,8 @@ function createProxy({ settings, knobs, urls, log }) {
   async function handle(req, res) {
     if (pathOf(req) !== '/') return sendJson(res, 404, { error: 'not found' });
     if (req.method !== 'POST') return sendJson(res, 405, { error: 'method not allowed' }, { Allow: 'POST' });
-    count += 1;
     const rec = {
-      n: count,
+      n: history.next(),
       at: new Date().toISOString(),
       method: req.method,
       path: req.url,
@@ -280,13 +274,10 @@ function createProxy({ settings, knobs, urls, log }) {
         log(`proxy error: ${e.stack || e}`);
         sendJson(res, 500, { code: 1, error: 'internal proxy error' });
       }),
-    last: () => records[records.length - 1] || null,
-    requests: () => records.slice(),
-    count: () => count,
-    clear: () => {
-      records.length = 0;
-      count = 0;
-    },
+    last: history.last,
+    requests: history.requests,
+    count: history.count,
+    clear: history.clear,
     EXPECTED_HEADERS,
   };
 }

@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const crypto = require('node:crypto');
 const { renderArt } = require('./png');
-const { sendJson, readBody, pathOf } = require('./util');
+const { sendJson, readBody, pathOf, requestLog } = require('./util');
 
 const SIGNATURES = [
   { ext: 'png', type: 'image/png', test: (b) => b.length > 8 && b.readUInt32BE(0) === 0x89504e47 && b.readUInt32BE(4) === 0x0d0a1a0a },
@@ -54,8 +54,7 @@ function parseMultipart(body, contentType) {
 }
 
 function createUpload({ knobs, uploadDir, urls, log }) {
-  const records = [];
-  let count = 0;
+  const history = requestLog();
   const artCache = new Map();
 
   function art(res, m) {
@@ -97,10 +96,8 @@ function createUpload({ knobs, uploadDir, urls, log }) {
   }
 
   async function upload(req, res) {
-    count += 1;
-    const rec = { n: count, at: new Date().toISOString(), headerNames: req.rawHeaders.filter((_, i) => i % 2 === 0) };
-    records.push(rec);
-    if (records.length > 50) records.shift();
+    const rec = { n: history.next(), at: new Date().toISOString(), headerNames: req.rawHeaders.filter((_, i) => i % 2 === 0) };
+    history.add(rec);
     const maxBytes = knobs.upload.maxBytes;
     const declared = Number(req.headers['content-length']);
     // multipart framing is small; allow a little over the file limit for it
@@ -176,13 +173,10 @@ function createUpload({ knobs, uploadDir, urls, log }) {
 
   return {
     handler,
-    last: () => records[records.length - 1] || null,
-    requests: () => records.slice(),
-    count: () => count,
-    clear: () => {
-      records.length = 0;
-      count = 0;
-    },
+    last: history.last,
+    requests: history.requests,
+    count: history.count,
+    clear: history.clear,
   };
 }
 

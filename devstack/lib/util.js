@@ -62,4 +62,24 @@ function pathOf(req) {
   return (req.url || '/').split('?')[0].replace(/\/{2,}/g, '/') || '/';
 }
 
-module.exports = { sleep, sendJson, readBody, isLoopback, listen, trackSockets, pathOf };
+// The last `limit` requests a server saw, numbered from 1, for the control API.
+function requestLog(limit = 50) {
+  const records = [];
+  let count = 0;
+  return {
+    next: () => (count += 1),
+    add: (rec) => {
+      records.push(rec);
+      if (records.length > limit) records.shift();
+    },
+    last: () => records[records.length - 1] || null,
+    requests: () => records.slice(),
+    count: () => count,
+    clear: () => {
+      records.length = 0;
+      count = 0;
+    },
+  };
+}
+
+module.exports = { sleep, sendJson, readBody, isLoopback, listen, trackSockets, pathOf, requestLog };

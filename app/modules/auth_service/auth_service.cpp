@@ -22,6 +22,17 @@ namespace tolven {
 namespace {
 parse::ParseClient &client() { return parse::ParseClient::instance(); }
 
+// A cloud function without parameters, retried, behind the spinner with a dark mask.
+QCoro::Task<parse::ParseResponse> maskedCall(QString function)
+{
+    Toast::instance().showLoading(QString(), true);
+    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [function] {
+        return client().callFunction(function);
+    };
+    co_return co_await parseRetry(request);
+}
+
 QCoro::Task<parse::ParseResponse> inviteCodesOf(QString objectId)
 {
     parse::ParseQuery query(u"InviteCode"_s);
@@ -197,10 +208,7 @@ QCoro::Task<> AuthService::updateUserInfo()
 QCoro::Task<> AuthService::checkToGetCoin()
 {
     QPointer<AuthService> self(this);
-    Toast::instance().showLoading(QString(), true);
-    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
-    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return client().callFunction(u"checkToGetCoin"_s); };
-    const parse::ParseResponse r = co_await parseRetry(request);
+    const parse::ParseResponse r = co_await maskedCall(u"checkToGetCoin"_s);
     if (!self)
         co_return;
     if (!r.success) {
@@ -218,10 +226,7 @@ QCoro::Task<> AuthService::checkToGetCoin()
 QCoro::Task<> AuthService::deleteMyAccount()
 {
     QPointer<AuthService> self(this);
-    Toast::instance().showLoading(QString(), true);
-    // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
-    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return client().callFunction(u"deleteMyAccount"_s); };
-    const parse::ParseResponse r = co_await parseRetry(request);
+    const parse::ParseResponse r = co_await maskedCall(u"deleteMyAccount"_s);
     if (!self)
         co_return;
     // A refused deletion keeps the user signed in; only a deleted account signs out.
