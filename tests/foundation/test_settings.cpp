@@ -1,5 +1,7 @@
 #include <tolven/core/settings.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -118,6 +120,73 @@ private Q_SLOTS:
         QCOMPARE(DeploymentSettings::locate({"Tolven"}), QStringLiteral("/y/c.json"));
         qunsetenv("TOLVEN_CONFIG");
         QVERIFY(DeploymentSettings::locate({"Tolven"}).endsWith("/Tolven/config.json"));
+    }
+
+    // A program started from the Finder has no arguments and no environment: the bundle's own
+    // file serves, but only when nothing the user chose is there.
+    void locateInBundle_data()
+    {
+        QTest::addColumn<bool>("argument");
+        QTest::addColumn<bool>("environment");
+        QTest::addColumn<bool>("userFile");
+        QTest::addColumn<bool>("bundleFile");
+        QTest::addColumn<QString>("executableDir"); // below the temporary folder
+        QTest::addColumn<QString>("expected");      // argument, environment, user or bundle
+
+        const QString inBundle = "Tolven.app/Contents/MacOS";
+        QTest::newRow("argument first") << true << true << true << true << inBundle << "argument";
+        QTest::newRow("environment next") << false << true << true << true << inBundle << "environment";
+        QTest::newRow("user's file before the bundle's") << false << false << true << true << inBundle << "user";
+        QTest::newRow("bundle's file last") << false << false << false << true << inBundle << "bundle";
+        QTest::newRow("nothing there: the user's path") << false << false << false << false << inBundle << "user";
+        QTest::newRow("not a bundle") << false << false << false << true << "Tolven.app/bin" << "user";
+        QTest::newRow("MacOS outside Contents") << false << false << false << true << "Tolven.app/Other/MacOS" << "user";
+    }
+
+    void locateInBundle()
+    {
+        QFETCH(bool, argument);
+        QFETCH(bool, environment);
+        QFETCH(bool, userFile);
+        QFETCH(bool, bundleFile);
+        QFETCH(QString, executableDir);
+        QFETCH(QString, expected);
+
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        const auto touch = [](const QString &path) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        const QString exeDir = dir.filePath(executableDir);
+        QVERIFY(QDir().mkpath(exeDir));
+        const QString bundlePath = QDir(exeDir + "/..").absoluteFilePath("Resources/config.json");
+        if (bundleFile)
+            touch(bundlePath);
+        const QString userPath = dir.filePath("config/Tolven/config.json");
+        if (userFile)
+            touch(userPath);
+        const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        if (environment)
+            qputenv("TOLVEN_CONFIG", dir.filePath("env.json").toLocal8Bit());
+        QStringList arguments{"Tolven"};
+        if (argument)
+            arguments << "--config" << dir.filePath("arg.json");
+
+        const QString found = DeploymentSettings::locate(arguments, exeDir);
+        qunsetenv("TOLVEN_CONFIG");
+        if (oldConfigHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfigHome);
+
+        const QHash<QString, QString> paths{{"argument", dir.filePath("arg.json")},
+                                            {"environment", dir.filePath("env.json")},
+                                            {"user", userPath},
+                                            {"bundle", bundlePath}};
+        QCOMPARE(QFileInfo(found).absoluteFilePath(), QFileInfo(paths.value(expected)).absoluteFilePath());
     }
 };
 

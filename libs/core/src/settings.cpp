@@ -1,6 +1,9 @@
 #include "tolven/core/settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +24,17 @@ QString envName(const QString &key)
         out += c.toUpper();
     }
     return out;
+}
+
+// Contents/Resources/config.json of the bundle whose Contents/MacOS holds the executable;
+// empty when the executable does not sit in a bundle.
+QString bundleConfigFile(const QString &executableDir)
+{
+    QDir dir(executableDir);
+    if (executableDir.isEmpty() || dir.dirName() != QLatin1String("MacOS") || !dir.cdUp()
+        || dir.dirName() != QLatin1String("Contents"))
+        return {};
+    return dir.filePath(QStringLiteral("Resources/config.json"));
 }
 
 bool isLoopbackHost(const QString &host)
@@ -139,7 +153,7 @@ bool DeploymentSettings::validate(QString *error) const
     return true;
 }
 
-QString DeploymentSettings::locate(const QStringList &arguments)
+QString DeploymentSettings::locate(const QStringList &arguments, const QString &executableDir)
 {
     const int i = arguments.indexOf(QStringLiteral("--config"));
     if (i >= 0 && i + 1 < arguments.size())
@@ -147,8 +161,15 @@ QString DeploymentSettings::locate(const QStringList &arguments)
     const QByteArray env = qgetenv("TOLVEN_CONFIG");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return dir + QStringLiteral("/Tolven/config.json");
+    const QString userFile =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tolven/config.json");
+    if (QFileInfo::exists(userFile))
+        return userFile;
+    const QString bundleFile = bundleConfigFile(
+        executableDir.isEmpty() && QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : executableDir);
+    if (!bundleFile.isEmpty() && QFileInfo::exists(bundleFile))
+        return bundleFile;
+    return userFile;
 }
 
 const DeploymentSettings &DeploymentSettings::current() { return g_current; }

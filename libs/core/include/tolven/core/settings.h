@@ -36,8 +36,11 @@ struct DeploymentSettings
     bool validate(QString *error) const;
 
     // The config file to use: --config FILE from the arguments, else TOLVEN_CONFIG, else
-    // <standard config folder>/Tolven/config.json.
-    static QString locate(const QStringList &arguments);
+    // <standard config folder>/Tolven/config.json when it exists, else the bundle's
+    // Contents/Resources/config.json when the program runs from a macOS bundle and the file
+    // exists (a start from the Finder has neither arguments nor environment), else the user's
+    // path. executableDir defaults to the running program's folder.
+    static QString locate(const QStringList &arguments, const QString &executableDir = {});
 
     // The settings in force for this process (set once at start).
     static const DeploymentSettings &current();
