@@ -1,15 +1,9 @@
 #include "plugin_util.h"
+#include "share_sheet.h"
 #include "tolven/plugins/plugins.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-#include <QUrl>
 
 namespace tolven::plugins {
 
-// Linux has no system share sheet: the file and the text go on the clipboard, where any
-// program can take them.
 void SharePlugin::registerWith(engine::PluginRegistrar *registrar)
 {
     const QString name = QString::fromLatin1(channels::kShare);
@@ -19,19 +13,15 @@ void SharePlugin::registerWith(engine::PluginRegistrar *registrar)
                 unknownMethod(call, result, name);
                 return;
             }
-            auto *clipboard = QGuiApplication::clipboard();
-            if (!clipboard) {
-                result.error(QStringLiteral("unavailable"), QStringLiteral("No clipboard"));
-                return;
-            }
-            auto *mime = new QMimeData;
-            QList<QUrl> urls;
+            QList<QUrl> files;
             for (const QVariant &p : call.argument(QStringLiteral("paths")).toList())
-                urls << QUrl::fromLocalFile(p.toString());
-            mime->setUrls(urls);
-            mime->setText(call.argument(QStringLiteral("text")).toString());
-            clipboard->setMimeData(mime);
-            result.success(QStringLiteral("clipboard"));
+                files << QUrl::fromLocalFile(p.toString());
+            QString error;
+            const QString how = showShareSheet(files, call.argument(QStringLiteral("text")).toString(), &error);
+            if (how.isEmpty())
+                result.error(QStringLiteral("unavailable"), error);
+            else
+                result.success(how);
         });
 }
 
