@@ -1,0 +1,10 @@
+#import "AppDelegate.h"
+
+@implementation AppDelegate
+
+- (BOOL)applicationShouldTerminateAfterLastWindowClosed:(NSApplication *)sender
+{
+    return YES;
+}
+
+@end
