@@ -1,11 +1,12 @@
-#import "MainHostWindow.h"
-
+// Qt first, as in main.mm.
 #include <tolven/engine/view_controller.h>
 #include <tolven/plugins/plugins.h>
 
 #include <QCoreApplication>
 #include <QQuickView>
 #include <memory>
+
+#import "MainHostWindow.h"
 
 @implementation MainHostWindow {
     std::unique_ptr<QQuickView> _view;

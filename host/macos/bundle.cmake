@@ -44,7 +44,7 @@ set_target_properties(Tolven PROPERTIES
   OUTPUT_NAME Tolven
   MACOSX_BUNDLE_INFO_PLIST ${_out}/Info.plist
   INSTALL_RPATH "@executable_path/../Frameworks")
-target_compile_options(Tolven PRIVATE -fobjc-arc)
+target_compile_options(Tolven PRIVATE $<$<COMPILE_LANGUAGE:OBJCXX>:-fobjc-arc>)
 target_link_libraries(Tolven PRIVATE tolven_engine tolven_plugins tolven_core Qt6::Gui Qt6::Quick "-framework AppKit")
 add_dependencies(Tolven App)
 

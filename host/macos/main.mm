@@ -2,14 +2,15 @@
 // Qt's loop rather than NSApplicationMain: that call never returns (AppKit exits inside it), so
 // Qt's shutdown and the store's last flush would not run on Cmd-Q.
 
-#import "AppDelegate.h"
-#import "MainHostWindow.h"
-
+// Qt first, so that macros from the system headers AppKit brings (check, verify) cannot reach it.
 #include <tolven/core/log.h>
 #include <tolven/engine/view_controller.h>
 
 #include <QGuiApplication>
 #include <cstdio>
+
+#import "AppDelegate.h"
+#import "MainHostWindow.h"
 
 int main(int argc, char *argv[])
 {
