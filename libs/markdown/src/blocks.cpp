@@ -413,13 +413,21 @@ ParsedBlocks parseBlocks(QStringView markdown)
 
     ParsedBlocks parsed;
     parsed.blocks = std::move(builder.blocks);
-    // Blocks before the last are closed for good. A restart point must begin a block whose
-    // lines are known: the table extension gives a table (and the paragraph it splits off)
-    // the wrong lines, so neither is taken.
+    // Blocks before the last are closed for good once the line that closed them is complete
+    // (a partial last line may still turn into a table row or a list item). A restart point
+    // must also begin a block whose lines are known: the table extension gives a table (and
+    // the paragraph it splits off) the wrong lines, so neither is taken.
+    int completeLines = 0;
+    for (qsizetype i = 0; i < markdown.size(); ++i) {
+        const QChar c = markdown.at(i);
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= markdown.size() || markdown.at(i + 1) != u'\n')))
+            ++completeLines;
+    }
     for (qsizetype k = tops.size() - 1; k >= 1; --k) {
         const Top &t = tops.at(k);
         const Top &before = tops.at(k - 1);
-        if (!t.table && t.startLine >= 1 && before.startLine >= 1 && before.endLine < t.startLine) {
+        if (!t.table && t.startLine >= 1 && t.startLine <= completeLines && before.startLine >= 1
+            && before.endLine < t.startLine) {
             parsed.tailRow = t.firstRow;
             parsed.tailLine = t.startLine;
             break;
