@@ -212,7 +212,9 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, const Row *old) con
         differs(was->checked != block.checked, {CheckedRole});
         differs(was->cells != block.cells, {CellsRole});
         differs(was->alignments != block.alignments, {AlignmentsRole});
-        differs(was->destination != block.destination, {DestinationRole, ImageKindRole, ImageUrlRole});
+        differs(was->destination != block.destination, {DestinationRole});
+        differs(old->image.kind != row.image.kind, {ImageKindRole});
+        differs(old->image.url != row.image.url, {ImageUrlRole});
         differs(was->description != block.description, {DescriptionRole});
         differs(was->title != block.title, {TitleRole});
         differs(was->links != block.links, {LinksRole});

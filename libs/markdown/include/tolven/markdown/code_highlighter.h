@@ -1,7 +1,8 @@
 #pragma once
 // Code blocks coloured by GNU source-highlight: the fence's language goes through
 // source-highlight's language map ("plain" and unknown languages stay uncoloured), and the
-// result is our rich text in a light or a dark palette.
+// result is our rich text in a light or a dark palette. source-highlight keeps process-wide
+// state: use these from the UI thread only.
 
 #include <QString>
 #include <QStringView>
