@@ -150,6 +150,13 @@ QCoro::Task<ImageCache::Entry> ImageCache::fetch(QUrl url)
         out.error = u"Invalid picture address"_s;
         co_return out;
     }
+    // Pictures come from the web only: Qt would read file: and qrc: addresses as well.
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http"_s && scheme != u"https"_s) {
+        out.error = u"Unsupported picture address"_s;
+        qCWarning(lcApp).noquote() << "picture address refused, scheme:" << scheme;
+        co_return out;
+    }
     const QString temp = co_await platform::temporaryDirectory();
     if (temp.isEmpty()) {
         out.error = u"No temporary folder for the picture cache"_s;

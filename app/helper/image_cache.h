@@ -26,7 +26,7 @@ public:
     };
 
     // The picture at url as a cached file: from the cache when it is there, else downloaded
-    // into it.
+    // into it. Only http and https addresses are fetched; any other is refused unread.
     QCoro::Task<Entry> fetch(QUrl url);
 
     // The cache's folder inside the temporary folder.

@@ -240,6 +240,33 @@ private Q_SLOTS:
         QCOMPARE(readFile(again.path), server.picture);
     }
 
+    // Nothing but http and https reaches the cache: a local file, a resource or another
+    // scheme is refused before anything is read or a folder made.
+    void cacheFetchesOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        const QString local = QDir(m_target->path()).filePath("local.png");
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes());
+        file.close();
+        QTest::newRow("file") << QUrl::fromLocalFile(local);
+        QTest::newRow("qrc") << QUrl("qrc:/Tolven/assets/images/logo.png");
+        QTest::newRow("ftp") << QUrl("ftp://127.0.0.1/p.png");
+        QTest::newRow("data") << QUrl("data:image/png;base64," + pngBytes().toBase64());
+        QTest::newRow("resource") << QUrl("resource:///assets/images/logo.png");
+        QTest::newRow("bare path") << QUrl(local);
+    }
+
+    void cacheFetchesOnlyWebAddresses()
+    {
+        QFETCH(QUrl, url);
+        const ImageCache::Entry entry = QCoro::waitFor(ImageCache::instance().fetch(url));
+        QVERIFY(!entry.ok());
+        QVERIFY(!entry.error.isEmpty());
+        QVERIFY(!QDir(m_tmp->path()).exists("Tolven/imageCache"));
+    }
+
     void shareHandsTheCachedFileOver()
     {
         PictureServer server;

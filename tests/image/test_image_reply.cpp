@@ -115,10 +115,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("objectId");
         QTest::addColumn<int>("imgCount");
         QTest::addColumn<double>("height");
-        QTest::newRow("grid") << "MjImage K1 J0b1 4 512 768" << true << "J0b1" << 4 << 768.0;
-        QTest::newRow("real size") << "MjImage K1 J0b1 1 768 512.5" << true << "J0b1" << 1 << 512.5;
-        QTest::newRow("missing values") << "MjImage K1 J0b1 null null null" << false << "J0b1" << 0 << 0.0;
-        QTest::newRow("another image") << "a photo" << false << "" << 0 << 0.0;
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<double>("aspect");
+        QTest::newRow("grid") << "MjImage K1 J0b1 4 512 768" << true << "J0b1" << 4 << 768.0 << true << 512.0 / 768.0;
+        QTest::newRow("real size") << "MjImage K1 J0b1 1 768 512.5" << true << "J0b1" << 1 << 512.5 << false << 768.0 / 512.5;
+        QTest::newRow("missing values") << "MjImage K1 J0b1 null null null" << false << "J0b1" << 0 << 0.0 << false << 1.0;
+        QTest::newRow("another image") << "a photo" << false << "" << 0 << 0.0 << false << 1.0;
+        // Fields that cannot lay a tile out: the picture alone, square.
+        QTest::newRow("zero height") << "MjImage K1 J0b1 4 512 0" << false << "J0b1" << 4 << 0.0 << false << 1.0;
+        QTest::newRow("negative width") << "MjImage K1 J0b1 4 -512 512" << false << "J0b1" << 4 << 512.0 << false << 1.0;
+        QTest::newRow("infinite width") << "MjImage K1 J0b1 4 inf 512" << false << "J0b1" << 4 << 512.0 << false << 1.0;
+        QTest::newRow("height not a number") << "MjImage K1 J0b1 4 512 nan" << false << "J0b1" << 4 << 0.0 << false << 1.0;
+        QTest::newRow("count not whole") << "MjImage K1 J0b1 4.5 512 512" << false << "J0b1" << 0 << 512.0 << false << 1.0;
+        QTest::newRow("too few fields") << "MjImage K1 J0b1 4 512" << false << "" << 0 << 0.0 << false << 1.0;
+        QTest::newRow("only the word") << "MjImage" << false << "" << 0 << 0.0 << false << 1.0;
     }
 
     void imageDescription()
@@ -128,11 +138,19 @@ private Q_SLOTS:
         QFETCH(QString, objectId);
         QFETCH(int, imgCount);
         QFETCH(double, height);
+        QFETCH(bool, grid);
+        QFETCH(double, aspect);
         const mj::ImageInfo info = mj::parseImageDescription(description);
         QCOMPARE(info.valid, valid);
         QCOMPARE(info.objectId, objectId);
         QCOMPARE(info.imgCount, imgCount);
-        QCOMPARE(info.height, height);
+        if (!qIsNaN(info.height))
+            QCOMPARE(info.height, height);
+        QCOMPARE(info.showsGrid(), grid);
+        QCOMPARE(info.aspectRatio(), aspect);
+        const QVariantMap forQml = mj::MjReply().parseImageDescription(description);
+        QCOMPARE(forQml.value("grid").toBool(), grid);
+        QCOMPARE(forQml.value("aspectRatio").toDouble(), aspect);
     }
 
     void chinese_data()

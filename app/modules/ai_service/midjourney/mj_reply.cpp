@@ -157,7 +157,8 @@ ImageInfo parseImageDescription(const QString &description)
     info.imgCount = parts.at(3).toInt(&countOk);
     info.width = parts.at(4).toDouble(&widthOk);
     info.height = parts.at(5).toDouble(&heightOk);
-    info.valid = countOk && widthOk && heightOk;
+    info.valid = countOk && widthOk && heightOk && std::isfinite(info.width) && std::isfinite(info.height)
+        && info.width > 0 && info.height > 0;
     return info;
 }
 
@@ -171,6 +172,8 @@ QVariantMap MjReply::parseImageDescription(const QString &description) const
     m.insert(QStringLiteral("imgCount"), info.imgCount);
     m.insert(QStringLiteral("width"), info.width);
     m.insert(QStringLiteral("height"), info.height);
+    m.insert(QStringLiteral("grid"), info.showsGrid());
+    m.insert(QStringLiteral("aspectRatio"), info.aspectRatio());
     return m;
 }
 

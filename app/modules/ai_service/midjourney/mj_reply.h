@@ -58,6 +58,11 @@ struct ImageInfo
     int imgCount = 0;
     double width = 0;
     double height = 0;
+
+    // How the result tile is laid out. Fields that do not parse, or a width or height that
+    // is not positive, leave the picture alone in a square tile.
+    bool showsGrid() const { return valid && imgCount == 4; }
+    double aspectRatio() const { return valid ? width / height : 1.0; }
 };
 ImageInfo parseImageDescription(const QString &description);
 
@@ -73,7 +78,7 @@ public:
     Q_INVOKABLE QString splitPrompt(const QString &text) const { return mj::splitPrompt(text); }
     Q_INVOKABLE QString splitImage(const QString &text) const { return mj::splitImage(text); }
     Q_INVOKABLE bool isFinished(const QString &text) const { return mj::isFinished(text); }
-    // {valid, configKey, objectId, imgCount, width, height}.
+    // {valid, configKey, objectId, imgCount, width, height, grid, aspectRatio}.
     Q_INVOKABLE QVariantMap parseImageDescription(const QString &description) const;
 };
 

@@ -1,0 +1,129 @@
+// The message view's engine on the UI thread: the cost of one streamed piece of a reply
+// (Markdown parse of the unfinished tail, block model update, code highlighting), for a
+// 2,000-piece reply of Markdown with code, from 1K to 20K characters, in plain ASCII and in
+// Chinese with emoji. The cost should stay flat as the reply grows.
+//
+//   markdown_bench                      all cases; prints µs per piece (median, worst)
+
+#include <tolven/markdown/block_model.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+using namespace tolven::markdown;
+
+namespace {
+
+constexpr int kPieces = 2000;
+
+// The thread's own CPU time: on a busy machine wall time also counts other processes' turns.
+double threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// One section of a typical answer; sections repeat until the reply is long enough.
+QString section(int n, bool wide)
+{
+    const QString words = wide ? QStringLiteral("这是一个关于猫咪的回答 😀🐱，包含中文与表情 ") : QStringLiteral("This is an answer about cats, with some words ");
+    QString s;
+    s += QStringLiteral("## Part %1 %2\n\n").arg(n).arg(wide ? QStringLiteral("标题") : QStringLiteral("heading"));
+    s += words + QStringLiteral("**bold** and `inline code` and #tag%1 ").arg(n) + words + QStringLiteral("[a link](http://e.example/%1).\n\n").arg(n);
+    s += QStringLiteral("1. first %1\n2. second %1\n   - nested %1\n3. third\n\n").arg(words);
+    s += QStringLiteral("```cpp\n#include <vector>\n// %1\nint sum(const std::vector<int> &v) {\n    int s = 0;\n"
+                        "    for (int x : v) s += x; /* add */\n    return s;\n}\n```\n\n").arg(words);
+    if (n % 3 == 0)
+        s += QStringLiteral("| name | value |\n|---|--:|\n| %1 | %2 |\n| b | `c` |\n\n").arg(words).arg(n);
+    return s;
+}
+
+QString reply(int length, bool wide)
+{
+    QString text;
+    for (int n = 1; text.size() < length; ++n)
+        text += section(n, wide);
+    text.truncate(length);
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+// The reply cut into 2,000 pieces (no character split; empty pieces left out).
+QStringList pieces(const QString &text)
+{
+    QStringList out;
+    qsizetype from = 0;
+    for (int i = 1; i <= kPieces; ++i) {
+        qsizetype to = text.size() * i / kPieces;
+        if (to < text.size() && to > 0 && text.at(to - 1).isHighSurrogate())
+            ++to;
+        if (to > from)
+            out.append(text.mid(from, to - from));
+        from = std::max(from, to);
+    }
+    return out;
+}
+
+void BM_StreamReply(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    const bool wide = state.range(1) != 0;
+    const QStringList parts = pieces(reply(length, wide));
+    std::vector<double> us, cpu;
+    us.reserve(size_t(parts.size()) * 4);
+    cpu.reserve(size_t(parts.size()) * 4);
+    QElapsedTimer timer;
+    {
+        // source-highlight reads a language's definition once per process (printed apart).
+        static bool loaded = false;
+        timer.start();
+        MarkdownBlockModel warm;
+        warm.setText(section(3, wide));
+        if (!loaded)
+            std::printf("first code block (loads the language definition): %.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
+        loaded = true;
+    }
+    for (auto _ : state) {
+        MarkdownBlockModel model;
+        for (const QString &piece : parts) {
+            const double cpuStart = threadCpuUs();
+            timer.start();
+            model.appendText(piece);
+            us.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            cpu.push_back(threadCpuUs() - cpuStart);
+        }
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    std::sort(us.begin(), us.end());
+    std::sort(cpu.begin(), cpu.end());
+    const double median = us[us.size() / 2];
+    const double worst = us.back();
+    state.counters["pieces"] = double(parts.size());
+    state.counters["us_median"] = median;
+    state.counters["us_p99"] = us[us.size() * 99 / 100];
+    state.counters["us_worst"] = worst;
+    state.counters["cpu_us_worst"] = cpu.back();
+    std::printf("reply %6d chars %-13s %5lld pieces: %7.1f us/piece median, %8.1f us worst (wall); "
+                "%7.1f us median, %7.1f us p99, %8.1f us worst (thread CPU)\n",
+                length, wide ? "Chinese+emoji" : "ASCII", static_cast<long long>(parts.size()), median, worst,
+                cpu[cpu.size() / 2], cpu[cpu.size() * 99 / 100], cpu.back());
+}
+
+} // namespace
+
+BENCHMARK(BM_StreamReply)
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->ArgNames({"chars", "wide"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,102 @@
+#pragma once
+// One message's Markdown as a list model of typed blocks, for a QML ListView/Repeater with a
+// DelegateChooser on the "type" role. Made for streamed replies: setText/appendText parse
+// again only from the last block that may still change, finished blocks keep their rows
+// untouched, and a change names only the roles that changed.
+
+#include <tolven/markdown/blocks.h>
+#include <tolven/markdown/code_highlighter.h>
+#include <tolven/markdown/image_address.h>
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace tolven::markdown {
+
+class MarkdownBlockModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY darkThemeChanged)
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+public:
+    enum Role {
+        TypeRole = Qt::UserRole + 1, // "paragraph", "heading", "listItem", "codeBlock", "table", "thematicBreak", "image"
+        TextRole,        // rich text; for code blocks the highlighted code
+        CodeRole,        // code blocks: the code as written (for the copy button)
+        LanguageRole,    // code blocks: the fence's language ("" when none)
+        LevelRole,       // headings: 1 to 6
+        IndentRole,      // list nesting depth
+        QuoteLevelRole,  // block quotes around the block
+        MarkerRole,      // list items: bullet or number
+        CheckedRole,     // task items: 1 done, 0 open, -1 no task
+        CellsRole,       // tables: list of rows, each a list of rich-text cells (header first)
+        AlignmentsRole,  // tables: "left", "center", "right" or "" per column
+        DestinationRole, // images: the address as written
+        DescriptionRole, // images: the alternative text ("MjImage ..." for an image job)
+        TitleRole,       // images: the title
+        ImageKindRole,   // images: "network", "data", "resource", "refused" or "none"
+        ImageUrlRole,    // images: what to load for network, data and resource pictures
+        LinksRole,       // links in the text: list of {target, title}
+    };
+    Q_ENUM(Role)
+
+    explicit MarkdownBlockModel(QObject *parent = nullptr);
+    ~MarkdownBlockModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString text() const { return m_text; }
+    // The whole text; when it extends or shares a beginning with the current text, only the
+    // part from the last unfinished block on is parsed again.
+    void setText(const QString &text);
+    // A streamed piece.
+    Q_INVOKABLE void appendText(const QString &piece);
+
+    bool darkTheme() const { return m_theme == CodeTheme::Dark; }
+    void setDarkTheme(bool dark);
+
+    const Block &block(int row) const;
+    // Where the last update began parsing, as a position in the text (for tests and
+    // benchmarks).
+    qsizetype lastParseStart() const { return m_lastParseStart; }
+
+Q_SIGNALS:
+    void textChanged();
+    void darkThemeChanged();
+    void countChanged();
+
+private:
+    struct Row
+    {
+        Block block;
+        QString shown; // code blocks: highlighted
+        ImageAddress image;
+        std::shared_ptr<CodeHighlightSession> highlight; // rows that may still grow
+    };
+    struct Checkpoint
+    {
+        qsizetype chars = 0; // text before it is made of finished blocks
+        int rows = 0;        // rows those blocks make
+    };
+
+    void update(const QString &text, qsizetype unchangedPrefix);
+    void reconcile(int firstRow, QList<Block> &&blocks);
+    QList<int> fill(Row &row, Block &&block, const Row *old) const;
+
+    QString m_text;
+    CodeTheme m_theme = CodeTheme::Light;
+    std::vector<Row> m_rows;
+    std::vector<Checkpoint> m_checkpoints{Checkpoint()};
+    bool m_wholeText = false; // link reference definitions reach across blocks: parse all
+    qsizetype m_lastParseStart = 0;
+};
+
+} // namespace tolven::markdown

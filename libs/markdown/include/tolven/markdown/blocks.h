@@ -1,0 +1,66 @@
+#pragma once
+// A Markdown text as a flat list of typed blocks for the message view. Parsed by cmark-gfm
+// with the GFM extensions (tables, strikethrough, autolinks, task lists) and the "#word"
+// syntax; inline content becomes our own escaped rich text, raw HTML shows as written.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tolven::markdown {
+
+enum class BlockType {
+    Paragraph,     // also raw HTML blocks, shown as written
+    Heading,
+    ListItem,      // the item's marker and its first paragraph; the rest of the item follows indented
+    CodeBlock,
+    Table,
+    ThematicBreak,
+    Image,         // an image of a paragraph, taken out of the text around it
+};
+
+// "paragraph", "heading", "listItem", "codeBlock", "table", "thematicBreak", "image".
+QString blockTypeName(BlockType type);
+
+struct Link
+{
+    QString target;
+    QString title;
+    bool operator==(const Link &) const = default;
+};
+
+struct Block
+{
+    BlockType type = BlockType::Paragraph;
+    QString text;             // rich text of paragraphs, headings and list items
+    QString code;             // code blocks: the code, without the last line feed
+    QString language;         // code blocks: the fence's first word as written ("" when none)
+    int level = 0;            // headings: 1 to 6
+    int indent = 0;           // list nesting: 1 for a top-level item and what belongs to it
+    int quoteLevel = 0;       // block quotes around the block
+    QString marker;           // list items: "•", "◦", "▪" or the number with "." or ")"
+    int checked = -1;         // task items: 1 done, 0 open; -1 for other blocks
+    QList<QStringList> cells; // tables: rows of cells as rich text, the header row first
+    QStringList alignments;   // tables: "left", "center", "right" or "" per column
+    QString destination;      // images: the address as written
+    QString description;      // images: the alternative text
+    QString title;            // images: the title
+    QList<Link> links;        // links in the text, in order (each <a href> carries its target)
+
+    bool operator==(const Block &) const = default;
+};
+
+struct ParsedBlocks
+{
+    QList<Block> blocks;
+    // The last top-level block that text appended later may still change begins at this
+    // block row and at this line (1-based) of the parsed text. tailLine is 0 when no such
+    // point lies after the start.
+    int tailRow = 0;
+    int tailLine = 0;
+};
+
+ParsedBlocks parseBlocks(QStringView markdown);
+
+} // namespace tolven::markdown

@@ -1,0 +1,50 @@
+#pragma once
+// Code blocks coloured by GNU source-highlight: the fence's language goes through
+// source-highlight's language map ("plain" and unknown languages stay uncoloured), and the
+// result is our rich text in a light or a dark palette. source-highlight keeps process-wide
+// state: use these from the UI thread only.
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+namespace tolven::markdown {
+
+enum class CodeTheme { Light, Dark };
+
+class CodeHighlighter
+{
+public:
+    // The folder holding source-highlight's language files, or "" when they are missing
+    // (then code shows uncoloured; logged once). SOURCE_HIGHLIGHT_DATADIR overrides it.
+    static QString dataDirectory();
+    // The language file for a fence language ("py" -> "python.lang"), "" for plain text.
+    static QString languageFile(const QString &language);
+    // The whole code at once.
+    static QString highlight(QStringView code, const QString &language, CodeTheme theme);
+};
+
+// One growing code block: lines already highlighted are kept as long as they and the lines
+// before them are unchanged, so a streamed block costs only its new lines.
+class CodeHighlightSession
+{
+public:
+    CodeHighlightSession(const QString &language, CodeTheme theme);
+    ~CodeHighlightSession();
+    CodeHighlightSession(const CodeHighlightSession &) = delete;
+    CodeHighlightSession &operator=(const CodeHighlightSession &) = delete;
+
+    // The code as rich text: a white-space preserving block, one text line per code line.
+    QString highlight(QStringView code);
+    // Lines that the last call highlighted anew (the rest came from the cache).
+    int linesHighlightedLastTime() const;
+    const QString &language() const;
+    CodeTheme theme() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace tolven::markdown

@@ -1,0 +1,439 @@
+#include <tolven/markdown/blocks.h>
+#include <tolven/markdown/rich_text.h>
+
+#include "example_syntax.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven::markdown {
+
+QString blockTypeName(BlockType type)
+{
+    switch (type) {
+    case BlockType::Paragraph: return u"paragraph"_s;
+    case BlockType::Heading: return u"heading"_s;
+    case BlockType::ListItem: return u"listItem"_s;
+    case BlockType::CodeBlock: return u"codeBlock"_s;
+    case BlockType::Table: return u"table"_s;
+    case BlockType::ThematicBreak: return u"thematicBreak"_s;
+    case BlockType::Image: return u"image"_s;
+    }
+    return QString();
+}
+
+namespace {
+
+QString utf8(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
+
+bool isType(cmark_node *n, const char *name) { return std::strcmp(cmark_node_get_type_string(n), name) == 0; }
+
+cmark_parser *newParser()
+{
+    static const bool registered = [] {
+        cmark_gfm_core_extensions_ensure_registered();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (cmark_syntax_extension *ext = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser, ext);
+    }
+    cmark_parser_attach_syntax_extension(parser, ExampleSyntax::extension());
+    return parser;
+}
+
+// The text of an image description or of anything shown without its markup.
+void appendPlain(QString &out, cmark_node *node)
+{
+    for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c)) {
+        switch (cmark_node_get_type(c)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_HTML_INLINE:
+            out += utf8(cmark_node_get_literal(c));
+            break;
+        case CMARK_NODE_SOFTBREAK:
+        case CMARK_NODE_LINEBREAK:
+            out += u' ';
+            break;
+        default:
+            appendPlain(out, c);
+            break;
+        }
+    }
+}
+
+struct Inline
+{
+    QString html;
+    QList<Link> links;
+    bool lastWasSpace = true; // a blank that opens the block would be dropped
+    bool hasContent = false; // anything other than blanks
+    bool inCell = false;     // table cells get the "#" rule applied to their text
+
+    void text(QStringView t)
+    {
+        appendEscaped(html, t, lastWasSpace);
+        if (!t.trimmed().isEmpty())
+            hasContent = true;
+    }
+    void markup(QStringView tag)
+    {
+        html += tag;
+    }
+    void styled(const char *color, QStringView t)
+    {
+        html += u"<span style=\"color:"_s + QLatin1String(color) + u"\">"_s;
+        text(t);
+        html += u"</span>"_s;
+    }
+};
+
+void renderInline(Inline &out, cmark_node *node);
+
+void cellText(Inline &out, QStringView text)
+{
+    qsizetype done = 0;
+    for (qsizetype i = text.indexOf(u'#'); i >= 0; i = text.indexOf(u'#', i + 1)) {
+        const qsizetype end = ExampleSyntax::matchEnd(text, i);
+        if (end < 0)
+            continue;
+        out.text(text.mid(done, i - done));
+        out.styled(kExampleColor, text.mid(i + 1, end - i - 1));
+        done = end;
+        i = end - 1;
+    }
+    out.text(text.mid(done));
+}
+
+// A run beside an image: blanks at its ends would only show as a gap.
+QString trimBlanks(QString html)
+{
+    static const QString nbsp = QStringLiteral("&nbsp;");
+    for (bool more = true; more;) {
+        more = false;
+        if (html.endsWith(u' ')) {
+            html.chop(1);
+            more = true;
+        } else if (html.endsWith(nbsp)) {
+            html.chop(nbsp.size());
+            more = true;
+        }
+    }
+    qsizetype from = 0;
+    while (true) {
+        if (html.mid(from, 1) == u" "_s)
+            from += 1;
+        else if (QStringView(html).mid(from).startsWith(nbsp))
+            from += nbsp.size();
+        else
+            break;
+    }
+    return html.mid(from);
+}
+
+void renderChildren(Inline &out, cmark_node *node)
+{
+    for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c))
+        renderInline(out, c);
+}
+
+void renderInline(Inline &out, cmark_node *node)
+{
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (type == ExampleSyntax::nodeType()) {
+        out.markup(u"<span style=\"color:"_s + QLatin1String(kExampleColor) + u"\">"_s);
+        renderChildren(out, node);
+        out.markup(u"</span>");
+        return;
+    }
+    switch (type) {
+    case CMARK_NODE_TEXT:
+        if (out.inCell)
+            cellText(out, utf8(cmark_node_get_literal(node)));
+        else
+            out.text(utf8(cmark_node_get_literal(node)));
+        return;
+    case CMARK_NODE_HTML_INLINE: // shown as written
+        out.text(utf8(cmark_node_get_literal(node)));
+        return;
+    case CMARK_NODE_CODE:
+        out.styled(kCodeSpanColor, utf8(cmark_node_get_literal(node)));
+        return;
+    case CMARK_NODE_SOFTBREAK:
+        out.text(u" ");
+        return;
+    case CMARK_NODE_LINEBREAK:
+        out.markup(u"<br>");
+        out.lastWasSpace = true; // a blank after a line break would be dropped
+        return;
+    case CMARK_NODE_EMPH:
+        out.markup(u"<i>");
+        renderChildren(out, node);
+        out.markup(u"</i>");
+        return;
+    case CMARK_NODE_STRONG:
+        out.markup(u"<b>");
+        renderChildren(out, node);
+        out.markup(u"</b>");
+        return;
+    case CMARK_NODE_LINK: {
+        Link link{utf8(cmark_node_get_url(node)), utf8(cmark_node_get_title(node))};
+        out.markup(u"<a href=\""_s + escapeAttribute(link.target) + u'"'
+                   + (link.title.isEmpty() ? QString() : u" title=\""_s + escapeAttribute(link.title) + u'"') + u'>');
+        out.links.append(std::move(link));
+        renderChildren(out, node);
+        out.markup(u"</a>");
+        return;
+    }
+    case CMARK_NODE_IMAGE: { // an image that cannot stand alone (in a link, heading, cell)
+        QString alt;
+        appendPlain(alt, node);
+        out.text(alt);
+        return;
+    }
+    default:
+        if (isType(node, "strikethrough")) {
+            out.markup(u"<s>");
+            renderChildren(out, node);
+            out.markup(u"</s>");
+        } else {
+            renderChildren(out, node); // unknown inline: its content
+        }
+        return;
+    }
+}
+
+struct Context
+{
+    int indent = 0;
+    int quoteLevel = 0;
+};
+
+class Builder
+{
+public:
+    QList<Block> blocks;
+
+    void children(cmark_node *parent, Context ctx)
+    {
+        for (cmark_node *c = cmark_node_first_child(parent); c; c = cmark_node_next(c))
+            block(c, ctx);
+    }
+
+    void block(cmark_node *node, Context ctx, Block *item = nullptr)
+    {
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_PARAGRAPH:
+            paragraph(node, ctx, item);
+            return;
+        case CMARK_NODE_HEADING: {
+            Inline in;
+            renderChildren(in, node);
+            Block b = base(BlockType::Heading, ctx);
+            b.level = cmark_node_get_heading_level(node);
+            b.text = std::move(in.html);
+            b.links = std::move(in.links);
+            blocks.append(std::move(b));
+            return;
+        }
+        case CMARK_NODE_CODE_BLOCK: {
+            Block b = base(BlockType::CodeBlock, ctx);
+            b.code = utf8(cmark_node_get_literal(node));
+            if (b.code.endsWith(u'\n'))
+                b.code.chop(1);
+            const QString info = utf8(cmark_node_get_fence_info(node)).trimmed();
+            b.language = info.section(u' ', 0, 0).section(u'\t', 0, 0);
+            blocks.append(std::move(b));
+            return;
+        }
+        case CMARK_NODE_HTML_BLOCK: { // shown as written, never interpreted
+            QString literal = utf8(cmark_node_get_literal(node));
+            while (literal.endsWith(u'\n'))
+                literal.chop(1);
+            Inline in;
+            const QStringList lines = literal.split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0) {
+                    in.markup(u"<br>");
+                    in.lastWasSpace = true;
+                }
+                in.text(lines.at(i));
+            }
+            Block b = base(BlockType::Paragraph, ctx);
+            b.text = std::move(in.html);
+            blocks.append(std::move(b));
+            return;
+        }
+        case CMARK_NODE_THEMATIC_BREAK:
+            blocks.append(base(BlockType::ThematicBreak, ctx));
+            return;
+        case CMARK_NODE_BLOCK_QUOTE:
+            children(node, {ctx.indent, ctx.quoteLevel + 1});
+            return;
+        case CMARK_NODE_LIST:
+            list(node, ctx);
+            return;
+        default:
+            if (isType(node, "table"))
+                table(node, ctx);
+            else
+                children(node, ctx);
+            return;
+        }
+    }
+
+private:
+    static Block base(BlockType type, Context ctx)
+    {
+        Block b;
+        b.type = type;
+        b.indent = ctx.indent;
+        b.quoteLevel = ctx.quoteLevel;
+        return b;
+    }
+
+    // Text runs and the images between them; an item's first run carries its marker.
+    void paragraph(cmark_node *node, Context ctx, Block *item)
+    {
+        Inline in;
+        bool nearImage = false;
+        auto flush = [&] {
+            if (nearImage)
+                in.html = trimBlanks(std::move(in.html));
+            if (item) {
+                Block b = *item;
+                b.text = std::move(in.html);
+                b.links = std::move(in.links);
+                blocks.append(std::move(b));
+                item = nullptr;
+            } else if (in.hasContent) {
+                Block b = base(BlockType::Paragraph, ctx);
+                b.text = std::move(in.html);
+                b.links = std::move(in.links);
+                blocks.append(std::move(b));
+            }
+            in = Inline();
+        };
+        for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c)) {
+            if (cmark_node_get_type(c) != CMARK_NODE_IMAGE) {
+                renderInline(in, c);
+                continue;
+            }
+            nearImage = true;
+            flush();
+            Block b = base(BlockType::Image, ctx);
+            b.destination = utf8(cmark_node_get_url(c));
+            b.title = utf8(cmark_node_get_title(c));
+            appendPlain(b.description, c);
+            blocks.append(std::move(b));
+        }
+        flush();
+    }
+
+    void list(cmark_node *node, Context ctx)
+    {
+        const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+        const QString delim = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? u")"_s : u"."_s;
+        const Context inner{ctx.indent + 1, ctx.quoteLevel};
+        int number = cmark_node_get_list_start(node);
+        for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++number) {
+            Block head = base(BlockType::ListItem, inner);
+            if (ordered)
+                head.marker = QString::number(number) + delim;
+            else
+                head.marker = inner.indent == 1 ? u"•"_s : inner.indent == 2 ? u"◦"_s : u"▪"_s;
+            if (isType(item, "tasklist"))
+                head.checked = cmark_gfm_extensions_get_tasklist_item_checked(item) ? 1 : 0;
+
+            cmark_node *first = cmark_node_first_child(item);
+            if (first && cmark_node_get_type(first) == CMARK_NODE_PARAGRAPH) {
+                block(first, inner, &head);
+                first = cmark_node_next(first);
+            } else {
+                blocks.append(head);
+            }
+            for (cmark_node *c = first; c; c = cmark_node_next(c))
+                block(c, inner);
+        }
+    }
+
+    void table(cmark_node *node, Context ctx)
+    {
+        Block b = base(BlockType::Table, ctx);
+        const int columns = cmark_gfm_extensions_get_table_columns(node);
+        const uint8_t *align = cmark_gfm_extensions_get_table_alignments(node);
+        for (int i = 0; i < columns; ++i) {
+            const char a = align ? char(align[i]) : 0;
+            b.alignments.append(a == 'l' ? u"left"_s : a == 'c' ? u"center"_s : a == 'r' ? u"right"_s : QString());
+        }
+        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+            QStringList cells;
+            for (cmark_node *cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
+                Inline in;
+                in.inCell = true;
+                renderChildren(in, cell);
+                cells.append(std::move(in.html));
+                b.links.append(in.links);
+            }
+            b.cells.append(std::move(cells));
+        }
+        blocks.append(std::move(b));
+    }
+};
+
+} // namespace
+
+ParsedBlocks parseBlocks(QStringView markdown)
+{
+    const QByteArray bytes = markdown.toUtf8();
+    std::unique_ptr<cmark_parser, void (*)(cmark_parser *)> parser(newParser(), cmark_parser_free);
+    cmark_parser_feed(parser.get(), bytes.constData(), size_t(bytes.size()));
+    std::unique_ptr<cmark_node, void (*)(cmark_node *)> doc(cmark_parser_finish(parser.get()), cmark_node_free);
+
+    Builder builder;
+    struct Top
+    {
+        int startLine, endLine, firstRow;
+        bool table;
+    };
+    QList<Top> tops;
+    for (cmark_node *c = cmark_node_first_child(doc.get()); c; c = cmark_node_next(c)) {
+        tops.append({cmark_node_get_start_line(c), cmark_node_get_end_line(c), int(builder.blocks.size()),
+                     isType(c, "table")});
+        builder.block(c, Context());
+    }
+
+    ParsedBlocks parsed;
+    parsed.blocks = std::move(builder.blocks);
+    // Blocks before the last are closed for good once the line that closed them is complete
+    // (a partial last line may still turn into a table row or a list item). A restart point
+    // must also begin a block whose lines are known: the table extension gives a table (and
+    // the paragraph it splits off) the wrong lines, so neither is taken.
+    int completeLines = 0;
+    for (qsizetype i = 0; i < markdown.size(); ++i) {
+        const QChar c = markdown.at(i);
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= markdown.size() || markdown.at(i + 1) != u'\n')))
+            ++completeLines;
+    }
+    for (qsizetype k = tops.size() - 1; k >= 1; --k) {
+        const Top &t = tops.at(k);
+        const Top &before = tops.at(k - 1);
+        if (!t.table && t.startLine >= 1 && t.startLine <= completeLines && before.startLine >= 1
+            && before.endLine < t.startLine) {
+            parsed.tailRow = t.firstRow;
+            parsed.tailLine = t.startLine;
+            break;
+        }
+    }
+    return parsed;
+}
+
+} // namespace tolven::markdown

@@ -1,0 +1,302 @@
+#include <tolven/markdown/code_highlighter.h>
+#include <tolven/markdown/rich_text.h>
+
+#include <tolven/core/log.h>
+
+#include <srchilite/formatter.h>
+#include <srchilite/formattermanager.h>
+#include <srchilite/instances.h>
+#include <srchilite/langdefmanager.h>
+#include <srchilite/langmap.h>
+#include <srchilite/settings.h>
+#include <srchilite/sourcehighlighter.h>
+
+#include <boost/make_shared.hpp>
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <map>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tolven::markdown {
+
+namespace {
+
+// Looks per source-highlight element; index 0 is plain text.
+struct Look
+{
+    const char *element;
+    const char *light;
+    const char *dark;
+    bool bold = false;
+    bool italic = false;
+};
+
+const Look kLooks[] = {
+    {"normal", "#24292e", "#d4d4d4"},
+    {"keyword", "#0033b3", "#cc7832", true},
+    {"type", "#007a7a", "#4ec9b0"},
+    {"usertype", "#007a7a", "#4ec9b0"},
+    {"classname", "#007a7a", "#4ec9b0"},
+    {"string", "#067d17", "#ce9178"},
+    {"regexp", "#b3541e", "#d16969"},
+    {"specialchar", "#0037a6", "#d7ba7d"},
+    {"comment", "#8c8c8c", "#6a9955", false, true},
+    {"number", "#1750eb", "#b5cea8"},
+    {"preproc", "#9e880d", "#c586c0"},
+    {"symbol", "#5c5c5c", "#d4d4d4"},
+    {"function", "#00627a", "#dcdcaa"},
+    {"cbracket", "#5c5c5c", "#d4d4d4"},
+    {"todo", "#b000b0", "#ff79c6", true},
+    {"variable", "#871094", "#9cdcfe"},
+    {"predef_var", "#871094", "#9cdcfe"},
+    {"predef_func", "#00627a", "#dcdcaa"},
+    {"label", "#9e880d", "#c586c0"},
+    {"property", "#871094", "#9cdcfe"},
+    {"url", "#0033b3", "#569cd6"},
+    {"attribute", "#174ad4", "#9cdcfe"},
+    {"value", "#067d17", "#ce9178"},
+};
+
+// What the formatters write: the line's bytes and each byte's look.
+struct Sink
+{
+    std::string bytes;
+    std::vector<unsigned char> looks;
+};
+
+Sink &sink()
+{
+    static Sink s;
+    return s;
+}
+
+class LookFormatter : public srchilite::Formatter
+{
+public:
+    explicit LookFormatter(unsigned char look) : m_look(look) {}
+    void format(const std::string &s, const srchilite::FormatterParams *) override
+    {
+        Sink &out = sink();
+        out.bytes += s;
+        out.looks.insert(out.looks.end(), s.size(), m_look);
+    }
+
+private:
+    unsigned char m_look;
+};
+
+const srchilite::FormatterManager &formatters()
+{
+    static srchilite::FormatterManager *manager = [] {
+        auto *m = new srchilite::FormatterManager(srchilite::FormatterPtr(new LookFormatter(0)));
+        for (unsigned char i = 1; i < std::size(kLooks); ++i)
+            m->addFormatter(kLooks[i].element, srchilite::FormatterPtr(new LookFormatter(i)));
+        return m;
+    }();
+    return *manager;
+}
+
+QString openTag(unsigned char look, CodeTheme theme)
+{
+    const Look &l = kLooks[look];
+    QString tag = u"<span style=\"color:"_s + QLatin1String(theme == CodeTheme::Dark ? l.dark : l.light);
+    if (l.bold)
+        tag += u";font-weight:bold"_s;
+    if (l.italic)
+        tag += u";font-style:italic"_s;
+    return tag + u"\">"_s;
+}
+
+// The sink's line as rich text, each code point in the look of its first byte (a token
+// boundary inside a multi-byte character cannot split it).
+QString lineHtml(CodeTheme theme)
+{
+    const Sink &s = sink();
+    const QString text = QString::fromStdString(s.bytes);
+    QString out;
+    qsizetype byte = 0;
+    qsizetype runStart = 0;
+    int runLook = -1;
+    auto flush = [&](qsizetype end) {
+        if (end <= runStart)
+            return;
+        const QString escaped = escapeCode(QStringView(text).mid(runStart, end - runStart));
+        if (runLook <= 0)
+            out += escaped;
+        else
+            out += openTag(uchar(runLook), theme) + escaped + u"</span>"_s;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int look = byte < qsizetype(s.looks.size()) ? s.looks[size_t(byte)] : 0;
+        if (look != runLook) {
+            flush(i);
+            runStart = i;
+            runLook = look;
+        }
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+            ++i;
+            byte += 4;
+        } else {
+            byte += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+    }
+    flush(text.size());
+    return out;
+}
+
+QString plainLine(QStringView line) { return escapeCode(line); }
+
+QString wrap(const QString &lines, CodeTheme theme)
+{
+    return u"<div style=\"white-space:pre;color:"_s + QLatin1String(theme == CodeTheme::Dark ? kLooks[0].dark : kLooks[0].light)
+        + u"\">"_s + lines + u"</div>"_s;
+}
+
+srchilite::HighlightStatePtr mainStateFor(const QString &langFile)
+{
+    static std::map<QString, srchilite::HighlightStatePtr> states;
+    const auto found = states.find(langFile);
+    if (found != states.end())
+        return found->second;
+    srchilite::HighlightStatePtr state;
+    try {
+        state = srchilite::Instances::getLangDefManager()->getHighlightState(
+            CodeHighlighter::dataDirectory().toStdString(), langFile.toStdString());
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "code highlighting unavailable for" << langFile << ":" << e.what();
+    } catch (...) {
+        qCWarning(lcApp).noquote() << "code highlighting unavailable for" << langFile;
+    }
+    states.emplace(langFile, state);
+    return state;
+}
+
+} // namespace
+
+QString CodeHighlighter::dataDirectory()
+{
+    static const QString dir = [] {
+        const QString d = QString::fromStdString(srchilite::Settings::retrieveDataDir());
+        if (QFileInfo::exists(d + u"/lang.map"_s))
+            return d;
+        qCWarning(lcApp).noquote() << "source-highlight data files not found in" << d << "- code shows uncoloured";
+        return QString();
+    }();
+    return dir;
+}
+
+QString CodeHighlighter::languageFile(const QString &language)
+{
+    static QHash<QString, QString> known;
+    const QString key = language.trimmed().toLower();
+    if (key.isEmpty() || key == u"plain"_s || dataDirectory().isEmpty())
+        return QString();
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QString file;
+    try {
+        file = QString::fromStdString(srchilite::Instances::getLangMap()->getMappedFileName(key.toStdString()));
+    } catch (...) {
+        qCWarning(lcApp) << "source-highlight language map unreadable";
+    }
+    if (file == u"nohilite.lang"_s)
+        file.clear();
+    known.insert(key, file);
+    return file;
+}
+
+QString CodeHighlighter::highlight(QStringView code, const QString &language, CodeTheme theme)
+{
+    CodeHighlightSession session(language, theme);
+    return session.highlight(code);
+}
+
+struct CodeHighlightSession::Impl
+{
+    struct Line
+    {
+        QString text;
+        QString html;
+        srchilite::HighlightStatePtr state; // after the line
+        srchilite::HighlightStateStackPtr stack;
+    };
+
+    QString language;
+    CodeTheme theme;
+    srchilite::HighlightStatePtr mainState;
+    std::unique_ptr<srchilite::SourceHighlighter> highlighter;
+    std::vector<Line> lines;
+    int fresh = 0;
+};
+
+CodeHighlightSession::CodeHighlightSession(const QString &language, CodeTheme theme) : d(std::make_unique<Impl>())
+{
+    d->language = language;
+    d->theme = theme;
+    const QString file = CodeHighlighter::languageFile(language);
+    if (!file.isEmpty())
+        d->mainState = mainStateFor(file);
+    if (d->mainState) {
+        d->highlighter = std::make_unique<srchilite::SourceHighlighter>(d->mainState);
+        d->highlighter->setFormatterManager(&formatters());
+    }
+}
+
+CodeHighlightSession::~CodeHighlightSession() = default;
+
+const QString &CodeHighlightSession::language() const { return d->language; }
+CodeTheme CodeHighlightSession::theme() const { return d->theme; }
+int CodeHighlightSession::linesHighlightedLastTime() const { return d->fresh; }
+
+QString CodeHighlightSession::highlight(QStringView code)
+{
+    const QList<QStringView> lines = code.split(u'\n');
+    size_t kept = 0;
+    while (kept < d->lines.size() && kept < size_t(lines.size()) && d->lines[kept].text == lines.at(qsizetype(kept)))
+        ++kept;
+    d->lines.resize(kept);
+    d->fresh = int(lines.size() - qsizetype(kept));
+
+    srchilite::SourceHighlighter *hl = d->highlighter.get();
+    if (hl) {
+        if (kept == 0) {
+            hl->setCurrentState(d->mainState);
+            hl->setStateStack(boost::make_shared<srchilite::HighlightStateStack>());
+        } else {
+            const Impl::Line &last = d->lines.back();
+            hl->setCurrentState(last.state);
+            hl->setStateStack(boost::make_shared<srchilite::HighlightStateStack>(*last.stack));
+        }
+    }
+    for (qsizetype i = qsizetype(kept); i < lines.size(); ++i) {
+        Impl::Line line;
+        line.text = lines.at(i).toString();
+        if (hl) {
+            sink().bytes.clear();
+            sink().looks.clear();
+            hl->highlightParagraph(line.text.toStdString());
+            line.html = lineHtml(d->theme);
+            line.state = hl->getCurrentState();
+            line.stack = boost::make_shared<srchilite::HighlightStateStack>(*hl->getStateStack());
+        } else {
+            line.html = plainLine(line.text);
+        }
+        d->lines.push_back(std::move(line));
+    }
+
+    QString joined;
+    for (size_t i = 0; i < d->lines.size(); ++i) {
+        if (i > 0)
+            joined += u'\n';
+        joined += d->lines[i].html;
+    }
+    return wrap(joined, d->theme);
+}
+
+} // namespace tolven::markdown
