@@ -184,10 +184,14 @@ void HistoryRecorder::subscribe()
 
     m_historyListener << connect(sessions, &QAbstractItemModel::rowsInserted, this,
                                  [this](const QModelIndex &, int f, int l) { sessionRowsInserted(f, l); });
-    m_historyListener << connect(sessions, &QAbstractItemModel::dataChanged, this,
-                                 [this](const QModelIndex &tl, const QModelIndex &br) {
-                                     sessionRowsChanged(tl.row(), br.row());
-                                 });
+    // A change inside a session comes with the message it touched; the session row's own
+    // dataChanged that follows it is for views.
+    m_historyListener << connect(sessions, &SessionListModel::messageChanged, this,
+                                 [this](int s, int r) { sessionMessageChanged(s, r, Change::Replace); });
+    m_historyListener << connect(sessions, &SessionListModel::messageInserted, this,
+                                 [this](int s, int r) { sessionMessageChanged(s, r, Change::Insert); });
+    m_historyListener << connect(sessions, &SessionListModel::messageRemoved, this,
+                                 [this](int s, int r) { sessionMessageChanged(s, r, Change::Remove); });
     m_historyListener << connect(sessions, &QAbstractItemModel::rowsRemoved, this,
                                  [this](const QModelIndex &, int f, int l) { sessionRowsRemoved(f, l); });
     m_historyListener << connect(sessions, &QAbstractItemModel::modelReset, this, [this] { sessionReset(); });
@@ -256,13 +260,23 @@ void HistoryRecorder::sessionRowsInserted(int first, int last)
     writeRecord(&m_historyJson, nullptr);
 }
 
-void HistoryRecorder::sessionRowsChanged(int first, int last)
+void HistoryRecorder::sessionMessageChanged(int session, int row, Change change)
 {
     const SessionListModel *model = m_controller->histroyMessage();
-    if (m_historyJson.size() != model->count() || first < 0 || last >= model->count())
+    if (m_historyJson.size() != model->count() || session < 0 || session >= model->count())
         return sessionReset();
-    for (int r = first; r <= last; ++r)
-        m_historyJson.replace(r, messagesToJson(model->at(r)));
+    QJsonArray stored = m_historyJson.at(session).toArray();
+    const MessageList &now = model->at(session);
+    const qsizetype expected = stored.size() + (change == Change::Insert ? 1 : change == Change::Remove ? -1 : 0);
+    if (expected != now.size() || row < 0 || row > stored.size() || (change != Change::Insert && row == stored.size()))
+        return sessionReset();
+    if (change == Change::Replace)
+        stored.replace(row, messageToJson(now.at(row)));
+    else if (change == Change::Insert)
+        stored.insert(row, messageToJson(now.at(row)));
+    else
+        stored.removeAt(row);
+    m_historyJson.replace(session, stored);
     writeRecord(&m_historyJson, nullptr);
 }
 

@@ -51,7 +51,8 @@ private:
     void messageRowsRemoved(int first, int last);
     void messageReset();
     void sessionRowsInserted(int first, int last);
-    void sessionRowsChanged(int first, int last);
+    enum class Change { Replace, Insert, Remove };
+    void sessionMessageChanged(int session, int row, Change change);
     void sessionRowsRemoved(int first, int last);
     void sessionReset();
 

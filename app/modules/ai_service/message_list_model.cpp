@@ -185,22 +185,40 @@ void SessionListModel::setSessions(const SessionList &sessions)
         Q_EMIT countChanged();
 }
 
+bool SessionListModel::isValid(Position pos, bool end) const
+{
+    return pos.session >= 0 && pos.session < count() && pos.message >= 0
+        && pos.message < m_sessions.at(pos.session).size() + (end ? 1 : 0);
+}
+
 void SessionListModel::replaceMessage(Position pos, const MessageMap &message)
 {
-    if (pos.session < 0 || pos.session >= count() || pos.message < 0 || pos.message >= m_sessions.at(pos.session).size())
+    if (!isValid(pos))
         return;
     m_sessions[pos.session][pos.message] = message;
+    Q_EMIT messageChanged(pos.session, pos.message);
     const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i);
+    Q_EMIT dataChanged(i, i, {MessagesRole});
+}
+
+void SessionListModel::insertMessage(Position pos, const MessageMap &message)
+{
+    if (!isValid(pos, true))
+        return;
+    m_sessions[pos.session].insert(pos.message, message);
+    Q_EMIT messageInserted(pos.session, pos.message);
+    const QModelIndex i = index(pos.session);
+    Q_EMIT dataChanged(i, i, {MessagesRole, MessageCountRole});
 }
 
 void SessionListModel::removeMessage(Position pos)
 {
-    if (pos.session < 0 || pos.session >= count() || pos.message < 0 || pos.message >= m_sessions.at(pos.session).size())
+    if (!isValid(pos))
         return;
     m_sessions[pos.session].removeAt(pos.message);
+    Q_EMIT messageRemoved(pos.session, pos.message);
     const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i);
+    Q_EMIT dataChanged(i, i, {MessagesRole, MessageCountRole});
 }
 
 } // namespace tolven
