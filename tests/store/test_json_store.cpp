@@ -337,6 +337,24 @@ private Q_SLOTS:
         QCOMPARE(again->all().size(), 1);
     }
 
+    // Two stores on one file would each write their own copy and lose the other's writes.
+    void oneFileHasOneStore()
+    {
+        auto first = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(first);
+        first->write("kept", 1);
+        QString error;
+        // The same file, also when named through another spelling of the folder.
+        QVERIFY(!openStore(m_dir->path() + QStringLiteral("/./"), QStringLiteral("u1"), &error));
+        QVERIFY2(error.contains(QStringLiteral("already open")), qPrintable(error));
+        QVERIFY(openStore(m_dir->path(), QStringLiteral("u2"))); // another file is free
+        QCoro::waitFor(first->flushed());
+        first.reset();
+        auto again = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(again);
+        QCOMPARE(again->read("kept").toInt(), 1);
+    }
+
     void destructorWritesWhatIsPending()
     {
         VirtualClock vc;

@@ -10,6 +10,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <condition_variable>
 #include <coroutine>
@@ -155,6 +156,28 @@ Loaded load(const QString &dir, const QString &name, const QString &file, const 
     if (!writeBoth(file, backup, serialise(out.data), &out.error))
         out.error = u"Cannot write %1: %2"_s.arg(file, out.error);
     return out;
+}
+
+// Files owned by an open store of this process: a second store on one file would lose the
+// writes of one of them.
+std::mutex g_ownedMutex;
+QSet<QString> &ownedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+bool claimFile(const QString &file)
+{
+    std::lock_guard lock(g_ownedMutex);
+    if (ownedFiles().contains(file))
+        return false;
+    ownedFiles().insert(file);
+    return true;
+}
+void releaseFile(const QString &file)
+{
+    std::lock_guard lock(g_ownedMutex);
+    ownedFiles().remove(file);
 }
 
 // An object of the calling thread that outlives every store: resumptions are posted to it,
@@ -337,6 +360,7 @@ JsonStore::~JsonStore()
         });
     }
     d->worker.reset(); // drains the queue
+    releaseFile(d->file);
     // Callers still awaiting flushed() are let go (everything is on disk now), not left hanging.
     d->releaseWaiters(true);
 }
@@ -362,8 +386,15 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
     auto d = std::make_unique<Private>();
     d->dir = dir;
     d->name = name;
-    d->file = QDir(dir).filePath(name + u".gs"_s);
-    d->backup = QDir(dir).filePath(name + u".bak"_s);
+    d->file = QDir::cleanPath(QDir(dir).absoluteFilePath(name + u".gs"_s));
+    d->backup = QDir::cleanPath(QDir(dir).absoluteFilePath(name + u".bak"_s));
+    if (!claimFile(d->file)) {
+        const QString message = u"The store %1 is already open"_s.arg(storeName);
+        qCWarning(lcStore).noquote() << message;
+        if (error)
+            *error = message;
+        co_return nullptr;
+    }
     d->worker = std::make_unique<DiskWorker>();
 
     LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup] {
@@ -372,6 +403,7 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
     const Loaded loaded = co_await loading;
 
     if (!loaded.error.isEmpty()) {
+        releaseFile(d->file);
         qCWarning(lcStore).noquote() << "store" << storeName << "could not be opened:" << loaded.error;
         if (error)
             *error = loaded.error;

@@ -30,7 +30,8 @@ public:
     // decode is replaced by the backup's content (its bytes kept as "<name>.gs.damaged");
     // both damaged gives an empty object. The
     // content so obtained is flushed at once. Returns nullptr with *error set when the name
-    // is invalid or the folder cannot be used.
+    // is invalid, the folder cannot be used, or another store of this process has the file
+    // open (one file, one writer).
     static QCoro::Task<JsonStore *> open(const QString &dir, const QString &name, QString *error = nullptr);
 
     QString name() const;
