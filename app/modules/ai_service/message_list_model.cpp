@@ -93,6 +93,15 @@ void MessageListModel::replace(int row, const MessageMap &message)
     Q_EMIT dataChanged(i, i);
 }
 
+void MessageListModel::update(int row, const std::function<void(MessageMap &)> &edit)
+{
+    if (row < 0 || row >= count())
+        return;
+    edit(m_items[row]);
+    const QModelIndex i = index(row);
+    Q_EMIT dataChanged(i, i);
+}
+
 void MessageListModel::removeAt(int row)
 {
     if (row < 0 || row >= count())
@@ -196,6 +205,16 @@ void SessionListModel::replaceMessage(Position pos, const MessageMap &message)
     if (!isValid(pos))
         return;
     m_sessions[pos.session][pos.message] = message;
+    Q_EMIT messageChanged(pos.session, pos.message);
+    const QModelIndex i = index(pos.session);
+    Q_EMIT dataChanged(i, i, {MessagesRole});
+}
+
+void SessionListModel::updateMessage(Position pos, const std::function<void(MessageMap &)> &edit)
+{
+    if (!isValid(pos))
+        return;
+    edit(m_sessions[pos.session][pos.message]);
     Q_EMIT messageChanged(pos.session, pos.message);
     const QModelIndex i = index(pos.session);
     Q_EMIT dataChanged(i, i, {MessagesRole});

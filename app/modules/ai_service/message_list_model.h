@@ -5,6 +5,7 @@
 #include "modules/ai_service/message_map.h"
 
 #include <QAbstractListModel>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace tolven {
@@ -49,6 +50,9 @@ public:
     // Returns the new row.
     int append(const MessageMap &message);
     void replace(int row, const MessageMap &message);
+    // Changes the message at row through edit, in place: a streamed piece appended to a long
+    // answer costs the piece (readers holding the old map keep it; it is shared, not changed).
+    void update(int row, const std::function<void(MessageMap &)> &edit);
     void removeAt(int row);
     void clear();
     void setMessages(const MessageList &messages);
@@ -104,6 +108,8 @@ public:
     void setSessions(const SessionList &sessions);
     // Puts message in place of the one at pos; that session's row changes.
     void replaceMessage(Position pos, const MessageMap &message);
+    // As MessageListModel::update, for the message at pos.
+    void updateMessage(Position pos, const std::function<void(MessageMap &)> &edit);
     // Inserts message before pos.message (pos.message may be the session's size).
     void insertMessage(Position pos, const MessageMap &message);
     void removeMessage(Position pos);

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -235,6 +236,7 @@ struct JsonStore::Private
     QString file;
     QString backup;
     QJsonObject data;
+    std::map<QString, Source> bound;
     std::unique_ptr<DiskWorker> worker;
 
     quint64 writeSeq = 0;   // bumped by every change
@@ -249,6 +251,28 @@ struct JsonStore::Private
     std::vector<std::pair<quint64, std::coroutine_handle<>>> waiters;
     int flushCount = 0;
     QString lastError;
+
+    // What the disk thread turns into the file's bytes: the plain values shared, each bound
+    // value as its owner's snapshot.
+    std::function<QByteArray()> snapshot() const
+    {
+        std::vector<std::pair<QString, Snapshot>> live;
+        live.reserve(bound.size());
+        for (const auto &[key, source] : bound)
+            live.emplace_back(key, source());
+        return [plain = data, live = std::move(live)] {
+            QJsonObject all = plain;
+            for (const auto &[key, value] : live)
+                all.insert(key, value());
+            return serialise(all);
+        };
+    }
+
+    void unbind(const QString &key)
+    {
+        if (bound.erase(key))
+            Q_EMIT q->unbound(key);
+    }
 
     void changed()
     {
@@ -298,9 +322,9 @@ struct JsonStore::Private
         lastStartMs = Clock::get().nowMs();
         ++flushCount;
         // The copy shares the data; serialising it on the worker costs the UI thread nothing.
-        worker->post([q = q, snapshot = data, seq = startedSeq, file = file, backup = backup] {
+        worker->post([q = q, bytes = snapshot(), seq = startedSeq, file = file, backup = backup] {
             QString error;
-            const bool ok = writeBoth(file, backup, serialise(snapshot), &error);
+            const bool ok = writeBoth(file, backup, bytes(), &error);
             QMetaObject::invokeMethod(q, [q, seq, ok, error] { q->d->finished(seq, ok, error); }, Qt::QueuedConnection);
         });
     }
@@ -353,9 +377,9 @@ JsonStore::~JsonStore()
 {
     d->cancelTimer();
     if (d->writeSeq != d->startedSeq) {
-        d->worker->post([snapshot = d->data, file = d->file, backup = d->backup, name = d->name] {
+        d->worker->post([bytes = d->snapshot(), file = d->file, backup = d->backup, name = d->name] {
             QString error;
-            if (!writeBoth(file, backup, serialise(snapshot), &error))
+            if (!writeBoth(file, backup, bytes(), &error))
                 qCWarning(lcStore).noquote() << "store" << name << "last flush failed:" << error;
         });
     }
@@ -422,28 +446,59 @@ QString JsonStore::name() const { return d->name; }
 QString JsonStore::filePath() const { return d->file; }
 QString JsonStore::backupPath() const { return d->backup; }
 
-QJsonValue JsonStore::read(const QString &key) const { return d->data.value(key); }
-bool JsonStore::contains(const QString &key) const { return d->data.contains(key); }
-QJsonObject JsonStore::all() const { return d->data; }
+QJsonValue JsonStore::read(const QString &key) const
+{
+    if (const auto it = d->bound.find(key); it != d->bound.end())
+        return it->second()();
+    return d->data.value(key);
+}
+bool JsonStore::contains(const QString &key) const { return d->bound.count(key) || d->data.contains(key); }
+QJsonObject JsonStore::all() const
+{
+    QJsonObject out = d->data;
+    for (const auto &[key, source] : d->bound)
+        out.insert(key, source()());
+    return out;
+}
 
 void JsonStore::write(const QString &key, const QJsonValue &value)
 {
+    d->unbind(key);
     d->data.insert(key, value);
     d->changed();
 }
 
 void JsonStore::remove(const QString &key)
 {
-    if (!d->data.contains(key))
+    if (!contains(key))
         return;
+    d->unbind(key);
     d->data.remove(key);
     d->changed();
 }
 
 void JsonStore::erase()
 {
+    const auto keys = d->bound;
+    for (const auto &[key, source] : keys)
+        d->unbind(key);
     d->data = QJsonObject();
     d->changed();
+}
+
+void JsonStore::bind(const QString &key, Source source)
+{
+    d->data.remove(key);
+    d->bound[key] = std::move(source);
+    d->changed();
+}
+
+bool JsonStore::isBound(const QString &key) const { return d->bound.count(key) > 0; }
+
+void JsonStore::touch(const QString &key)
+{
+    if (d->bound.count(key))
+        d->changed();
 }
 
 QCoro::Task<> JsonStore::flushed()
