@@ -30,7 +30,7 @@ namespace {
 constexpr int kPieces = 2000;
 constexpr int kConfigs = 50;
 constexpr int kStreamedConfig = 25;
-constexpr int kPacedGapUs = 1000; // one piece a millisecond: a fast real reply
+constexpr int kPacedGapUs = 5000; // 200 pieces a second: a fast real reply
 
 QString configKey(int i) { return QStringLiteral("cfg%1").arg(i, 3, 10, QLatin1Char('0')); }
 
@@ -248,8 +248,100 @@ void BM_PacedStream(benchmark::State &state)
     g_paced[stored] = r;
 }
 
+// One piece's cost against the size of the chat it streams into and of the answer so far:
+// range(0) messages in the current session, range(1) in the archived session that receives
+// the reply after "New Chat" (0: none), range(2) KB of answer in pieces of range(3) KB.
+std::map<std::string, double> g_shape;
+
+QList<QByteArray> pieceChunks(int totalBytes, int pieceBytes)
+{
+    QList<QByteArray> chunks;
+    const QString text = QString(pieceBytes, QLatin1Char('x'));
+    for (int sent = 0; sent < totalBytes; sent += pieceBytes) {
+        QJsonObject delta;
+        delta.insert(QStringLiteral("content"), text);
+        QJsonObject choice;
+        choice.insert(QStringLiteral("index"), 0);
+        choice.insert(QStringLiteral("delta"), delta);
+        QJsonObject e;
+        e.insert(QStringLiteral("id"), QStringLiteral("chatcmpl-bench"));
+        e.insert(QStringLiteral("object"), QStringLiteral("chat.completion.chunk"));
+        e.insert(QStringLiteral("created"), 1700000000);
+        e.insert(QStringLiteral("model"), QStringLiteral("gpt-3.5-turbo"));
+        e.insert(QStringLiteral("choices"), QJsonArray{choice});
+        chunks << "data: " + QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n\n";
+    }
+    return chunks;
+}
+
+MessageList sessionOf(int messages)
+{
+    MessageList list;
+    list.reserve(messages);
+    for (int i = 0; i < messages; ++i) {
+        bool ok = false;
+        MessageMap m = messageFromJson(storedMessage(i), &ok);
+        m.insert(msgkey::id, newMessageId());
+        list << m;
+    }
+    return list;
+}
+
+void BM_PieceCost(benchmark::State &state)
+{
+    const int current = int(state.range(0)), archived = int(state.range(1));
+    const int totalBytes = int(state.range(2)) * 1024, pieceBytes = int(state.range(3)) * 1024;
+    const QList<QByteArray> chunks = pieceChunks(totalBytes, pieceBytes);
+    double totalUs = 0;
+    qint64 pieces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fixture f(50);
+        const QString answerId = f.answerId;
+        MessageList before = sessionOf(archived > 0 ? archived : current);
+        before << f.controller->message()->messages();
+        f.controller->message()->setMessages(before);
+        if (archived > 0) {
+            f.controller->newChat(); // the reply goes on into the archived session
+            f.controller->message()->setMessages(sessionOf(current));
+        }
+        QCoreApplication::processEvents();
+        QElapsedTimer wall;
+        wall.start();
+        qint64 busyNs = 0;
+        state.ResumeTiming();
+        for (const QByteArray &c : chunks) {
+            QElapsedTimer busy;
+            busy.start();
+            f.parser->feed(c);
+            busyNs += busy.nsecsElapsed();
+            // The event loop runs between pieces, so the store's flushes happen as they would.
+            QCoreApplication::processEvents();
+        }
+        totalUs += double(busyNs) / 1000.0;
+        pieces += chunks.size();
+        state.PauseTiming();
+        if (f.controller->contentOf(answerId).size() != chunks.size() * pieceBytes)
+            state.SkipWithError("the answer did not grow by every piece");
+        state.ResumeTiming();
+    }
+    const double us = totalUs / double(pieces);
+    state.counters["us/piece"] = benchmark::Counter(us);
+    const std::string name = "current " + std::to_string(current) + ", archived " + std::to_string(archived)
+        + ", answer " + std::to_string(totalBytes / 1024) + " KB in " + std::to_string(pieceBytes / 1024) + " KB pieces";
+    g_shape[name] = us;
+}
+
 BENCHMARK(BM_StreamReply)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PacedStream)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_PieceCost)
+    ->Args({10, 0, 64, 1})    // the baseline: a short chat
+    ->Args({10000, 0, 64, 1}) // a current session of 10,000 messages
+    ->Args({10, 5000, 64, 1}) // the reply goes on into an archived session of 5,000
+    ->Args({10, 0, 5, 4})     // a 5 KB answer in 4 KB pieces
+    ->Args({10, 0, 5120, 4})  // a 5 MB answer in 4 KB pieces
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
@@ -274,6 +366,8 @@ int main(int argc, char **argv)
     for (const auto &[stored, r] : g_paced)
         std::printf("paced, %d stored messages: %.2f flushes/s (aim: at most 4), %.2f us per piece\n", stored,
                     r.flushesPerSecond, r.usPerPiece);
+    for (const auto &[name, us] : g_shape)
+        std::printf("%s: %.2f us per piece\n", name.c_str(), us);
     std::printf("final file identical to writing every piece: %s\n", identical ? "yes" : "NO");
     return identical ? 0 : 1;
 }

@@ -15,6 +15,8 @@
 #include <tolven/parse/parse_query.h>
 #include <tolven/store/json_store.h>
 
+#include <QDir>
+
 #include <QLocale>
 #include <QPointer>
 
@@ -62,6 +64,20 @@ void watchConnectivity()
                      &parse::ParseClient::instance(), [](const QString &state) {
                          parse::ParseClient::instance().liveQuery().setOnline(state != QLatin1String("offline"));
                      });
+}
+} // namespace
+
+namespace {
+// The configuration and the template lists need no user. A stored session that the server
+// has revoked is dropped at its first refusal (parseError, with its one toast); the call is
+// then sent again without it instead of failing the start.
+QCoro::Task<parse::ParseResponse> sessionFreeRetry(std::function<QCoro::Task<parse::ParseResponse>()> request)
+{
+    parse::ParseResponse r = co_await parseRetry(request);
+    if (!r.success && r.error.code == parse::ParseError::InvalidSessionToken
+        && !parse::ParseClient::instance().currentUser())
+        r = co_await parseRetry(request);
+    co_return r;
 }
 } // namespace
 
@@ -125,7 +141,7 @@ QCoro::Task<> AppCoreService::getAppConfig()
     const std::function<QCoro::Task<parse::ParseResponse>()> request = [params]() {
         return parse::ParseClient::instance().callFunction(u"getConfigs"_s, params);
     };
-    const parse::ParseResponse r = co_await parseRetry(request);
+    const parse::ParseResponse r = co_await sessionFreeRetry(request);
     if (!self)
         co_return;
     if (!r.success) {
@@ -174,7 +190,7 @@ QCoro::Task<> AppCoreService::getDefaultPin()
     QPointer<AppCoreService> self(this);
     // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
     const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return findAll(u"defaultPin"_s); };
-    const parse::ParseResponse r = co_await parseRetry(request);
+    const parse::ParseResponse r = co_await sessionFreeRetry(request);
     if (!self)
         co_return;
     if (!r.success) {
@@ -217,7 +233,7 @@ QCoro::Task<> AppCoreService::loadPopular(bool popularGroupOnly, QString failure
     QPointer<AppCoreService> self(this);
     // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
     const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return findAll(u"popular"_s); };
-    const parse::ParseResponse r = co_await parseRetry(request);
+    const parse::ParseResponse r = co_await sessionFreeRetry(request);
     if (!self)
         co_return;
     if (!r.success) {
@@ -244,6 +260,19 @@ QCoro::Task<bool> AppCoreService::initStorag(const QString &name)
 {
     QPointer<AppCoreService> self(this);
     const QString dir = co_await platform::documentsDirectory();
+    if (!self)
+        co_return false;
+    // Signing in again as a user whose store is still open takes that store: its file has
+    // one writer.
+    const QString file = QDir::cleanPath(QDir(dir).absoluteFilePath(name + u".gs"_s));
+    for (store::JsonStore *open : findChildren<store::JsonStore *>(Qt::FindDirectChildrenOnly)) {
+        if (!dir.isEmpty() && open->filePath() == file) {
+            qCInfo(lcStore).noquote() << "store" << name << "is open already; used again";
+            m_box = open;
+            Q_EMIT boxChanged();
+            co_return true;
+        }
+    }
     QString error;
     store::JsonStore *box = nullptr;
     if (dir.isEmpty())

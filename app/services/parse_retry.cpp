@@ -7,6 +7,7 @@
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>
+#include <tolven/parse/parse_client.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +42,8 @@ QCoro::Task<> parseError(int code)
     Toast::instance().showError(trText(u"Invalid Session Token, Please login again."_s));
     if (auto *auth = findService<AuthService>())
         co_await auth->logout();
+    else if (parse::ParseClient::instance().currentUser())
+        co_await parse::ParseClient::instance().logOut(); // during start-up: the stored session is stale
 }
 
 } // namespace tolven

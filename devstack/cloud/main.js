@@ -7,6 +7,7 @@ const START_BALANCE = 20;
 const CHECKIN_COINS = 10;
 const CODES_PER_USER = 3;
 const CODE_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
+const INVITE_HOLD_MS = 10000;
 const PROTECTED_USER_FIELDS = ['balance', 'isDebug', 'lastCheckIn'];
 
 function newInviteCode() {
@@ -39,6 +40,9 @@ function keyedLock() {
 function install(Parse, ctx) {
   const { knobs, jobs, baseConfig } = ctx;
   const lock = keyedLock();
+  // Codes held by a sign-up between its beforeSave and afterSave, so two sign-ups at once
+  // cannot both take one code. A hold lapses when the sign-up failed after the hook.
+  const pendingInvites = new Map();
   const fail = (msg) => {
     throw new Parse.Error(Parse.Error.SCRIPT_FAILED, msg);
   };
@@ -115,29 +119,56 @@ function install(Parse, ctx) {
       if (required) throw new Parse.Error(Parse.Error.VALIDATION_ERROR, 'An invite code is required to sign up.');
       return;
     }
+    const name = String(user.get('username') || '').toLowerCase();
     await lock(`invite:${code}`, async () => {
       const row = await new Parse.Query('InviteCode').equalTo('code', code).first({ useMasterKey: true });
       if (!row) {
         if (required) throw new Parse.Error(Parse.Error.VALIDATION_ERROR, 'The invite code is not valid.');
         return;
       }
-      if (row.get('used')) {
+      const held = pendingInvites.get(code);
+      const heldByOther = held && held.name !== name && Date.now() - held.at < INVITE_HOLD_MS;
+      if (row.get('used') || heldByOther) {
         if (required) throw new Parse.Error(Parse.Error.VALIDATION_ERROR, 'The invite code has already been used.');
         return;
       }
-      // A sign-up that Parse will refuse anyway (name taken) must not use up the code.
-      const name = String(user.get('username') || '').toLowerCase();
-      const taken = await new Parse.Query(Parse.User).equalTo('username', name).first({ useMasterKey: true });
-      if (taken) return;
-      row.set('used', true);
-      row.set('usedBy', name);
-      await row.save(null, { useMasterKey: true });
+      // The code is only used up once the user really exists (afterSave). A sign-up that
+      // Parse will refuse after this hook (e-mail format, name or e-mail taken) holds nothing.
+      if (await signUpWillBeRefused(user, name)) return;
+      pendingInvites.set(code, { name, at: Date.now() });
     });
   });
+
+  // Parse's own checks that run after beforeSave; the e-mail pattern is the one it uses.
+  async function signUpWillBeRefused(user, name) {
+    const email = user.get('email');
+    if (typeof email === 'string' && !/^.+@.+$/.test(email)) return true;
+    const taken = await new Parse.Query(Parse.User).equalTo('username', name).first({ useMasterKey: true });
+    if (taken) return true;
+    if (typeof email === 'string') {
+      const sameEmail = await new Parse.Query(Parse.User).equalTo('email', email).first({ useMasterKey: true });
+      if (sameEmail) return true;
+    }
+    return false;
+  }
 
   Parse.Cloud.afterSave(Parse.User, async (request) => {
     if (request.original) return;
     const user = request.object;
+    const raw = user.get('inviteCode');
+    const code = typeof raw === 'string' ? raw.trim() : '';
+    if (code) {
+      const name = String(user.get('username') || '').toLowerCase();
+      await lock(`invite:${code}`, async () => {
+        const held = pendingInvites.get(code);
+        if (held && held.name === name) pendingInvites.delete(code);
+        const row = await new Parse.Query('InviteCode').equalTo('code', code).first({ useMasterKey: true });
+        if (!row || row.get('used')) return;
+        row.set('used', true);
+        row.set('usedBy', name);
+        await row.save(null, { useMasterKey: true });
+      });
+    }
     const rows = [];
     for (let i = 0; i < CODES_PER_USER; i++) {
       const row = new Parse.Object('InviteCode');

@@ -27,6 +27,7 @@ const PROXY_MODES = [
   'disconnect', // connection dropped in the middle of the stream
   'noDone', // stream ends without "data: [DONE]"
   'hang', // never answers; the connection stays open until the client gives up
+  'headersThenHang', // status and headers of an event stream, then nothing until the client gives up
 ];
 
 const UPLOAD_FAIL_MODES = ['status', 'badJson', 'noImageUrl', 'disconnect'];

@@ -75,7 +75,11 @@ function createProxy({ settings, knobs, urls, log }) {
     res.on('close', () => (closed = true));
 
     if (opts.firstBytePauseMs) await sleep(opts.firstBytePauseMs);
-    if (opts.mode === 'hang') {
+    if (opts.mode === 'hang' || opts.mode === 'headersThenHang') {
+      if (opts.mode === 'headersThenHang') {
+        res.writeHead(200, { 'Content-Type': 'text/event-stream; charset=utf-8', 'Cache-Control': 'no-cache' });
+        res.flushHeaders();
+      }
       const deadline = Date.now() + 10 * 60 * 1000;
       while (!closed && Date.now() < deadline) await sleep(100);
       if (!closed) res.destroy();

@@ -225,13 +225,30 @@ check('sign-up is decided by the invite code', async () => {
   }
 });
 
-check('a refused sign-up (name taken) does not use up the invite code', async () => {
+check('a refused sign-up does not use up the invite code', async () => {
   const user = await newUser();
+  const cases = [
+    { name: 'name taken', username: user.email, email: user.email, code: 202 },
+    { name: 'e-mail taken', username: `other-${uniq()}`, email: user.email, code: 203 },
+    { name: 'not an e-mail', username: `notanemail${uniq()}`, email: 'notanemail', code: 125 },
+  ];
+  for (const c of cases) {
+    const code = await freshCode();
+    const refused = await parse('POST', '/users', { body: { username: c.username, email: c.email, password: 'x', inviteCode: code } });
+    assert.equal(refused.json.code, c.code, `${c.name}: ${JSON.stringify(refused.json)}`);
+    const again = await signUp(code);
+    assert.equal(again.status, 201, `${c.name}: ${JSON.stringify(again.json)}`);
+    const rows = await parse('GET', `/classes/InviteCode?where=${encodeURIComponent(JSON.stringify({ code }))}`, { master: true });
+    assert.equal(rows.json.results[0].used, true, c.name);
+    assert.equal(rows.json.results[0].usedBy, again.email, c.name);
+  }
+});
+
+check('two sign-ups at once with one code: exactly one succeeds', async () => {
   const code = await freshCode();
-  const dup = await parse('POST', '/users', { body: { username: user.email, email: user.email, password: 'x', inviteCode: code } });
-  assert.equal(dup.json.code, 202);
-  const again = await signUp(code);
-  assert.equal(again.status, 201, JSON.stringify(again.json));
+  const both = await Promise.all([signUp(code), signUp(code)]);
+  assert.deepEqual(both.map((r) => r.status).sort(), [201, 400], JSON.stringify(both.map((r) => r.json)));
+  assert.match(both.find((r) => r.status === 400).json.error, /already been used/i);
 });
 
 check('sign-up without a code works while invites are not required', async () => {

@@ -262,6 +262,39 @@ private Q_SLOTS:
         QCOMPARE(listKeys(next), QStringList{"PinA"});
     }
 
+    // A chat deleted and opened again while its reply still streams: one controller writes
+    // its record, so the reply's end and a newer message both survive a restart.
+    void reopenedChatKeepsOneWriter()
+    {
+        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        auto *s = putService(new ChatWindowHistoryService(m_store.get()));
+        s->init();
+        auto *windows = putService(new WindowFreamworkController(m_store.get()));
+        windows->onInit();
+        windows->switchChat(s->configList()->at(1));
+        SingleChatControllerInterface *running = windows->currentWindow()->controller();
+        running->message()->append(msg(QStringLiteral("user"), QStringLiteral("question")));
+        const QString answerId = newMessageId();
+        running->message()->append(msg(QStringLiteral("assistant"), QString(), answerId));
+
+        s->removeHistoryConfig(s->configList()->at(1));
+        windows->createWindowFromConfigJson(std::optional<QJsonObject>(configJson("B")));
+        SingleChatControllerInterface *reopened = windows->currentWindow()->controller();
+        QCOMPARE(reopened, running);
+        QCOMPARE(windows->chatWindowList()->count(), 2);
+
+        running->message()->replace(1, msg(QStringLiteral("assistant"), QStringLiteral("the answer"), answerId));
+        reopened->message()->append(msg(QStringLiteral("user"), QStringLiteral("newer")));
+
+        QCoro::waitFor(m_store->flushed());
+        m_store.reset();
+        m_store = openStore(m_dir->path());
+        QStringList contents;
+        for (const auto &v : historyRecord(m_store.get(), "B").value("message").toArray())
+            contents << v.toObject().value("content").toString();
+        QCOMPARE(contents, (QStringList{"question", "the answer", "newer"}));
+    }
+
     // ---------------------------------------------------------------- history recorder
 
     void firstOpeningMakesAnEmptyRecord()

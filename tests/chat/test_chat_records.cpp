@@ -2,6 +2,7 @@
 
 #include "chat_test_util.h"
 
+#include "modules/ai_service/message_list_model.h"
 #include "modules/ai_service/openai/chat_gpt_see_api.h"
 #include "modules/ai_service/openai/chat_records.h"
 #include "modules/ai_service/openai/open_ai_service.h"
@@ -10,6 +11,7 @@
 
 #include <tolven/core/clock.h>
 
+#include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -182,6 +184,83 @@ private Q_SLOTS:
         QVERIFY(!read.contains("z"));
         messageFromJson(QJsonValue(7), &ok);
         QVERIFY(!ok);
+    }
+
+    // An edit inside an archived session names the session and the message's row, so a view
+    // (or the recorder) can touch that one message.
+    void archivedSessionNamesTheMessage_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("session");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("signal"); // empty: refused, nothing announced
+        QTest::addColumn<QStringList>("after"); // contents of session 1 afterwards
+
+        const QStringList unchanged{"a", "b", "c"};
+        QTest::newRow("replace middle") << "replace" << 1 << 1 << "changed" << QStringList{"a", "X", "c"};
+        QTest::newRow("insert at end") << "insert" << 1 << 3 << "inserted" << QStringList{"a", "b", "c", "X"};
+        QTest::newRow("insert first") << "insert" << 1 << 0 << "inserted" << QStringList{"X", "a", "b", "c"};
+        QTest::newRow("remove last") << "remove" << 1 << 2 << "removed" << QStringList{"a", "b"};
+        QTest::newRow("replace past end") << "replace" << 1 << 3 << "" << unchanged;
+        QTest::newRow("remove past end") << "remove" << 1 << 3 << "" << unchanged;
+        QTest::newRow("insert past end") << "insert" << 1 << 4 << "" << unchanged;
+        QTest::newRow("no such session") << "replace" << 2 << 0 << "" << unchanged;
+    }
+    void archivedSessionNamesTheMessage()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, session);
+        QFETCH(int, row);
+        QFETCH(QString, signal);
+        QFETCH(QStringList, after);
+
+        SessionListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto make = [](const QStringList &texts) {
+            MessageList l;
+            for (const QString &t : texts)
+                l << test::msg(QStringLiteral("user"), t);
+            return l;
+        };
+        model.setSessions({make({"old"}), make({"a", "b", "c"})});
+
+        QSignalSpy changed(&model, &SessionListModel::messageChanged);
+        QSignalSpy inserted(&model, &SessionListModel::messageInserted);
+        QSignalSpy removed(&model, &SessionListModel::messageRemoved);
+        QSignalSpy rowChanged(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+        const MessageMap x = test::msg(QStringLiteral("user"), QStringLiteral("X"));
+        if (op == "replace")
+            model.replaceMessage({session, row}, x);
+        else if (op == "insert")
+            model.insertMessage({session, row}, x);
+        else
+            model.removeMessage({session, row});
+
+        QSignalSpy *expected = signal == "changed" ? &changed : signal == "inserted" ? &inserted
+                                                   : signal == "removed"              ? &removed
+                                                                                      : nullptr;
+        for (QSignalSpy *spy : {&changed, &inserted, &removed}) {
+            if (spy != expected) {
+                QCOMPARE(spy->count(), 0);
+                continue;
+            }
+            QCOMPARE(spy->count(), 1);
+            QCOMPARE(spy->at(0).at(0).toInt(), session);
+            QCOMPARE(spy->at(0).at(1).toInt(), row);
+        }
+        // Views of whole sessions still hear of it, on that one row only.
+        QCOMPARE(rowChanged.count(), expected ? 1 : 0);
+        if (expected)
+            QCOMPARE(rowChanged.at(0).at(0).value<QModelIndex>().row(), session);
+        QCOMPARE(reset.count(), 0);
+
+        QStringList contents;
+        for (const MessageMap &m : model.at(1))
+            contents << m.value(msgkey::content);
+        QCOMPARE(contents, after);
+        QCOMPARE(model.at(0).size(), 1);
     }
 
     void requestBodyAndEnvelopeKeepKeyOrder()

@@ -365,10 +365,17 @@ private Q_SLOTS:
         QCOMPARE(c->message()->count(), 1);
     }
 
+    void timeToFirstData_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing at all") << "[[hang]]";
+        QTest::newRow("headers, then silence") << "[[headersThenHang]]";
+    }
     void timeToFirstData()
     {
+        QFETCH(QString, text);
         auto *c = chat();
-        send(c, QStringLiteral("[[hang]]"));
+        send(c, text);
         QVERIFY(waitingForFirstData());
         QVERIFY(clock()->requestedDelays().contains(10000));
         clock()->advance(179999);

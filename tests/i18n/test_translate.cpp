@@ -64,6 +64,7 @@ private Q_SLOTS:
         QTest::newRow("Coin Balance") << "Coin Balance" << QStringLiteral("TN 币");
         QTest::newRow("field label") << "defaultSendMessageCount" << QStringLiteral("上下文消息个数");
         QTest::newRow("Alert") << "Alert" << QStringLiteral("警告!");
+        QTest::newRow("passwords differ") << "Inconsistent password" << QStringLiteral("密码不一致");
         QTest::newRow("session") << "Invalid Session Token, Please login again."
                                  << QStringLiteral("会话已过期,请重新登陆");
     }

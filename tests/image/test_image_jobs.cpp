@@ -373,6 +373,37 @@ private Q_SLOTS:
         QCOMPARE(pausesOf(clock(), {30000, GetMjListener::kTimeoutMs}), kRetryPauses);
     }
 
+    // "New Chat" while the job start waits for its retry: the reply belongs with its question,
+    // in the archived session, and the new session stays empty (also in the store).
+    void replyFollowsItsQuestionIntoTheArchive()
+    {
+        QJsonObject failure{{"message", "Busy."}, {"code", 155}, {"times", 1}};
+        parseKnobs(QJsonObject{{"fail", QJsonObject{{"sendDcMsg", failure}}}});
+        auto *c = chat();
+        send(c, "A lighthouse at dusk");
+        const QString questionId = c->message()->at(0).value("id");
+        QVERIFY(waitFor([&] { return clock()->pendingDelays().contains(2000); }));
+        c->newChat();
+        QCOMPARE(c->histroyMessage()->count(), 1);
+
+        auto archived = [c] { return c->histroyMessage()->at(0); };
+        QVERIFY(waitFor([&] { return archived().size() == 2 && mj::isFinished(archived().at(1).value("content")); },
+                        {2000}));
+        QCOMPARE(archived().at(0).value("id"), questionId);
+        QCOMPARE(archived().at(1).value("role"), QStringLiteral("assistant"));
+        QCOMPARE(c->message()->count(), 0);
+        QVERIFY(waitFor([this] { return m_service->runningJobs() == 0; }));
+
+        QJsonObject record;
+        for (const auto &v : m_store->read(HistoryRecorder::kStoreKey).toArray())
+            if (v.toObject().value("configUniqueKey").toString() == c->config()->uniqueKey())
+                record = v.toObject();
+        QCOMPARE(record.value("message").toArray().size(), 0);
+        const QJsonArray stored = record.value("historyMessage").toArray().at(0).toArray();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.at(1).toObject().value("content").toString(), archived().at(1).value("content"));
+    }
+
     void upscaleAndVariation_data()
     {
         QTest::addColumn<QString>("type");

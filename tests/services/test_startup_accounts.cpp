@@ -25,6 +25,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tolven;
@@ -257,6 +258,41 @@ private Q_SLOTS:
         QCOMPARE(auth()->objectId(), id);
     }
 
+    // Taps on "Sign In" while one runs are ignored; signing in again as a user whose store
+    // is still open takes that store, so no write goes to a second copy of the file.
+    void repeatedSignInKeepsOneStore()
+    {
+        test::TestEnv env;
+        QVERIFY(start());
+        QString email;
+        const QString id = signUpNewUser(&email);
+        QVERIFY(!id.isEmpty());
+        store::JsonStore *first = core()->box();
+        QVERIFY(test::runToEnd(auth()->logout()));
+
+        Toast::instance().clearHistory();
+        QSignalSpy busy(auth(), &AuthService::busyChanged);
+        auth()->startLogin(email, "secret-pass-1");
+        QVERIFY(auth()->busy());
+        auth()->startLogin(email, "secret-pass-1");
+        auth()->startRegister(freshEmail(), "pw-123456", "pw-123456", "ANYCODE");
+        QTRY_VERIFY_WITH_TIMEOUT(auth()->isLogin() && !auth()->busy(), 15000);
+        QCOMPARE(busy.count(), 2); // on, then off once
+        QCOMPARE(Toast::instance().texts("success"), QStringList{""}); // one sign-in ran
+
+        QCOMPARE(core()->box(), first);
+        int stores = 0;
+        for (auto *s : core()->findChildren<store::JsonStore *>())
+            stores += s->name() == id ? 1 : 0;
+        QCOMPARE(stores, 1);
+        // What the per-user services write reaches the file.
+        core()->box()->write("favorite_key_", QJsonArray{QJsonObject{{"id", "kept"}}});
+        QVERIFY(test::runToEnd(core()->box()->flushed()));
+        QFile file(core()->box()->filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"kept\""));
+    }
+
     void signUpWithoutInviteWhenNotRequired()
     {
         test::TestEnv::control("POST", "/parse", QJsonObject{{"getConfigs", "requireInviteFalse"}});
@@ -425,6 +461,34 @@ private Q_SLOTS:
         QVERIFY(!auth()->isLogin());
         QVERIFY(Toast::instance().texts("error").contains(trText("Invalid Session Token, Please login again.")));
         QCOMPARE(Navigator::instance().resets(), resets + 1);
+    }
+
+    // A stored session that the server revoked while the program was closed: the start ends
+    // on the sign-in screen with one toast, and what needs no user is loaded all the same.
+    void revokedStoredSessionAtStart()
+    {
+        test::TestEnv env;
+        QVERIFY(start());
+        QVERIFY(!signUpNewUser().isEmpty());
+        rest("POST", "/logout", {}, parse::ParseClient::instance().sessionToken());
+        ServiceRegistry::instance().reset();
+
+        Toast::instance().clearHistory();
+        QVERIFY(start());
+        QVERIFY(!auth()->isLogin());
+        QVERIFY(!parse::ParseClient::instance().currentUser());
+        QVERIFY(!core()->box());
+        QVERIFY(!findService<ChatWindowHistoryService>());
+        QVERIFY(!core()->appConfig().isEmpty());
+        QVERIFY(!core()->tipsInfo().isEmpty());
+        QCOMPARE(core()->defaultPinList().size(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->popularList().isEmpty() && !core()->discoverList().isEmpty(), 10000);
+        QCOMPARE(Toast::instance().texts("error"), QStringList{trText("Invalid Session Token, Please login again.")});
+
+        // The next user finds the server's configuration in place.
+        QVERIFY(core()->requiredInvite());
+        QVERIFY(!signUpNewUser().isEmpty());
+        QCOMPARE(Toast::instance().texts("error").size(), 1);
     }
 
     void templatesAsTheServerHasThem()

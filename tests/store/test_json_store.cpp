@@ -337,6 +337,56 @@ private Q_SLOTS:
         QCOMPARE(again->all().size(), 1);
     }
 
+    // Two stores on one file would each write their own copy and lose the other's writes.
+    void oneFileHasOneStore()
+    {
+        auto first = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(first);
+        first->write("kept", 1);
+        QString error;
+        // The same file, also when named through another spelling of the folder.
+        QVERIFY(!openStore(m_dir->path() + QStringLiteral("/./"), QStringLiteral("u1"), &error));
+        QVERIFY2(error.contains(QStringLiteral("already open")), qPrintable(error));
+        QVERIFY(openStore(m_dir->path(), QStringLiteral("u2"))); // another file is free
+        QCoro::waitFor(first->flushed());
+        first.reset();
+        auto again = openStore(m_dir->path(), QStringLiteral("u1"));
+        QVERIFY(again);
+        QCOMPARE(again->read("kept").toInt(), 1);
+    }
+
+    // A bound key: its owner changes it cheaply, the store converts it only when it flushes,
+    // and the file is the one a plain write of the same value gives.
+    void boundValueIsWrittenLikeAPlainOne()
+    {
+        auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+        store->write("plain", 1);
+        auto list = std::make_shared<QStringList>(QStringList{"a"});
+        int snapshots = 0;
+        store->bind("live", [list, &snapshots] {
+            ++snapshots;
+            return JsonStore::Snapshot([copy = *list] { return QJsonValue(QJsonArray::fromStringList(copy)); });
+        });
+        QCOMPARE(store->read("live"), QJsonValue(QJsonArray{"a"}));
+        const int before = snapshots;
+        for (const char *item : {"b", "c", "d"}) {
+            *list << item;
+            store->touch("live");
+        }
+        QCOMPARE(snapshots, before); // changes cost nothing until a flush
+        QCoro::waitFor(store->flushed());
+        QCOMPARE(readFile(store->filePath()), QByteArray(R"({"live":["a","b","c","d"],"plain":1})"));
+
+        QSignalSpy unbound(store.get(), &JsonStore::unbound);
+        store->write("live", 7);
+        QCOMPARE(unbound.count(), 1);
+        QVERIFY(!store->isBound("live"));
+        *list << "e";
+        store->touch("live"); // no longer the store's business
+        QCoro::waitFor(store->flushed());
+        QCOMPARE(readFile(store->filePath()), QByteArray(R"({"live":7,"plain":1})"));
+    }
+
     void destructorWritesWhatIsPending()
     {
         VirtualClock vc;

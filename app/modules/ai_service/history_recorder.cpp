@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 
+#include <vector>
+
 namespace tolven {
 
 namespace {
@@ -37,6 +39,195 @@ MessageList readSession(const QJsonArray &array, QJsonArray *unreadable)
 }
 } // namespace
 
+// All history records of one store. A record stays as it was stored until a recorder
+// restores it; from then on it holds that recorder's lists, or (after the first change of a
+// list) reads the controller's list model itself, so a change costs nothing here.
+class HistoryBook : public QObject
+{
+public:
+    struct Record
+    {
+        QJsonValue stored; // as read; a restored record keeps its other keys from here
+        QString key;
+        bool restored = false;
+        MessageList message;
+        SessionList history;
+        QJsonArray unreadable;
+        QPointer<const MessageListModel> liveMessage;
+        QPointer<const SessionListModel> liveHistory;
+        const HistoryRecorder *owner = nullptr;
+    };
+
+    static HistoryBook *of(store::JsonStore *store)
+    {
+        for (HistoryBook *b : store->findChildren<HistoryBook *>(Qt::FindDirectChildrenOnly))
+            if (!b->m_stale)
+                return b;
+        return new HistoryBook(store);
+    }
+
+    bool isStale() const { return m_stale; }
+    const Record &at(int i) const { return m_records.at(i); }
+
+    int find(const QString &key) const
+    {
+        for (int i = 0; i < int(m_records.size()); ++i)
+            if (m_records.at(i).stored.isObject() && m_records.at(i).key == key)
+                return i;
+        return -1;
+    }
+    // Appends {"configUniqueKey": key, "historyMessage": [], "message": []}.
+    int add(const QString &key)
+    {
+        Record r;
+        r.key = key;
+        QJsonObject o;
+        o.insert(kConfigUniqueKey, key);
+        r.stored = o;
+        r.restored = true;
+        m_records.push_back(std::move(r));
+        changed();
+        return int(m_records.size() - 1);
+    }
+
+    void restore(int i, const HistoryRecorder *owner, MessageList message, SessionList history, QJsonArray unreadable)
+    {
+        Record &r = m_records.at(i);
+        if (r.owner && r.owner != owner)
+            qCWarning(lcStore) << "history: a second recorder took over a record";
+        QJsonArray kept = r.stored.toObject().value(kUnreadable).toArray();
+        for (const QJsonValue &v : unreadable)
+            kept.append(v);
+        r.restored = true;
+        r.owner = owner;
+        r.message = std::move(message);
+        r.history = std::move(history);
+        r.unreadable = kept;
+        r.liveMessage = nullptr;
+        r.liveHistory = nullptr;
+    }
+    void setMessage(int i, const MessageList &message)
+    {
+        m_records.at(i).message = message;
+        m_records.at(i).liveMessage = nullptr;
+        changed();
+    }
+    void setHistory(int i, const SessionList &history)
+    {
+        m_records.at(i).history = history;
+        m_records.at(i).liveHistory = nullptr;
+        changed();
+    }
+    // From now on the record reads this model; the lists kept so far are let go.
+    void followMessage(int i, const MessageListModel *model)
+    {
+        Record &r = m_records.at(i);
+        if (!r.liveMessage) {
+            r.liveMessage = model;
+            r.message.clear();
+        }
+        changed();
+    }
+    void followHistory(int i, const SessionListModel *model)
+    {
+        Record &r = m_records.at(i);
+        if (!r.liveHistory) {
+            r.liveHistory = model;
+            r.history.clear();
+        }
+        changed();
+    }
+    // The recorder stops: the record keeps the lists as they are now.
+    void release(int i, const HistoryRecorder *owner)
+    {
+        Record &r = m_records.at(i);
+        if (r.owner != owner)
+            return;
+        if (r.liveMessage)
+            r.message = r.liveMessage->messages();
+        if (r.liveHistory)
+            r.history = r.liveHistory->sessions();
+        r.liveMessage = nullptr;
+        r.liveHistory = nullptr;
+        r.owner = nullptr;
+    }
+
+private:
+    explicit HistoryBook(store::JsonStore *store) : QObject(store), m_store(store)
+    {
+        const QJsonValue v = store->read(HistoryRecorder::kStoreKey);
+        if (v.isArray()) {
+            for (const QJsonValue &e : v.toArray()) {
+                Record r;
+                r.stored = e;
+                r.key = e.toObject().value(kConfigUniqueKey).toString();
+                m_records.push_back(std::move(r));
+            }
+        } else if (!v.isUndefined() && !v.isNull()) {
+            // Keep a damaged value under its own key rather than overwrite it.
+            qCWarning(lcStore) << "history: the stored history is not a list; kept aside";
+            store->write(HistoryRecorder::kStoreKey + QStringLiteral("Unreadable"), v);
+            store->remove(HistoryRecorder::kStoreKey);
+        }
+        bindToStore();
+        connect(store, &store::JsonStore::unbound, this, [this](const QString &key) {
+            // The key was written, removed or erased by someone else: this book is done;
+            // recorders move to a new one at their next change.
+            if (key == HistoryRecorder::kStoreKey)
+                m_stale = true;
+        });
+    }
+
+    void bindToStore()
+    {
+        m_store->bind(HistoryRecorder::kStoreKey, [this] { return snapshot(); });
+    }
+    void changed()
+    {
+        if (!m_stale)
+            m_store->touch(HistoryRecorder::kStoreKey);
+    }
+
+    struct Frozen
+    {
+        QJsonValue stored;
+        bool restored;
+        MessageList message;
+        SessionList history;
+        QJsonArray unreadable;
+    };
+    // Shared copies only: the disk thread converts them.
+    store::JsonStore::Snapshot snapshot() const
+    {
+        std::vector<Frozen> frozen;
+        frozen.reserve(m_records.size());
+        for (const Record &r : m_records) {
+            frozen.push_back({r.stored, r.restored, r.liveMessage ? r.liveMessage->messages() : r.message,
+                              r.liveHistory ? r.liveHistory->sessions() : r.history, r.unreadable});
+        }
+        return [frozen = std::move(frozen)] {
+            QJsonArray records;
+            for (const Frozen &f : frozen) {
+                if (!f.restored) {
+                    records.append(f.stored);
+                    continue;
+                }
+                QJsonObject o = f.stored.toObject();
+                o.insert(kHistoryMessage, sessionsToJson(f.history));
+                o.insert(kMessage, messagesToJson(f.message));
+                if (!f.unreadable.isEmpty())
+                    o.insert(kUnreadable, f.unreadable);
+                records.append(o);
+            }
+            return QJsonValue(records);
+        };
+    }
+
+    store::JsonStore *m_store;
+    std::vector<Record> m_records;
+    bool m_stale = false;
+};
+
 HistoryRecorder::HistoryRecorder(SingleChatControllerInterface *controller, store::JsonStore *store)
     : m_controller(controller), m_store(store), m_configKey(controller->config()->uniqueKey())
 {
@@ -46,116 +237,85 @@ HistoryRecorder::HistoryRecorder(SingleChatControllerInterface *controller, stor
 
 HistoryRecorder::~HistoryRecorder() { onDestory(); }
 
-QJsonArray HistoryRecorder::readRecords()
+int HistoryRecorder::record()
 {
     if (!m_store)
-        return {};
-    const QJsonValue v = m_store->read(kStoreKey);
-    if (v.isArray())
-        return v.toArray();
-    if (!v.isUndefined() && !v.isNull()) {
-        // Keep a damaged value under its own key rather than overwrite it.
-        qCWarning(lcStore) << "history: the stored history is not a list; kept aside";
-        m_store->write(kStoreKey + QStringLiteral("Unreadable"), v);
-        m_store->remove(kStoreKey);
+        return -1;
+    if (m_book && !m_book->isStale() && m_record >= 0)
+        return m_record;
+    const bool moved = m_book != nullptr;
+    m_book = HistoryBook::of(m_store);
+    m_record = m_book->find(m_configKey);
+    if (m_record < 0)
+        m_record = m_book->add(m_configKey);
+    if (moved && m_controller) {
+        // The store's history was replaced (erased): this chat's record comes back whole.
+        m_book->restore(m_record, this, m_controller->message()->messages(), m_controller->histroyMessage()->sessions(), {});
+        if (m_listening) {
+            m_book->followMessage(m_record, m_controller->message());
+            m_book->followHistory(m_record, m_controller->histroyMessage());
+        }
     }
-    return {};
-}
-
-int HistoryRecorder::recordIndex(const QJsonArray &records)
-{
-    // Records are never removed, so the index found once normally stays right.
-    if (m_recordIndex >= 0 && m_recordIndex < records.size()
-        && records.at(m_recordIndex).toObject().value(kConfigUniqueKey).toString() == m_configKey)
-        return m_recordIndex;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (records.at(i).toObject().value(kConfigUniqueKey).toString() == m_configKey)
-            return m_recordIndex = int(i);
-    }
-    return m_recordIndex = -1;
-}
-
-void HistoryRecorder::writeRecord(const QJsonArray *history, const QJsonArray *message, const QJsonArray *unreadable)
-{
-    if (!m_store)
-        return;
-    QJsonArray records = readRecords();
-    int i = recordIndex(records);
-    QJsonObject record;
-    if (i < 0) {
-        record.insert(kConfigUniqueKey, m_configKey);
-        record.insert(kHistoryMessage, QJsonArray());
-        record.insert(kMessage, QJsonArray());
-    } else {
-        record = records.at(i).toObject();
-    }
-    if (history)
-        record.insert(kHistoryMessage, *history);
-    if (message)
-        record.insert(kMessage, *message);
-    if (unreadable && !unreadable->isEmpty()) {
-        QJsonArray kept = record.value(kUnreadable).toArray();
-        for (const QJsonValue &v : *unreadable)
-            kept.append(v);
-        record.insert(kUnreadable, kept);
-    }
-    if (i < 0) {
-        records.append(record);
-        m_recordIndex = int(records.size() - 1);
-    } else {
-        records.replace(i, record);
-    }
-    m_store->write(kStoreKey, records);
+    return m_record;
 }
 
 void HistoryRecorder::saveMessage(const std::optional<SessionList> &history, const std::optional<MessageList> &message)
 {
-    const QJsonArray h = history ? sessionsToJson(*history) : QJsonArray();
-    const QJsonArray m = message ? messagesToJson(*message) : QJsonArray();
-    writeRecord(history ? &h : nullptr, message ? &m : nullptr);
+    const int i = record();
+    if (i < 0)
+        return;
+    if (!m_book->at(i).restored)
+        m_book->restore(i, this, {}, {}, {});
+    if (history)
+        m_book->setHistory(i, *history);
+    if (message)
+        m_book->setMessage(i, *message);
 }
 
 void HistoryRecorder::onCreate()
 {
-    if (!m_controller)
+    if (!m_controller || !m_store)
         return;
-    const QJsonArray records = readRecords();
-    const int i = recordIndex(records);
-    if (i >= 0) {
-        const QJsonObject record = records.at(i).toObject();
-        QJsonArray unreadable;
-
+    m_book = HistoryBook::of(m_store);
+    m_record = m_book->find(m_configKey);
+    if (m_record >= 0) {
+        const HistoryBook::Record &stored = m_book->at(m_record);
         MessageList current;
-        const QJsonValue storedMessage = record.value(kMessage);
-        if (storedMessage.isArray())
-            current = readSession(storedMessage.toArray(), &unreadable);
-        else if (!storedMessage.isUndefined() && !storedMessage.isNull())
-            unreadable.append(storedMessage);
-
         SessionList sessions;
-        const QJsonValue storedHistory = record.value(kHistoryMessage);
-        if (storedHistory.isArray()) {
-            for (const QJsonValue &s : storedHistory.toArray()) {
-                if (s.isArray())
-                    sessions.append(readSession(s.toArray(), &unreadable));
-                else
-                    unreadable.append(s);
+        QJsonArray unreadable;
+        if (stored.restored) {
+            // Restored before in this run (its chat was opened again): take its lists.
+            current = stored.liveMessage ? stored.liveMessage->messages() : stored.message;
+            sessions = stored.liveHistory ? stored.liveHistory->sessions() : stored.history;
+        } else {
+            const QJsonObject json = stored.stored.toObject();
+            const QJsonValue storedMessage = json.value(kMessage);
+            if (storedMessage.isArray())
+                current = readSession(storedMessage.toArray(), &unreadable);
+            else if (!storedMessage.isUndefined() && !storedMessage.isNull())
+                unreadable.append(storedMessage);
+            const QJsonValue storedHistory = json.value(kHistoryMessage);
+            if (storedHistory.isArray()) {
+                for (const QJsonValue &s : storedHistory.toArray()) {
+                    if (s.isArray())
+                        sessions.append(readSession(s.toArray(), &unreadable));
+                    else
+                        unreadable.append(s);
+                }
+            } else if (!storedHistory.isUndefined() && !storedHistory.isNull()) {
+                unreadable.append(storedHistory);
             }
-        } else if (!storedHistory.isUndefined() && !storedHistory.isNull()) {
-            unreadable.append(storedHistory);
         }
-
-        // Store back with the filled-in ids (and whatever had to be kept aside).
-        m_messageJson = messagesToJson(current);
-        m_historyJson = sessionsToJson(sessions);
-        const bool hasMessages = !current.isEmpty();
-        const bool hasHistory = !sessions.isEmpty();
-        if (hasMessages || hasHistory || !unreadable.isEmpty())
-            writeRecord(hasHistory ? &m_historyJson : nullptr, hasMessages ? &m_messageJson : nullptr, &unreadable);
+        // Stored back with the filled-in ids (and whatever had to be kept aside).
+        const bool rewrite = !current.isEmpty() || !sessions.isEmpty() || !unreadable.isEmpty();
+        m_book->restore(m_record, this, current, sessions, unreadable);
+        if (rewrite)
+            m_store->touch(kStoreKey);
         m_controller->message()->setMessages(current);
         m_controller->histroyMessage()->setSessions(sessions);
     } else {
-        saveMessage();
+        m_record = m_book->add(m_configKey);
+        m_book->restore(m_record, this, {}, {}, {});
     }
     subscribe();
 }
@@ -166,33 +326,27 @@ void HistoryRecorder::subscribe()
     // prompt reaches the store with the next change of the list.
     MessageListModel *messages = m_controller->getMessage();
     SessionListModel *sessions = m_controller->histroyMessage();
-    m_messageJson = messagesToJson(messages->messages());
-    m_historyJson = sessionsToJson(sessions->sessions());
     m_listening = true;
 
-    m_messageListener << connect(messages, &QAbstractItemModel::rowsInserted, this,
-                                 [this](const QModelIndex &, int f, int l) { messageRowsInserted(f, l); });
-    m_messageListener << connect(messages, &QAbstractItemModel::dataChanged, this,
-                                 [this](const QModelIndex &tl, const QModelIndex &br) {
-                                     messageRowsChanged(tl.row(), br.row());
-                                 });
-    m_messageListener << connect(messages, &QAbstractItemModel::rowsRemoved, this,
-                                 [this](const QModelIndex &, int f, int l) { messageRowsRemoved(f, l); });
-    m_messageListener << connect(messages, &QAbstractItemModel::modelReset, this, [this] { messageReset(); });
-    m_messageListener << connect(messages, &QAbstractItemModel::layoutChanged, this, [this] { messageReset(); });
-    m_messageListener << connect(messages, &QAbstractItemModel::rowsMoved, this, [this] { messageReset(); });
+    const auto onMessage = [this] { messageChanged(); };
+    m_messageListener << connect(messages, &QAbstractItemModel::rowsInserted, this, onMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::dataChanged, this, onMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::rowsRemoved, this, onMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::modelReset, this, onMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::layoutChanged, this, onMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::rowsMoved, this, onMessage);
 
-    m_historyListener << connect(sessions, &QAbstractItemModel::rowsInserted, this,
-                                 [this](const QModelIndex &, int f, int l) { sessionRowsInserted(f, l); });
-    m_historyListener << connect(sessions, &QAbstractItemModel::dataChanged, this,
-                                 [this](const QModelIndex &tl, const QModelIndex &br) {
-                                     sessionRowsChanged(tl.row(), br.row());
-                                 });
-    m_historyListener << connect(sessions, &QAbstractItemModel::rowsRemoved, this,
-                                 [this](const QModelIndex &, int f, int l) { sessionRowsRemoved(f, l); });
-    m_historyListener << connect(sessions, &QAbstractItemModel::modelReset, this, [this] { sessionReset(); });
-    m_historyListener << connect(sessions, &QAbstractItemModel::layoutChanged, this, [this] { sessionReset(); });
-    m_historyListener << connect(sessions, &QAbstractItemModel::rowsMoved, this, [this] { sessionReset(); });
+    // A change inside a session comes with the message it touched; the session row's own
+    // dataChanged that follows it is for views.
+    const auto onHistory = [this] { historyChanged(); };
+    m_historyListener << connect(sessions, &QAbstractItemModel::rowsInserted, this, onHistory);
+    m_historyListener << connect(sessions, &SessionListModel::messageChanged, this, onHistory);
+    m_historyListener << connect(sessions, &SessionListModel::messageInserted, this, onHistory);
+    m_historyListener << connect(sessions, &SessionListModel::messageRemoved, this, onHistory);
+    m_historyListener << connect(sessions, &QAbstractItemModel::rowsRemoved, this, onHistory);
+    m_historyListener << connect(sessions, &QAbstractItemModel::modelReset, this, onHistory);
+    m_historyListener << connect(sessions, &QAbstractItemModel::layoutChanged, this, onHistory);
+    m_historyListener << connect(sessions, &QAbstractItemModel::rowsMoved, this, onHistory);
 }
 
 void HistoryRecorder::onDestory()
@@ -204,82 +358,22 @@ void HistoryRecorder::onDestory()
     m_messageListener.clear();
     m_historyListener.clear();
     m_listening = false;
+    if (m_book && m_record >= 0 && !m_book->isStale())
+        m_book->release(m_record, this);
 }
 
-// ---- current session
-
-void HistoryRecorder::messageRowsInserted(int first, int last)
+void HistoryRecorder::messageChanged()
 {
-    const MessageListModel *model = m_controller->message();
-    if (m_messageJson.size() + (last - first + 1) != model->count() || first > m_messageJson.size())
-        return messageReset();
-    for (int r = first; r <= last; ++r)
-        m_messageJson.insert(r, messageToJson(model->at(r)));
-    writeRecord(nullptr, &m_messageJson);
+    const int i = record();
+    if (i >= 0 && m_controller)
+        m_book->followMessage(i, m_controller->message());
 }
 
-void HistoryRecorder::messageRowsChanged(int first, int last)
+void HistoryRecorder::historyChanged()
 {
-    const MessageListModel *model = m_controller->message();
-    if (m_messageJson.size() != model->count() || first < 0 || last >= model->count())
-        return messageReset();
-    for (int r = first; r <= last; ++r)
-        m_messageJson.replace(r, messageToJson(model->at(r)));
-    writeRecord(nullptr, &m_messageJson);
-}
-
-void HistoryRecorder::messageRowsRemoved(int first, int last)
-{
-    const MessageListModel *model = m_controller->message();
-    if (m_messageJson.size() - (last - first + 1) != model->count() || last >= m_messageJson.size())
-        return messageReset();
-    for (int r = last; r >= first; --r)
-        m_messageJson.removeAt(r);
-    writeRecord(nullptr, &m_messageJson);
-}
-
-void HistoryRecorder::messageReset()
-{
-    m_messageJson = messagesToJson(m_controller->message()->messages());
-    writeRecord(nullptr, &m_messageJson);
-}
-
-// ---- archived sessions
-
-void HistoryRecorder::sessionRowsInserted(int first, int last)
-{
-    const SessionListModel *model = m_controller->histroyMessage();
-    if (m_historyJson.size() + (last - first + 1) != model->count() || first > m_historyJson.size())
-        return sessionReset();
-    for (int r = first; r <= last; ++r)
-        m_historyJson.insert(r, messagesToJson(model->at(r)));
-    writeRecord(&m_historyJson, nullptr);
-}
-
-void HistoryRecorder::sessionRowsChanged(int first, int last)
-{
-    const SessionListModel *model = m_controller->histroyMessage();
-    if (m_historyJson.size() != model->count() || first < 0 || last >= model->count())
-        return sessionReset();
-    for (int r = first; r <= last; ++r)
-        m_historyJson.replace(r, messagesToJson(model->at(r)));
-    writeRecord(&m_historyJson, nullptr);
-}
-
-void HistoryRecorder::sessionRowsRemoved(int first, int last)
-{
-    const SessionListModel *model = m_controller->histroyMessage();
-    if (m_historyJson.size() - (last - first + 1) != model->count() || last >= m_historyJson.size())
-        return sessionReset();
-    for (int r = last; r >= first; --r)
-        m_historyJson.removeAt(r);
-    writeRecord(&m_historyJson, nullptr);
-}
-
-void HistoryRecorder::sessionReset()
-{
-    m_historyJson = sessionsToJson(m_controller->histroyMessage()->sessions());
-    writeRecord(&m_historyJson, nullptr);
+    const int i = record();
+    if (i >= 0 && m_controller)
+        m_book->followHistory(i, m_controller->histroyMessage());
 }
 
 } // namespace tolven

@@ -2,21 +2,24 @@
 // Keeps one chat controller's current session and archived sessions in the per-user store
 // under "messageHistoryRecorder", one record per configuration.
 //
-// The recorder mirrors both lists as JSON and applies each list change to its mirror, so a
-// streamed piece costs the changed message, not the whole history; the store serialises
-// and flushes off the UI thread.
+// The records of one store live in one HistoryBook, bound to that key of the store: a list
+// change only marks the record changed. When the store flushes, it takes shared copies of
+// the lists (no conversion on the UI thread) and turns them into JSON on its disk thread, so
+// a streamed piece costs the piece, not the message, the session or the store.
 
 #include "modules/ai_service/message_map.h"
 
 #include <QJsonArray>
 #include <QObject>
-#include <tolven/store/json_store.h>
 #include <QPointer>
+#include <tolven/store/json_store.h>
+
 #include <optional>
 
 namespace tolven {
 
 class SingleChatControllerInterface;
+class HistoryBook;
 
 class HistoryRecorder : public QObject
 {
@@ -42,25 +45,16 @@ public:
 
 private:
     void subscribe();
-    void writeRecord(const QJsonArray *history, const QJsonArray *message, const QJsonArray *unreadable = nullptr);
-    QJsonArray readRecords();
-    int recordIndex(const QJsonArray &records);
-
-    void messageRowsInserted(int first, int last);
-    void messageRowsChanged(int first, int last);
-    void messageRowsRemoved(int first, int last);
-    void messageReset();
-    void sessionRowsInserted(int first, int last);
-    void sessionRowsChanged(int first, int last);
-    void sessionRowsRemoved(int first, int last);
-    void sessionReset();
+    // The record in the store's book, made when missing; -1 without a store.
+    int record();
+    void messageChanged();
+    void historyChanged();
 
     QPointer<SingleChatControllerInterface> m_controller;
     QPointer<store::JsonStore> m_store;
+    QPointer<HistoryBook> m_book;
     QString m_configKey;
-    QJsonArray m_messageJson;
-    QJsonArray m_historyJson;
-    int m_recordIndex = -1;
+    int m_record = -1;
     bool m_listening = false;
     QList<QMetaObject::Connection> m_messageListener;
     QList<QMetaObject::Connection> m_historyListener;

@@ -93,6 +93,15 @@ void MessageListModel::replace(int row, const MessageMap &message)
     Q_EMIT dataChanged(i, i);
 }
 
+void MessageListModel::update(int row, const std::function<void(MessageMap &)> &edit)
+{
+    if (row < 0 || row >= count())
+        return;
+    edit(m_items[row]);
+    const QModelIndex i = index(row);
+    Q_EMIT dataChanged(i, i);
+}
+
 void MessageListModel::removeAt(int row)
 {
     if (row < 0 || row >= count())
@@ -185,22 +194,50 @@ void SessionListModel::setSessions(const SessionList &sessions)
         Q_EMIT countChanged();
 }
 
+bool SessionListModel::isValid(Position pos, bool end) const
+{
+    return pos.session >= 0 && pos.session < count() && pos.message >= 0
+        && pos.message < m_sessions.at(pos.session).size() + (end ? 1 : 0);
+}
+
 void SessionListModel::replaceMessage(Position pos, const MessageMap &message)
 {
-    if (pos.session < 0 || pos.session >= count() || pos.message < 0 || pos.message >= m_sessions.at(pos.session).size())
+    if (!isValid(pos))
         return;
     m_sessions[pos.session][pos.message] = message;
+    Q_EMIT messageChanged(pos.session, pos.message);
     const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i);
+    Q_EMIT dataChanged(i, i, {MessagesRole});
+}
+
+void SessionListModel::updateMessage(Position pos, const std::function<void(MessageMap &)> &edit)
+{
+    if (!isValid(pos))
+        return;
+    edit(m_sessions[pos.session][pos.message]);
+    Q_EMIT messageChanged(pos.session, pos.message);
+    const QModelIndex i = index(pos.session);
+    Q_EMIT dataChanged(i, i, {MessagesRole});
+}
+
+void SessionListModel::insertMessage(Position pos, const MessageMap &message)
+{
+    if (!isValid(pos, true))
+        return;
+    m_sessions[pos.session].insert(pos.message, message);
+    Q_EMIT messageInserted(pos.session, pos.message);
+    const QModelIndex i = index(pos.session);
+    Q_EMIT dataChanged(i, i, {MessagesRole, MessageCountRole});
 }
 
 void SessionListModel::removeMessage(Position pos)
 {
-    if (pos.session < 0 || pos.session >= count() || pos.message < 0 || pos.message >= m_sessions.at(pos.session).size())
+    if (!isValid(pos))
         return;
     m_sessions[pos.session].removeAt(pos.message);
+    Q_EMIT messageRemoved(pos.session, pos.message);
     const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i);
+    Q_EMIT dataChanged(i, i, {MessagesRole, MessageCountRole});
 }
 
 } // namespace tolven

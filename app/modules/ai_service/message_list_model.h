@@ -5,6 +5,7 @@
 #include "modules/ai_service/message_map.h"
 
 #include <QAbstractListModel>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace tolven {
@@ -49,6 +50,9 @@ public:
     // Returns the new row.
     int append(const MessageMap &message);
     void replace(int row, const MessageMap &message);
+    // Changes the message at row through edit, in place: a streamed piece appended to a long
+    // answer costs the piece (readers holding the old map keep it; it is shared, not changed).
+    void update(int row, const std::function<void(MessageMap &)> &edit);
     void removeAt(int row);
     void clear();
     void setMessages(const MessageList &messages);
@@ -61,6 +65,12 @@ private:
 };
 
 // The archived sessions of a chat, oldest first: one row per session.
+//
+// A change inside a session is announced twice: first by messageInserted, messageChanged or
+// messageRemoved naming the session and the message's row in it (a view or the history
+// recorder updates that one message), then by dataChanged of the session's row for views
+// that show a session as a whole. Appending, replacing or resetting whole sessions uses the
+// ordinary row signals only.
 class SessionListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -98,12 +108,24 @@ public:
     void setSessions(const SessionList &sessions);
     // Puts message in place of the one at pos; that session's row changes.
     void replaceMessage(Position pos, const MessageMap &message);
+    // As MessageListModel::update, for the message at pos.
+    void updateMessage(Position pos, const std::function<void(MessageMap &)> &edit);
+    // Inserts message before pos.message (pos.message may be the session's size).
+    void insertMessage(Position pos, const MessageMap &message);
     void removeMessage(Position pos);
 
 Q_SIGNALS:
     void countChanged();
+    // Message `row` of archived session `session` was put in place (after the change).
+    void messageChanged(int session, int row);
+    // A message now stands at `row` of `session`; later ones moved down by one.
+    void messageInserted(int session, int row);
+    // The message that stood at `row` of `session` is gone; later ones moved up by one.
+    void messageRemoved(int session, int row);
 
 private:
+    bool isValid(Position pos, bool end = false) const;
+
     SessionList m_sessions;
 };
 

@@ -85,7 +85,8 @@ Page {
             Rectangle {
                 anchors.fill: parent
                 radius: 12
-                opacity: button.pressed ? 0.82 : (button.hovered ? 0.93 : 1)
+                // Dimmed while disabled: a sign-in or sign-up is running.
+                opacity: !button.enabled ? 0.55 : (button.pressed ? 0.82 : (button.hovered ? 0.93 : 1))
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: "#3B82F6" }
@@ -239,6 +240,7 @@ Page {
                 GradientButton {
                     objectName: "signInButton"
                     width: parent.width
+                    enabled: !(authService && authService.busy)
                     text: I18n.t("Sign In")
                     onClicked: page.login()
                 }
@@ -383,6 +385,7 @@ Page {
                 GradientButton {
                     objectName: "registerButton"
                     width: parent.width
+                    enabled: !(authService && authService.busy)
                     text: I18n.t("Register")
                     onClicked: page.register()
                 }

@@ -59,6 +59,25 @@ void AuthService::setLogin(bool on)
     Q_EMIT isLoginChanged();
 }
 
+// Clears busy when the sign-in or sign-up that set it ends, by whatever road.
+struct AuthService::BusyScope
+{
+    QPointer<AuthService> service;
+    ~BusyScope()
+    {
+        if (service)
+            service->setBusy(false);
+    }
+};
+
+void AuthService::setBusy(bool on)
+{
+    if (m_busy == on)
+        return;
+    m_busy = on;
+    Q_EMIT busyChanged();
+}
+
 QCoro::Task<> AuthService::initialize() { co_await restoreUserLogin(); }
 
 QCoro::Task<> AuthService::restoreUserLogin()
@@ -86,8 +105,19 @@ QCoro::Task<> AuthService::restoreUserLogin()
 
 QCoro::Task<> AuthService::login(QString email, QString password)
 {
+    if (m_busy) {
+        qCInfo(lcApp) << "sign-in ignored: a sign-in or sign-up is running";
+        co_return;
+    }
+    setBusy(true);
+    co_await signIn(email.toLower(), password);
+}
+
+QCoro::Task<> AuthService::signIn(QString name, QString password)
+{
+    BusyScope busy;
+    busy.service = this;
     QPointer<AuthService> self(this);
-    const QString name = email.toLower();
     Toast::instance().showLoading();
     const parse::ParseResponse r = co_await client().logIn(name, password);
     if (!self)
@@ -102,6 +132,10 @@ QCoro::Task<> AuthService::login(QString email, QString password)
 
 QCoro::Task<> AuthService::registerUser(QString email, QString password, QString confirm, QString inviteCode)
 {
+    if (m_busy) {
+        qCInfo(lcApp) << "sign-up ignored: a sign-in or sign-up is running";
+        co_return;
+    }
     QPointer<AuthService> self(this);
     const QString name = email.toLower();
     Toast::instance().showLoading(u"register..."_s);
@@ -109,6 +143,9 @@ QCoro::Task<> AuthService::registerUser(QString email, QString password, QString
         Toast::instance().showError(trText(u"Inconsistent password"_s));
         co_return;
     }
+    setBusy(true);
+    BusyScope busy;
+    busy.service = this;
     QVariantMap extra;
     extra.insert(u"inviteCode"_s, inviteCode);
     const parse::ParseResponse r = co_await client().signUp(name, name, password, extra);
@@ -119,7 +156,9 @@ QCoro::Task<> AuthService::registerUser(QString email, QString password, QString
         co_return;
     }
     Toast::instance().showSuccess(QString());
-    login(name, password); // not awaited
+    // Not awaited; busy passes on to the sign-in, which clears it.
+    busy.service = nullptr;
+    signIn(name, password);
 }
 
 QCoro::Task<> AuthService::logout()

@@ -20,6 +20,9 @@ class AuthService : public QObject
     Q_PROPERTY(bool canCheckIn READ canCheckIn NOTIFY canCheckInChanged)
     Q_PROPERTY(bool emailVerified READ emailVerified NOTIFY emailVerifiedChanged)
     Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
+    // True while a sign-in or sign-up runs (up to the per-user services being made); another
+    // one asked for meanwhile is ignored.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     explicit AuthService(QObject *parent = nullptr);
     ~AuthService() override;
@@ -34,6 +37,7 @@ public:
     // The signed-in user's record (columns and "objectId"; never the session token).
     QVariantMap user() const { return m_user; }
     QString objectId() const { return m_user.value(QStringLiteral("objectId")).toString(); }
+    bool busy() const { return m_busy; }
 
     QCoro::Task<> initialize();
     QCoro::Task<> restoreUserLogin();
@@ -59,13 +63,19 @@ Q_SIGNALS:
     void canCheckInChanged();
     void emailVerifiedChanged();
     void userChanged();
+    void busyChanged();
     // Emitted once per sign-out, before isLogin turns false: per-user services stop their
     // running work (streamed replies, image followers) here.
     void loggingOut(const QString &objectId);
 
 private:
+    struct BusyScope;
     void setLogin(bool on);
+    void setBusy(bool on);
+    // The sign-in itself; the caller has set busy, this clears it at its end.
+    QCoro::Task<> signIn(QString name, QString password);
     bool m_isLogin = false;
+    bool m_busy = false;
     QString m_userName;
     int m_balance = 0;
     bool m_canCheckIn = true;

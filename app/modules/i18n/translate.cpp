@@ -21,7 +21,7 @@ const Row kRows[] = {
     {u"English Translation", u"英文翻译", true},
     {u"New Chat", u"新对话", true},
     {u"Got message. Please wait... 😄", u"收到消息。正在生成图片，请稍后...", true},
-    {u"Inconsistent password", u"两次输入的密码不一致", true},
+    {u"Inconsistent password", u"密码不一致", true},
     {u"OpenApp", u"打开应用", true},
     {u"Open  the  Pandora's  magic  box.", u"打 开 潘 多 拉 的 魔 盒 。", true},
     {u"Next", u"下一步", true},

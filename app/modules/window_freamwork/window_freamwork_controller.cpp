@@ -158,6 +158,18 @@ SingleChatControllerInterface *WindowFreamworkController::makeController(const S
 
 SingleChatWindow *WindowFreamworkController::createWindowFromConfig(const SingleChatConfigPtr &config)
 {
+    // A removed window of this configuration still has its controller open (a reply or an
+    // image job may still be writing). It comes back instead of a second controller and
+    // recorder over the same history record, which would overwrite each other's messages.
+    for (qsizetype i = 0; i < m_removed.size(); ++i) {
+        SingleChatWindow *old = m_removed.at(i);
+        if (!old || old->controller()->isClosed() || old->controller()->config()->uniqueKey() != config->uniqueKey())
+            continue;
+        m_removed.removeAt(i);
+        m_chatWindowList->append(old);
+        switchChat(config);
+        return old;
+    }
     auto *window = new SingleChatWindow(makeController(config), config->uniqueKey(), this);
     m_chatWindowList->append(window);
     switchChat(config);

@@ -10,12 +10,14 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -157,6 +159,28 @@ Loaded load(const QString &dir, const QString &name, const QString &file, const 
     return out;
 }
 
+// Files owned by an open store of this process: a second store on one file would lose the
+// writes of one of them.
+std::mutex g_ownedMutex;
+QSet<QString> &ownedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+bool claimFile(const QString &file)
+{
+    std::lock_guard lock(g_ownedMutex);
+    if (ownedFiles().contains(file))
+        return false;
+    ownedFiles().insert(file);
+    return true;
+}
+void releaseFile(const QString &file)
+{
+    std::lock_guard lock(g_ownedMutex);
+    ownedFiles().remove(file);
+}
+
 // An object of the calling thread that outlives every store: resumptions are posted to it,
 // so they are not dropped when a store goes away.
 QObject *homeOfThisThread()
@@ -212,6 +236,7 @@ struct JsonStore::Private
     QString file;
     QString backup;
     QJsonObject data;
+    std::map<QString, Source> bound;
     std::unique_ptr<DiskWorker> worker;
 
     quint64 writeSeq = 0;   // bumped by every change
@@ -226,6 +251,28 @@ struct JsonStore::Private
     std::vector<std::pair<quint64, std::coroutine_handle<>>> waiters;
     int flushCount = 0;
     QString lastError;
+
+    // What the disk thread turns into the file's bytes: the plain values shared, each bound
+    // value as its owner's snapshot.
+    std::function<QByteArray()> snapshot() const
+    {
+        std::vector<std::pair<QString, Snapshot>> live;
+        live.reserve(bound.size());
+        for (const auto &[key, source] : bound)
+            live.emplace_back(key, source());
+        return [plain = data, live = std::move(live)] {
+            QJsonObject all = plain;
+            for (const auto &[key, value] : live)
+                all.insert(key, value());
+            return serialise(all);
+        };
+    }
+
+    void unbind(const QString &key)
+    {
+        if (bound.erase(key))
+            Q_EMIT q->unbound(key);
+    }
 
     void changed()
     {
@@ -275,9 +322,9 @@ struct JsonStore::Private
         lastStartMs = Clock::get().nowMs();
         ++flushCount;
         // The copy shares the data; serialising it on the worker costs the UI thread nothing.
-        worker->post([q = q, snapshot = data, seq = startedSeq, file = file, backup = backup] {
+        worker->post([q = q, bytes = snapshot(), seq = startedSeq, file = file, backup = backup] {
             QString error;
-            const bool ok = writeBoth(file, backup, serialise(snapshot), &error);
+            const bool ok = writeBoth(file, backup, bytes(), &error);
             QMetaObject::invokeMethod(q, [q, seq, ok, error] { q->d->finished(seq, ok, error); }, Qt::QueuedConnection);
         });
     }
@@ -330,13 +377,14 @@ JsonStore::~JsonStore()
 {
     d->cancelTimer();
     if (d->writeSeq != d->startedSeq) {
-        d->worker->post([snapshot = d->data, file = d->file, backup = d->backup, name = d->name] {
+        d->worker->post([bytes = d->snapshot(), file = d->file, backup = d->backup, name = d->name] {
             QString error;
-            if (!writeBoth(file, backup, serialise(snapshot), &error))
+            if (!writeBoth(file, backup, bytes(), &error))
                 qCWarning(lcStore).noquote() << "store" << name << "last flush failed:" << error;
         });
     }
     d->worker.reset(); // drains the queue
+    releaseFile(d->file);
     // Callers still awaiting flushed() are let go (everything is on disk now), not left hanging.
     d->releaseWaiters(true);
 }
@@ -362,8 +410,15 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
     auto d = std::make_unique<Private>();
     d->dir = dir;
     d->name = name;
-    d->file = QDir(dir).filePath(name + u".gs"_s);
-    d->backup = QDir(dir).filePath(name + u".bak"_s);
+    d->file = QDir::cleanPath(QDir(dir).absoluteFilePath(name + u".gs"_s));
+    d->backup = QDir::cleanPath(QDir(dir).absoluteFilePath(name + u".bak"_s));
+    if (!claimFile(d->file)) {
+        const QString message = u"The store %1 is already open"_s.arg(storeName);
+        qCWarning(lcStore).noquote() << message;
+        if (error)
+            *error = message;
+        co_return nullptr;
+    }
     d->worker = std::make_unique<DiskWorker>();
 
     LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup] {
@@ -372,6 +427,7 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
     const Loaded loaded = co_await loading;
 
     if (!loaded.error.isEmpty()) {
+        releaseFile(d->file);
         qCWarning(lcStore).noquote() << "store" << storeName << "could not be opened:" << loaded.error;
         if (error)
             *error = loaded.error;
@@ -390,28 +446,59 @@ QString JsonStore::name() const { return d->name; }
 QString JsonStore::filePath() const { return d->file; }
 QString JsonStore::backupPath() const { return d->backup; }
 
-QJsonValue JsonStore::read(const QString &key) const { return d->data.value(key); }
-bool JsonStore::contains(const QString &key) const { return d->data.contains(key); }
-QJsonObject JsonStore::all() const { return d->data; }
+QJsonValue JsonStore::read(const QString &key) const
+{
+    if (const auto it = d->bound.find(key); it != d->bound.end())
+        return it->second()();
+    return d->data.value(key);
+}
+bool JsonStore::contains(const QString &key) const { return d->bound.count(key) || d->data.contains(key); }
+QJsonObject JsonStore::all() const
+{
+    QJsonObject out = d->data;
+    for (const auto &[key, source] : d->bound)
+        out.insert(key, source()());
+    return out;
+}
 
 void JsonStore::write(const QString &key, const QJsonValue &value)
 {
+    d->unbind(key);
     d->data.insert(key, value);
     d->changed();
 }
 
 void JsonStore::remove(const QString &key)
 {
-    if (!d->data.contains(key))
+    if (!contains(key))
         return;
+    d->unbind(key);
     d->data.remove(key);
     d->changed();
 }
 
 void JsonStore::erase()
 {
+    const auto keys = d->bound;
+    for (const auto &[key, source] : keys)
+        d->unbind(key);
     d->data = QJsonObject();
     d->changed();
+}
+
+void JsonStore::bind(const QString &key, Source source)
+{
+    d->data.remove(key);
+    d->bound[key] = std::move(source);
+    d->changed();
+}
+
+bool JsonStore::isBound(const QString &key) const { return d->bound.count(key) > 0; }
+
+void JsonStore::touch(const QString &key)
+{
+    if (d->bound.count(key))
+        d->changed();
 }
 
 QCoro::Task<> JsonStore::flushed()

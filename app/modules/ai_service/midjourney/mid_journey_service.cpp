@@ -146,8 +146,8 @@ void MidJourneyService::startReply(MJSingleChatController *controller, const par
         controller->updateMessageState(failMessageId, MessageState::error, refusalText(response));
         return;
     }
-    const int row = controller->createAnswer(imgUrls);
-    const QString answerId = controller->message()->at(row).value(msgkey::id);
+    // The reply goes to its question's session, also when "New Chat" came meanwhile.
+    const QString answerId = controller->createAnswerFor(failMessageId, imgUrls);
     const QString jobId = jobIdOf(response.result);
     controller->lastTextListenCallback(answerId, firstText, imgUrls, jobId);
     if (jobId.isEmpty()) {

@@ -210,14 +210,32 @@ bool MJSingleChatController::replaceById(const QString &id, const std::function<
     return false;
 }
 
-int MJSingleChatController::createAnswer(const QString &imgUrls)
+namespace {
+MessageMap emptyAnswer(const QString &imgUrls)
 {
     MessageMap m;
     m.insert(msgkey::id, newMessageId());
     m.insert(msgkey::role, QStringLiteral("assistant"));
     m.insert(msgkey::content, QString());
     m.insert(msgkey::imgUrls, imgUrls);
-    return message()->append(m);
+    return m;
+}
+} // namespace
+
+int MJSingleChatController::createAnswer(const QString &imgUrls) { return message()->append(emptyAnswer(imgUrls)); }
+
+QString MJSingleChatController::createAnswerFor(const QString &questionId, const QString &imgUrls)
+{
+    const MessageMap answer = emptyAnswer(imgUrls);
+    if (message()->indexOfId(questionId) < 0) {
+        if (auto pos = histroyMessage()->find(questionId); pos.isValid()) {
+            pos.message = int(histroyMessage()->at(pos.session).size());
+            histroyMessage()->insertMessage(pos, answer);
+            return answer.value(msgkey::id);
+        }
+    }
+    message()->append(answer);
+    return answer.value(msgkey::id);
 }
 
 void MJSingleChatController::lastTextListenCallback(const QString &answerId, const QString &text,

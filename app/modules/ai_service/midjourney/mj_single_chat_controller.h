@@ -45,6 +45,10 @@ public:
 
     // Appends an empty assistant reply carrying imgUrls; returns its row.
     int createAnswer(const QString &imgUrls);
+    // Puts an empty assistant reply at the end of the session that holds the question (the
+    // current one or an archived one, after "New Chat"); the current session when the question
+    // is gone. Returns the reply's id.
+    QString createAnswerFor(const QString &questionId, const QString &imgUrls);
     // Puts the reply text in place of the reply with this id, wherever it is now.
     void lastTextListenCallback(const QString &answerId, const QString &text, const QString &imgUrls,
                                 const QString &msgObjectId);

@@ -54,8 +54,12 @@ void ChatReplyStream::start(QNetworkAccessManager *nam, const QNetworkRequest &r
     connect(m_cancel, &ChatCancelToken::cancelled, this, &ChatReplyStream::onCancelled);
     m_onCode209 = std::move(onCode209);
     ChatSseParser::Sink sink;
-    sink.event = [this](ChatCTResponseSSE &&e) { Q_EMIT event(e); };
+    sink.event = [this](ChatCTResponseSSE &&e) {
+        m_receiveTimer->stop();
+        Q_EMIT event(e);
+    };
     sink.codeObject = [this](int code, const QString &body) {
+        m_receiveTimer->stop();
         m_codeSeen = true;
         if (code == 141) {
             Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Server, body, {}});
@@ -91,8 +95,11 @@ void ChatReplyStream::onHeaders()
     if (!status.isValid())
         return;
     m_begun = true;
-    m_connectTimer->stop();
-    m_receiveTimer->stop();
+    // Headers alone are no reply: the 180 s to the first data line keep running.
+    if (m_connectTimer->isActive()) {
+        m_connectTimer->stop();
+        m_receiveTimer->start(ChatGPTSEEAPI::kReceiveTimeoutMs);
+    }
     m_status = status.toInt();
     qCDebug(lcNet) << "chat reply status" << m_status
                    << m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();

@@ -120,20 +120,24 @@ void GPTSingleChatController::updateMessageState(const QString &userMessageId, c
 
 void GPTSingleChatController::lastTextListenCallback(const QString &answerId, const QString &text)
 {
-    auto grown = [&](const MessageMap &old) {
-        MessageMap m;
-        m.insert(msgkey::id, old.value(msgkey::id));
+    // The answer becomes {id, role, content + text}. Its text is taken out and grown in place,
+    // so a piece costs the piece and not the answer so far.
+    auto grow = [&text](MessageMap &m) {
+        QString content = m.take(msgkey::content);
+        content.append(text);
+        const QString id = m.value(msgkey::id);
+        m.clear();
+        m.insert(msgkey::id, id);
         m.insert(msgkey::role, QStringLiteral("assistant"));
-        m.insert(msgkey::content, old.value(msgkey::content) + text);
-        return m;
+        m.insert(msgkey::content, std::move(content));
     };
     if (int i = message()->indexOfId(answerId); i >= 0) {
-        message()->replace(i, grown(message()->at(i)));
+        message()->update(i, grow);
         return;
     }
     // After "New Chat" the rest of the reply goes into the archived copy.
     if (auto pos = histroyMessage()->find(answerId); pos.isValid()) {
-        histroyMessage()->replaceMessage(pos, grown(histroyMessage()->at(pos.session).at(pos.message)));
+        histroyMessage()->updateMessage(pos, grow);
         return;
     }
     qCDebug(lcApp) << "text chat: the answer of a streaming reply is gone; piece dropped";

@@ -11,6 +11,7 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include <functional>
 #include <memory>
 
 namespace tolven::store {
@@ -30,7 +31,8 @@ public:
     // decode is replaced by the backup's content (its bytes kept as "<name>.gs.damaged");
     // both damaged gives an empty object. The
     // content so obtained is flushed at once. Returns nullptr with *error set when the name
-    // is invalid or the folder cannot be used.
+    // is invalid, the folder cannot be used, or another store of this process has the file
+    // open (one file, one writer).
     static QCoro::Task<JsonStore *> open(const QString &dir, const QString &name, QString *error = nullptr);
 
     QString name() const;
@@ -45,6 +47,19 @@ public:
     // Removes every key (the file then holds {}).
     void erase();
 
+    // A key whose value its owner keeps outside the store, in a form that is cheap to change
+    // (shared lists, say), so a small change does not copy or convert the whole value. When a
+    // flush starts the store calls the source on this thread; it must be cheap (shared copies)
+    // and returns what the disk thread calls to get the value as JSON. read(), contains() and
+    // all() see the value too (converted on the spot). write(), remove() and erase() of the
+    // key end the binding (unbound() tells the owner).
+    using Snapshot = std::function<QJsonValue()>;
+    using Source = std::function<Snapshot()>;
+    void bind(const QString &key, Source source);
+    bool isBound(const QString &key) const;
+    // The bound value of key changed: it goes to disk with the next flush.
+    void touch(const QString &key);
+
     // Completes when everything written so far is on disk (or its flush failed: see
     // lastError()). Starts a pending flush at once instead of waiting for the spacing.
     QCoro::Task<> flushed();
@@ -56,6 +71,8 @@ public:
 Q_SIGNALS:
     // A flush has ended; ok is false when a file could not be written.
     void flushFinished(bool ok);
+    // The binding of key ended (see bind()).
+    void unbound(const QString &key);
 
 private:
     struct Private;
