@@ -1,0 +1,91 @@
+#include "pages/discover_layout.h"
+
+#include <QVariantMap>
+#include <cmath>
+#include <tolven/core/log.h>
+
+namespace tolven {
+
+namespace discover {
+
+QList<DiscoverSection> sections(const QVariantList &rows)
+{
+    QList<DiscoverSection> out;
+    qsizetype ungrouped = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariant &row = rows.at(i);
+        if (row.typeId() != QMetaType::QVariantMap) {
+            qCWarning(lcApp) << "discover: row" << i << "is not a map; skipped";
+            continue;
+        }
+        const QVariant group = row.toMap().value(QStringLiteral("group"));
+        if (group.typeId() != QMetaType::QString) {
+            if (ungrouped < 0) {
+                ungrouped = out.size();
+                out.append({QString(), false, {}});
+            }
+            out[ungrouped].rows.append(row);
+            continue;
+        }
+        const QString name = group.toString();
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const DiscoverSection &s) { return s.captioned && s.group == name; });
+        if (it == out.end())
+            out.append({name, true, {row}});
+        else
+            it->rows.append(row);
+    }
+    return out;
+}
+
+double cardWidth(double width)
+{
+    const double step = kMinCardWidth + kGap;
+    const double n = std::floor(width / step);
+    if (n < 1)
+        return width;
+    return kMinCardWidth + (std::fmod(width, step) + kGap) / n;
+}
+
+} // namespace discover
+
+DiscoverSectionModel::DiscoverSectionModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int DiscoverSectionModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_sections.size());
+}
+
+QVariant DiscoverSectionModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const DiscoverSection &s = m_sections.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case GroupRole:
+        return s.group;
+    case CaptionedRole:
+        return s.captioned;
+    case RowsRole:
+        return s.rows;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DiscoverSectionModel::roleNames() const
+{
+    return {{GroupRole, "group"}, {CaptionedRole, "captioned"}, {RowsRole, "rows"}};
+}
+
+void DiscoverSectionModel::setRows(const QVariantList &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_sections = discover::sections(rows);
+    endResetModel();
+    Q_EMIT rowsChanged();
+}
+
+} // namespace tolven
