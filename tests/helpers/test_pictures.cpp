@@ -1,3 +1,4 @@
+#include "test_dialogs.h"
 #include "test_env.h"
 
 #include <helper/file_dialogs.h>
@@ -75,28 +76,6 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
-class FakeDialogs : public FileDialogs
-{
-public:
-    QString answer; // what the user picks; empty: cancels
-    QStringList titles;
-    QStringList suffixes;
-    QString proposed;
-
-    QCoro::Task<QString> openFile(QString title, QStringList s) override
-    {
-        titles << title;
-        suffixes = s;
-        co_return answer;
-    }
-    QCoro::Task<QString> saveFile(QString title, QString proposedName) override
-    {
-        titles << title;
-        proposed = proposedName;
-        co_return answer;
-    }
-};
-
 QStringList kinds()
 {
     QStringList out;
@@ -125,7 +104,7 @@ private Q_SLOTS:
         m_target = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", m_tmp->path().toLocal8Bit()); // the cache's temporary folder
         m_env = std::make_unique<test::TestEnv>(true);
-        m_dialogs = std::make_unique<FakeDialogs>();
+        m_dialogs = std::make_unique<test::FakeDialogs>();
         FileDialogs::install(m_dialogs.get());
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
         Toast::instance().dismiss();
@@ -388,7 +367,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     std::unique_ptr<QTemporaryDir> m_target;
     std::unique_ptr<test::TestEnv> m_env;
-    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
 };
 
 QTEST_MAIN(TestPictures)

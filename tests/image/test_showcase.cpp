@@ -5,6 +5,10 @@
 #include "image_test_util.h"
 
 #include "helper/http.h"
+#include "helper/pictures.h"
+#include "helper/toast.h"
+#include "modules/i18n/translate.h"
+#include "test_dialogs.h"
 #include "modules/favorite/favorite_controller.h"
 #include "modules/showcase/masonry_layout.h"
 #include "modules/showcase/showcase_controller.h"
@@ -13,6 +17,7 @@
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
 
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 using namespace tolven;
@@ -267,6 +272,34 @@ private Q_SLOTS:
             QVERIFY(waitSettled(c));
         QCOMPARE(pagesOf(asked), pages);
         QCOMPARE(grid.rowCount(), c.listOf(type)->count());
+    }
+
+    // A gallery item's picture, saved where the dialog says: the stack's own bytes.
+    void savesTheStacksPicture()
+    {
+        ShowcaseController c;
+        QVERIFY(c.loadNextPage("Top"));
+        QVERIFY(waitSettled(c));
+        const QUrl url(c.topList()->at(0).url);
+        QCOMPARE(url.scheme(), QStringLiteral("http"));
+        std::unique_ptr<QNetworkReply> direct(m_nam.get(QNetworkRequest(url)));
+        QVERIFY(QTest::qWaitFor([&] { return direct->isFinished(); }, 20000));
+        const QByteArray bytes = direct->readAll();
+        QVERIFY(bytes.startsWith("\x89PNG"));
+
+        FakeDialogs dialogs;
+        QTemporaryDir target;
+        dialogs.answer = target.filePath("saved.png");
+        FileDialogs::install(&dialogs);
+        Toast::instance().clearHistory();
+        i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+        const bool done = runToEnd(saveImage(url));
+        FileDialogs::install(nullptr);
+        QVERIFY(done);
+        QFile saved(dialogs.answer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), bytes);
+        QCOMPARE(Toast::instance().texts("success"), QStringList{"Saved"});
     }
 };
 
