@@ -20,6 +20,18 @@ QStringList pictureSuffixes()
 {
     return {u"bmp"_s, u"gif"_s, u"jpeg"_s, u"jpg"_s, u"png"_s};
 }
+
+// Pictures come from the web only. Qt's network access also reads file:, qrc: and data:
+// addresses, which would hand local files to a save dialog or the share sheet.
+bool refused(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if ((scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty())
+        return false;
+    qCWarning(lcApp).noquote() << "picture address refused, scheme:" << (scheme.isEmpty() ? u"(none)"_s : scheme);
+    Toast::instance().showError(u"Invalid picture address"_s);
+    return true;
+}
 } // namespace
 
 QCoro::Task<std::optional<QByteArray>> pickImage()
@@ -42,6 +54,8 @@ QCoro::Task<> saveImage(QUrl url)
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
     co_return; // no photo-library saver in this build
 #else
+    if (refused(url))
+        co_return;
     Toast &toast = Toast::instance();
     toast.showLoading();
     const ImageCache::Entry cached = co_await ImageCache::instance().fetch(url);
@@ -72,6 +86,8 @@ QCoro::Task<> saveImage(QUrl url)
 
 QCoro::Task<> share(QUrl url)
 {
+    if (refused(url))
+        co_return;
     const ImageCache::Entry cached = co_await ImageCache::instance().fetch(url);
     if (!cached.ok()) {
         Toast::instance().showError(cached.error);

@@ -1,3 +1,4 @@
+#include "test_dialogs.h"
 #include "test_env.h"
 
 #include <helper/file_dialogs.h>
@@ -75,28 +76,6 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
-class FakeDialogs : public FileDialogs
-{
-public:
-    QString answer; // what the user picks; empty: cancels
-    QStringList titles;
-    QStringList suffixes;
-    QString proposed;
-
-    QCoro::Task<QString> openFile(QString title, QStringList s) override
-    {
-        titles << title;
-        suffixes = s;
-        co_return answer;
-    }
-    QCoro::Task<QString> saveFile(QString title, QString proposedName) override
-    {
-        titles << title;
-        proposed = proposedName;
-        co_return answer;
-    }
-};
-
 QStringList kinds()
 {
     QStringList out;
@@ -125,7 +104,7 @@ private Q_SLOTS:
         m_target = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", m_tmp->path().toLocal8Bit()); // the cache's temporary folder
         m_env = std::make_unique<test::TestEnv>(true);
-        m_dialogs = std::make_unique<FakeDialogs>();
+        m_dialogs = std::make_unique<test::FakeDialogs>();
         FileDialogs::install(m_dialogs.get());
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
         Toast::instance().dismiss();
@@ -156,7 +135,8 @@ private Q_SLOTS:
         QTest::newRow("write fails") << "/picture.png" << "no folder" << QStringList{"loading", "error"} << true;
         QTest::newRow("not found") << "/gone.png" << "target" << fetchFailed << false;
         QTest::newRow("refused") << "refused" << "target" << fetchFailed << false;
-        QTest::newRow("no address") << "" << "target" << fetchFailed << false;
+        QTest::newRow("no address") << "" << "target" << QStringList{"error"} << false;
+        QTest::newRow("target is a folder") << "/picture.png" << "folder" << QStringList{"loading", "error"} << true;
     }
 
     void saveImage()
@@ -174,6 +154,8 @@ private Q_SLOTS:
             m_dialogs->answer = target;
         else if (answer == "no folder")
             m_dialogs->answer = QDir(m_target->path()).filePath("missing/saved.png");
+        else if (answer == "folder")
+            m_dialogs->answer = m_target->path();
 
         QCoro::waitFor(tolven::saveImage(url));
 
@@ -196,6 +178,52 @@ private Q_SLOTS:
         }
         if (toasts.last() == "error")
             QVERIFY(!Toast::instance().texts("error").first().isEmpty());
+    }
+
+    // Only web addresses are fetched: anything else is neither read (no request, nothing in
+    // the cache) nor saved nor shared, and says so.
+    void refusedAddresses_data()
+    {
+        QTest::addColumn<QString>("address"); // %port: the picture server, %file: a local picture
+        QTest::newRow("file") << "%file";
+        QTest::newRow("qrc") << "qrc:/Tolven/assets/images/logo.png";
+        QTest::newRow("data") << ("data:image/png;base64," + QString::fromLatin1(pngBytes().toBase64()));
+        QTest::newRow("relative") << "picture.png";
+        QTest::newRow("rooted path") << "/picture.png";
+        QTest::newRow("ftp") << "ftp://127.0.0.1:%port/picture.png";
+        QTest::newRow("http without host") << "http:/picture.png";
+    }
+
+    void refusedAddresses()
+    {
+        QFETCH(QString, address);
+        PictureServer server;
+        const QString local = QDir(m_target->path()).filePath("local.png");
+        {
+            QFile f(local);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(server.picture);
+        }
+        QVERIFY(QFile::exists(":/Tolven/assets/images/logo.png")); // a real resource
+        address.replace("%port", QString::number(server.serverPort()));
+        address.replace("%file", QUrl::fromLocalFile(local).toString());
+        const QUrl url(address);
+        const QString target = QDir(m_target->path()).filePath("saved.png");
+        m_dialogs->answer = target;
+        QGuiApplication::clipboard()->setText("before");
+
+        QCoro::waitFor(tolven::saveImage(url));
+        QCoro::waitFor(tolven::share(url));
+
+        QCOMPARE(kinds(), (QStringList{"error", "error"})); // no spinner left behind
+        QVERIFY(m_dialogs->titles.isEmpty());
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(server.requests, 0);
+        const QString cache = QDir(m_tmp->path()).filePath("Tolven/imageCache");
+        const QStringList cached = QDir(cache).entryList({"*.png", "*.jpg", "*.gif", "*.bmp", "*.webp"}, QDir::Files);
+        QVERIFY2(cached.isEmpty(), qPrintable(cached.join(", ")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->urls().isEmpty());
     }
 
     void savedTextIsLookedUp()
@@ -366,7 +394,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     std::unique_ptr<QTemporaryDir> m_target;
     std::unique_ptr<test::TestEnv> m_env;
-    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
 };
 
 QTEST_MAIN(TestPictures)

@@ -4,7 +4,9 @@
 #include "chat_test_util.h"
 #include "image_test_util.h"
 
+#include "modules/ai_service/midjourney/mj_reply.h"
 #include "modules/favorite/favorite_controller.h"
+#include "modules/favorite/favorite_makers.h"
 
 #include <tolven/core/log.h>
 
@@ -249,6 +251,65 @@ private Q_SLOTS:
         const QJsonArray stored = m_store->read(FavoriteController::kStoreKey).toArray();
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(1), QJsonValue(QStringLiteral("garbage")));
+    }
+
+    // What each place that makes a favourite puts into it, and that the controller keeps the
+    // made record as it is and finds it again by a record made anew.
+    void makers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QVariantMap>("element");
+        QVariantMap item{{"id", "s9"},   {"prompt", "a red castle"}, {"url", "http://h/c.png"},
+                         {"isFav", false}, {"type", "Hot"},          {"params", "--ar 1:1"}};
+        QTest::newRow("gallery tile") << "showcase" << "s9" << "Showcase" << "#Prompt" << item;
+        QTest::newRow("image reply") << "image reply" << "m1" << "Drawing" << "#AI Reply"
+                                     << QVariantMap{{"id", "m1"}, {"prompt", "A cute cat"}, {"url", "http://h/p.png"}};
+        QTest::newRow("reply without picture") << "text reply" << "m2" << "Chat" << "#AI Reply"
+                                               << QVariantMap{{"id", "m2"}, {"prompt", "Just words."}, {"url", ""}};
+        QTest::newRow("user message") << "prompt" << "m3" << "Chat" << "#Prompt"
+                                      << QVariantMap{{"id", "m3"}, {"prompt", "Hello"}};
+    }
+
+    void makers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, id);
+        QFETCH(QString, from);
+        QFETCH(QString, tag);
+        QFETCH(QVariantMap, element);
+        FavoriteMakers makers;
+        const auto make = [&] {
+            if (kind == "showcase")
+                return makers.showcaseFavorite(Showcase::fromJson(element), from, tag);
+            if (kind == "image reply") {
+                QVariantMap job{{"objectId", "J1"}, {"prompt", "A cute cat"}, {"process", 100},
+                                {"image", "http://h/p.png"}, {"imgCount", 4}, {"width", 512}, {"height", 512}};
+                return makers.replyFavorite(id, mj::buildReply(mj::JobFields::fromObject(job, "K1")), from);
+            }
+            if (kind == "text reply")
+                return makers.replyFavorite(id, "Just words.", from);
+            return makers.promptFavorite(id, "Hello", from);
+        };
+        const QVariantMap made = make();
+        QCOMPARE(made.value("id").toString(), id);
+        QCOMPARE(made.value("from").toString(), from);
+        QCOMPARE(made.value("tag").toString(), tag);
+        QCOMPARE(made.value("element").toMap(), element);
+        QCOMPARE(made.value("time").toLongLong(), clock()->nowMs());
+
+        FavoriteController c(m_store.get());
+        c.addFav2(made);
+        QCOMPARE(c.favoriteList()->get(0), made);
+        const QModelIndex row = c.favoriteList()->index(0);
+        QCOMPARE(row.data(FavoriteListModel::HasImgRole).toBool(), !element.value("url").toString().isEmpty());
+        QCOMPARE(row.data(FavoriteListModel::ContentRole), element.value("prompt"));
+        clock()->advance(5000);
+        c.deleteFav(make()); // made anew, later: the same favourite by its id
+        QVERIFY(!c.checkFav(id));
+        QCOMPARE(c.getFavCnt(), 0);
     }
 };
 

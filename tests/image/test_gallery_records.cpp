@@ -2,7 +2,11 @@
 
 #include "modules/showcase/showcase.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
+
+extern void qml_register_types_Tolven();
 
 using namespace tolven;
 
@@ -68,6 +72,36 @@ private Q_SLOTS:
         const Showcase back = Showcase::fromJson(json);
         QCOMPARE(back.toJson(), json);
         QCOMPARE(Showcase::fromJson({}).toJson().value("isFav").toBool(), false);
+    }
+
+    // QML rebuilds an item from a favourite's element, reads it as a typed value and hands it
+    // back for the favourite of the detail page.
+    void itemsInQml()
+    {
+        qml_register_types_Tolven();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\n"
+                          "import Tolven\n"
+                          "QtObject {\n"
+                          "  property var item: FavoriteMakers.showcaseFromJson({id: 's1', prompt: 'castle',\n"
+                          "      url: 'http://h/c.png', isFav: true, type: 'Top', extra: 1})\n"
+                          "  property string prompt: item.prompt\n"
+                          "  property string params: item.params\n"
+                          "  property bool isFav: item.isFav\n"
+                          "  property var stored: FavoriteMakers.showcaseFavorite(item, 'Drawing', '#AI Reply')\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> o(component.create());
+        QVERIFY2(o, qPrintable(component.errorString()));
+        QCOMPARE(o->property("prompt").toString(), QStringLiteral("castle"));
+        QCOMPARE(o->property("params").toString(), QString());
+        QCOMPARE(o->property("isFav").toBool(), true);
+        const QVariantMap stored = o->property("stored").toMap();
+        QCOMPARE(stored.value("id").toString(), QStringLiteral("s1"));
+        QCOMPARE(stored.value("from").toString(), QStringLiteral("Drawing"));
+        QCOMPARE(stored.value("element").toMap().keys(), (QStringList{"id", "isFav", "params", "prompt", "type", "url"}));
     }
 };
 

@@ -5,13 +5,19 @@
 #include "image_test_util.h"
 
 #include "helper/http.h"
+#include "helper/pictures.h"
+#include "helper/toast.h"
+#include "modules/i18n/translate.h"
+#include "test_dialogs.h"
 #include "modules/favorite/favorite_controller.h"
+#include "modules/showcase/masonry_layout.h"
 #include "modules/showcase/showcase_controller.h"
 #include "services/service_registry.h"
 
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
 
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 using namespace tolven;
@@ -45,6 +51,13 @@ class ShowcaseTest : public QObject
     bool waitSettled(ShowcaseController &c)
     {
         return QTest::qWaitFor([&] { return settled(c); }, 20000);
+    }
+    static QList<int> pagesOf(const QSignalSpy &asked)
+    {
+        QList<int> out;
+        for (const auto &args : asked)
+            out << args.at(1).toInt();
+        return out;
     }
 
 private Q_SLOTS:
@@ -160,12 +173,17 @@ private Q_SLOTS:
     void failedPageAskedAgain()
     {
         ShowcaseController c;
+        QSignalSpy asked(&c, &ShowcaseController::pageRequested);
         c.setParseClient(m_offline.get());
         c.loadNextPage("Rising");
         QVERIFY(waitSettled(c));
         QVERIFY(c.risingLoaded());
         QCOMPARE(c.risingList()->count(), 0);
         QCOMPARE(c.risingList()->nextPage(), 1);
+        QVERIFY(c.risingList()->hasFailed());
+        // An empty view does not keep asking a failing server.
+        QVERIFY(!c.fillView("Rising", 0, 1200));
+        QCOMPARE(pagesOf(asked), QList<int>{1});
 
         c.setParseClient(nullptr);
         c.loadNextPage("Rising");
@@ -189,6 +207,99 @@ private Q_SLOTS:
         QVERIFY(waitSettled(c));
         QCOMPARE(idsOf(c.hotList()), m_ids.value("Hot").mid(0, 40));
         QCOMPARE(c.hotList()->nextPage(), 3);
+    }
+
+    // The grid reaches its end again and again, also while a page is on its way: each type
+    // asks for each of its pages once, and stops after the first page short of 20 rows.
+    void pagingToTheEnd_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("Hot: 20, 20, 5") << "Hot" << QList<int>{1, 2, 3};
+        QTest::newRow("New: exactly one full page") << "New" << QList<int>{1, 2};
+        QTest::newRow("Top: 5") << "Top" << QList<int>{1};
+    }
+
+    void pagingToTheEnd()
+    {
+        QFETCH(QString, type);
+        QFETCH(QList<int>, pages);
+        ShowcaseController c;
+        QSignalSpy asked(&c, &ShowcaseController::pageRequested);
+        ShowcaseListModel *list = c.listOf(type);
+        QVERIFY(c.loadNextPage(type)); // the tab view's first page
+        for (int end = 0; end < 5; ++end) {
+            c.loadNextPage(type); // the end reached while the page is on its way
+            QVERIFY(waitSettled(c));
+            c.loadNextPage(type);
+        }
+        QVERIFY(waitSettled(c));
+        QCOMPARE(pagesOf(asked), pages);
+        QCOMPARE(idsOf(list), m_ids.value(type));
+        QVERIFY(!list->hasMore());
+        QVERIFY(!c.loadNextPage(type));
+    }
+
+    // A grid no taller than its view cannot be scrolled to its end: it asks for the next page
+    // at once, until it is taller or no more can come. 1200 px wide, pictures not loaded yet
+    // (square tiles): 20 tiles end at 963 px, 40 at 1910 px.
+    void shortGridAsksAtOnce_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qreal>("viewHeight");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("Hot, view shorter than page 1") << "Hot" << 900.0 << QList<int>{1};
+        QTest::newRow("Hot, tall view") << "Hot" << 2000.0 << QList<int>{1, 2, 3};
+        QTest::newRow("New, tall view") << "New" << 2000.0 << QList<int>{1, 2};
+        QTest::newRow("Top, tall view") << "Top" << 2000.0 << QList<int>{1};
+    }
+
+    void shortGridAsksAtOnce()
+    {
+        QFETCH(QString, type);
+        QFETCH(qreal, viewHeight);
+        QFETCH(QList<int>, pages);
+        ShowcaseController c;
+        MasonryModel grid;
+        grid.setWidth(1200);
+        grid.setSourceModel(c.listOf(type));
+        QSignalSpy asked(&c, &ShowcaseController::pageRequested);
+        QVERIFY(!c.fillView(type, 0, viewHeight)); // the first page is the tab view's own
+        QVERIFY(c.loadNextPage(type));
+        QVERIFY(!c.fillView(type, 0, viewHeight)); // nothing while a page is on its way
+        QVERIFY(waitSettled(c));
+        while (c.fillView(type, grid.contentHeight(), viewHeight))
+            QVERIFY(waitSettled(c));
+        QCOMPARE(pagesOf(asked), pages);
+        QCOMPARE(grid.rowCount(), c.listOf(type)->count());
+    }
+
+    // A gallery item's picture, saved where the dialog says: the stack's own bytes.
+    void savesTheStacksPicture()
+    {
+        ShowcaseController c;
+        QVERIFY(c.loadNextPage("Top"));
+        QVERIFY(waitSettled(c));
+        const QUrl url(c.topList()->at(0).url);
+        QCOMPARE(url.scheme(), QStringLiteral("http"));
+        std::unique_ptr<QNetworkReply> direct(m_nam.get(QNetworkRequest(url)));
+        QVERIFY(QTest::qWaitFor([&] { return direct->isFinished(); }, 20000));
+        const QByteArray bytes = direct->readAll();
+        QVERIFY(bytes.startsWith("\x89PNG"));
+
+        FakeDialogs dialogs;
+        QTemporaryDir target;
+        dialogs.answer = target.filePath("saved.png");
+        FileDialogs::install(&dialogs);
+        Toast::instance().clearHistory();
+        i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+        const bool done = runToEnd(saveImage(url));
+        FileDialogs::install(nullptr);
+        QVERIFY(done);
+        QFile saved(dialogs.answer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), bytes);
+        QCOMPARE(Toast::instance().texts("success"), QStringList{"Saved"});
     }
 };
 

@@ -2,14 +2,25 @@
 // One item of the image gallery: a picture with its prompt and parameters, of one of the
 // types "Hot", "Rising", "New", "Top".
 
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace tolven {
 
 struct Showcase
 {
+    Q_GADGET
+    QML_VALUE_TYPE(showcase)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString prompt MEMBER prompt)
+    Q_PROPERTY(QString params MEMBER params)
+    Q_PROPERTY(QString url MEMBER url)
+    Q_PROPERTY(bool isFav MEMBER isFav)
+    Q_PROPERTY(QString type MEMBER type)
+public:
     QString id;
     QString prompt;
     QString params;
@@ -24,7 +35,7 @@ struct Showcase
     static std::optional<Showcase> fromRow(const QVariantMap &row, QString *why = nullptr);
     // "id", "prompt", "url", "isFav", "type", "params": also what a favourite of the item
     // keeps as its element.
-    QVariantMap toJson() const;
+    Q_INVOKABLE QVariantMap toJson() const;
 };
 
 } // namespace tolven

@@ -40,6 +40,8 @@ QVariant ShowcaseListModel::data(const QModelIndex &index, int role) const
         return s.type;
     case ShowcaseRole:
         return s.toJson();
+    case ItemRole:
+        return QVariant::fromValue(s);
     default:
         return {};
     }
@@ -48,7 +50,8 @@ QVariant ShowcaseListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ShowcaseListModel::roleNames() const
 {
     return {{IdRole, "id"},   {PromptRole, "prompt"}, {ParamsRole, "params"},     {UrlRole, "url"},
-            {IsFavRole, "isFav"}, {TypeRole, "type"}, {ShowcaseRole, "showcase"}};
+            {IsFavRole, "isFav"}, {TypeRole, "type"}, {ShowcaseRole, "showcase"},
+            {ItemRole, "item"}};
 }
 
 QVariantMap ShowcaseListModel::get(int row) const
@@ -56,13 +59,15 @@ QVariantMap ShowcaseListModel::get(int row) const
     return row >= 0 && row < count() ? m_items.at(row).toJson() : QVariantMap();
 }
 
+Showcase ShowcaseListModel::itemAt(int row) const { return row >= 0 && row < count() ? m_items.at(row) : Showcase(); }
+
 void ShowcaseListModel::setFav(int row, bool isFav)
 {
     if (row < 0 || row >= count() || m_items.at(row).isFav == isFav)
         return;
     m_items[row].isFav = isFav;
     const QModelIndex i = index(row);
-    Q_EMIT dataChanged(i, i, {IsFavRole, ShowcaseRole});
+    Q_EMIT dataChanged(i, i, {IsFavRole, ShowcaseRole, ItemRole});
 }
 
 void ShowcaseListModel::append(const QList<Showcase> &items)
@@ -88,6 +93,7 @@ void ShowcaseListModel::setAnswered(bool success, int page, int rows)
 {
     m_loading = false;
     m_loaded = true;
+    m_failed = !success;
     if (success) {
         m_nextPage = page + 1;
         m_hasMore = rows >= ShowcaseController::kPageSize;
@@ -131,10 +137,21 @@ ShowcaseListModel *ShowcaseController::listOf(const QString &type) const
 
 void ShowcaseController::getShowcaseList(const QString &type, int page) { getShowcaseListTask(type, page); }
 
-void ShowcaseController::loadNextPage(const QString &type)
+bool ShowcaseController::loadNextPage(const QString &type)
 {
-    if (ShowcaseListModel *list = listOf(type))
-        getShowcaseListTask(type, list->nextPage());
+    ShowcaseListModel *list = listOf(type);
+    if (!list || list->isLoading() || !list->hasMore())
+        return false;
+    getShowcaseListTask(type, list->nextPage());
+    return true;
+}
+
+bool ShowcaseController::fillView(const QString &type, qreal contentHeight, qreal viewHeight)
+{
+    ShowcaseListModel *list = listOf(type);
+    if (!list || !list->isLoaded() || list->hasFailed() || viewHeight <= 0 || contentHeight > viewHeight)
+        return false;
+    return loadNextPage(type);
 }
 
 QCoro::Task<> ShowcaseController::getShowcaseListTask(QString type, int page)
@@ -150,6 +167,7 @@ QCoro::Task<> ShowcaseController::getShowcaseListTask(QString type, int page)
     page = qMax(1, page);
     QPointer<ShowcaseController> self(this);
     list->setLoading(true);
+    Q_EMIT pageRequested(type, page);
 
     parse::ParseQuery query(u"ShowCase"_s, m_client.data());
     query.whereEqualTo(u"type"_s, type);

@@ -29,6 +29,7 @@ class ShowcaseListModel : public QAbstractListModel
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY stateChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY stateChanged)
     Q_PROPERTY(int nextPage READ nextPage NOTIFY stateChanged)
+    Q_PROPERTY(bool failed READ hasFailed NOTIFY stateChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -38,6 +39,7 @@ public:
         IsFavRole,
         TypeRole,
         ShowcaseRole, // the JSON form
+        ItemRole,     // the item as a typed value
     };
     Q_ENUM(Role)
 
@@ -52,6 +54,8 @@ public:
     const QList<Showcase> &items() const { return m_items; }
     const Showcase &at(int row) const { return m_items.at(row); }
     Q_INVOKABLE QVariantMap get(int row) const;
+    // The row's item as a typed value (the detail page's item); empty for another row.
+    Q_INVOKABLE tolven::Showcase itemAt(int row) const;
     // The gallery pages mark and unmark an item once it is loaded.
     Q_INVOKABLE void setFav(int row, bool isFav);
 
@@ -59,10 +63,12 @@ public:
     bool isLoading() const { return m_loading; }
     // An answer for this type has arrived, successful or not; never turns false again.
     bool isLoaded() const { return m_loaded; }
-    // The last page held a full 20 rows, so a further one may exist.
+    // No page has come back short of 20 rows yet, so a further one may exist.
     bool hasMore() const { return m_hasMore; }
     // The page the next loadNextPage asks for; it advances only on success.
     int nextPage() const { return m_nextPage; }
+    // The latest answer was a failure: the same page may be asked again, but not unasked.
+    bool hasFailed() const { return m_failed; }
 
     void append(const QList<Showcase> &items);
     void setLoading(bool on);
@@ -78,6 +84,7 @@ private:
     bool m_loading = false;
     bool m_loaded = false;
     bool m_hasMore = true;
+    bool m_failed = false;
     int m_nextPage = 1;
 };
 
@@ -115,14 +122,22 @@ public:
     // request for that type is on its way. Callers do not wait.
     Q_INVOKABLE void getShowcaseList(const QString &type, int page);
     QCoro::Task<> getShowcaseListTask(QString type, int page);
-    // Asks for the type's next page (the same page again after a failure).
-    Q_INVOKABLE void loadNextPage(const QString &type);
+    // Asks for the type's next page (the same page again after a failure) while more may
+    // come and none is on its way; the grid calls it when it is scrolled to its end.
+    // Returns whether a request went out.
+    Q_INVOKABLE bool loadNextPage(const QString &type);
+    // For a grid that cannot scroll to its end because it is no taller than its view: asks
+    // for the next page at once while more may come. Does not retry after a failed answer,
+    // which would ask a failing server again and again; a scroll does.
+    Q_INVOKABLE bool fillView(const QString &type, qreal contentHeight, qreal viewHeight);
 
     // The backend client the queries go to (tests); nullptr: the program's one.
     void setParseClient(parse::ParseClient *client) { m_client = client; }
 
 Q_SIGNALS:
     void loadedChanged();
+    // A query for that page went out.
+    void pageRequested(const QString &type, int page);
 
 private:
     ShowcaseListModel *m_hotList;
