@@ -182,6 +182,8 @@ private Q_SLOTS:
         m_store = openStore(m_dir->path(), m_userId);
         QVERIFY(m_store);
         putService(new AuthService);
+        // These tests move virtual time by minutes; the keep-alive has tests of its own.
+        liveQuery().setKeepAlive(false);
     }
 
     void init()

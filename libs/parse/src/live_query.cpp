@@ -41,7 +41,7 @@ LiveQueryClient::LiveQueryClient(ParseClient *client, QObject *parent)
         onSocketLost(m_socket);
     });
     connect(m_pingTimer, &ClockTimer::timeout, this, [this] {
-        if (!m_socket)
+        if (!m_socket || !m_keepAlive)
             return;
         m_socket->ping();
         m_pongTimer->start(kPongTimeoutMs);
@@ -139,7 +139,8 @@ void LiveQueryClient::open()
         if (socket != m_socket)
             return;
         m_pongTimer->stop();
-        m_pingTimer->start(kPingIntervalMs);
+        if (m_keepAlive)
+            m_pingTimer->start(kPingIntervalMs);
     });
     connect(socket, &QWebSocket::connected, this, [this, socket] {
         if (socket != m_socket)
@@ -221,6 +222,17 @@ void LiveQueryClient::reconnectNow()
     open();
 }
 
+void LiveQueryClient::setKeepAlive(bool on)
+{
+    m_keepAlive = on;
+    if (!on) {
+        m_pingTimer->stop();
+        m_pongTimer->stop();
+    } else if (m_state == State::Connected && !m_pingTimer->isActive() && !m_pongTimer->isActive()) {
+        m_pingTimer->start(kPingIntervalMs);
+    }
+}
+
 void LiveQueryClient::close()
 {
     if (m_timer) {
@@ -269,7 +281,8 @@ void LiveQueryClient::onTextMessage(const QString &text)
 
     if (op == "connected"_L1) {
         m_handshakeTimer->stop();
-        m_pingTimer->start(kPingIntervalMs);
+        if (m_keepAlive)
+            m_pingTimer->start(kPingIntervalMs);
         m_attempt = 0;
         setState(State::Connected);
         log(u"connected"_s);

@@ -89,6 +89,9 @@ public:
     void reconnectNow();
     // Closes the connection; it is opened again by the next subscribe() or reconnectNow().
     void close();
+    // The ping every 30 s (on by default). Tests that move virtual time by minutes while the
+    // real pong needs a real round trip switch it off.
+    void setKeepAlive(bool on);
 
 Q_SIGNALS:
     void stateChanged();
@@ -117,6 +120,7 @@ private:
     Clock::TimerId m_timer = 0;
     Clock *m_timerClock = nullptr;
     bool m_online = true;
+    bool m_keepAlive = true;
     ClockTimer *m_handshakeTimer;
     ClockTimer *m_pingTimer;
     ClockTimer *m_pongTimer;
