@@ -82,6 +82,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadPopular(bool popularGroupOnly, QString failureText);
+    void watchStore(store::JsonStore *box);
 
     QVariantMap m_appConfig, m_tipsInfo, m_proInfo, m_copywriting, m_defaultTemplate;
     QString m_translateMj = kDefaultTranslateMj;

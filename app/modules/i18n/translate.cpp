@@ -85,6 +85,8 @@ const Row kRows[] = {
     {u"Enter title...", u"输入标题...", true},
     {u"Enter emoji...", u"输入表情...", true},
     {u"Network Error.", u"网络错误", true},
+    {u"Your chats cannot be saved right now. Tolven keeps trying.", u"聊天记录暂时无法保存，Tolven 会继续尝试。", true},
+    {u"The data folder is read-only: changes cannot be saved.", u"数据文件夹为只读：更改无法保存。", true},
     {u"Get InviteCode error!", u"获取邀请码失败！", true},
     {u"More", u"更多", true},
     {u"Showcase", u"作品展示", true},
