@@ -24,14 +24,14 @@ private Q_SLOTS:
         QCOMPARE(keys.keys(), (QStringList{"en", "zh"}));
         const QVariantMap en = keys.value("en").toMap();
         const QVariantMap zh = keys.value("zh").toMap();
-        QCOMPARE(en.size(), 83);
-        QCOMPARE(zh.size(), 110);
+        QCOMPARE(en.size(), 84);
+        QCOMPARE(zh.size(), 112);
 
         const QStringList ordered = Translate::orderedKeys();
-        QCOMPARE(ordered.size(), 111);
-        QCOMPARE(QSet<QString>(ordered.begin(), ordered.end()).size(), 111);
+        QCOMPARE(ordered.size(), 112);
+        QCOMPARE(QSet<QString>(ordered.begin(), ordered.end()).size(), 112);
         // "en" keys come first, then those only "zh" has; "Tolven" alone lacks a "zh" text.
-        QCOMPARE(QSet<QString>(ordered.begin(), ordered.begin() + 83), QSet<QString>(en.keyBegin(), en.keyEnd()));
+        QCOMPARE(QSet<QString>(ordered.begin(), ordered.begin() + 84), QSet<QString>(en.keyBegin(), en.keyEnd()));
         for (const QString &key : ordered) {
             QVERIFY2(zh.contains(key) != (key == "Tolven"), qPrintable(key));
             QVERIFY2(!zh.value(key).toString().isEmpty() || key == "Tolven", qPrintable(key));
@@ -40,6 +40,7 @@ private Q_SLOTS:
         }
         QCOMPARE(ordered.first(), QStringLiteral("V4 Style"));
         QCOMPARE(ordered.at(82), QStringLiteral("Favorites"));
+        QCOMPARE(ordered.at(83), QStringLiteral("Image upload failed, nothing was sent."));
         QCOMPARE(ordered.last(), QStringLiteral("Invalid Session Token, Please login again."));
 
         // Keys whose blanks matter.
