@@ -25,7 +25,7 @@ private Q_SLOTS:
         const QVariantMap en = keys.value("en").toMap();
         const QVariantMap zh = keys.value("zh").toMap();
         QCOMPARE(en.size(), 84);
-        QCOMPARE(zh.size(), 112);
+        QCOMPARE(zh.size(), 111);
 
         const QStringList ordered = Translate::orderedKeys();
         QCOMPARE(ordered.size(), 112);

@@ -103,11 +103,17 @@ QByteArray picture(QColor colour, int w, int h)
     return bytes;
 }
 
+// The first object of type T held by a shown item under root.
 template <class T> T *findObject(QQuickItem *root, const QString &name)
 {
-    for (T *o : root->findChildren<T *>())
-        if (name.isEmpty() || o->objectName() == name)
-            return o;
+    if (!root || !root->isVisible())
+        return nullptr;
+    for (QObject *o : root->children())
+        if (T *t = qobject_cast<T *>(o); t && (name.isEmpty() || t->objectName() == name))
+            return t;
+    for (QQuickItem *child : root->childItems())
+        if (T *t = findObject<T>(child, name))
+            return t;
     return nullptr;
 }
 

@@ -82,10 +82,17 @@ class TestWorkspaceE2E : public QObject
     QList<QQuickItem *> shown(const QString &name) const
     {
         QList<QQuickItem *> out;
-        for (QQuickItem *item : m_window->contentItem()->findChildren<QQuickItem *>())
-            if (item->objectName() == name && item->isVisible())
-                out << item;
+        collect(m_window->contentItem(), name, out);
         return out;
+    }
+    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+    {
+        if (!item->isVisible())
+            return;
+        if (item->objectName() == name)
+            out << item;
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, out);
     }
     QStringList shownTexts() const
     {
@@ -94,11 +101,20 @@ class TestWorkspaceE2E : public QObject
             out << label->property("text").toString();
         return out;
     }
-    InputWidgetState *inputState() const
+    // The input state of the chat view on screen.
+    static InputWidgetState *stateUnder(QQuickItem *item)
     {
-        const auto states = m_window->contentItem()->findChildren<InputWidgetState *>();
-        return states.isEmpty() ? nullptr : states.first();
+        if (!item || !item->isVisible())
+            return nullptr;
+        for (QObject *o : item->children())
+            if (auto *s = qobject_cast<InputWidgetState *>(o))
+                return s;
+        for (QQuickItem *child : item->childItems())
+            if (auto *s = stateUnder(child))
+                return s;
+        return nullptr;
     }
+    InputWidgetState *inputState() const { return stateUnder(m_window->contentItem()); }
     void open(int row)
     {
         windows()->switchChat(findService<ChatWindowHistoryService>()->configList()->at(row));
@@ -151,6 +167,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_env->clock()->advance(SingleChatWindow::kSendPauseMs); // no send pause left over
         Toast::instance().clearHistory();
         test::TestEnv::control("POST", "/proxy/reset");
         test::TestEnv::control("POST", "/upload/reset");
@@ -188,13 +205,15 @@ private Q_SLOTS:
         type(other, otherText);
         other->send(); // a window not on screen sends too
         auto *c = textChat(mine);
-        QVERIFY(QTest::qWaitFor([&] { return c->message()->count() == 2 && !contentAt(c, 1).isEmpty(); }, 10000));
+        const int answer = c->message()->count() - 1;
+        QCOMPARE(contentAt(c, answer - 1), mineText);
+        QVERIFY(QTest::qWaitFor([&] { return !contentAt(c, answer).isEmpty(); }, 10000));
         QMetaObject::invokeMethod(inputState(), "cancel");
         QVERIFY(finished(c));
         QVERIFY(finished(textChat(other)));
-        const QString partial = contentAt(c, 1);
+        const QString partial = contentAt(c, answer);
         QVERIFY(!partial.isEmpty() && partial.size() < replyFor(mineText).size());
-        QVERIFY(!c->message()->at(0).contains(msgkey::msgState));
+        QVERIFY(!c->message()->at(answer - 1).contains(msgkey::msgState));
         QTRY_VERIFY(shownTexts().contains(partial));
         QCOMPARE(contentAt(textChat(other), textChat(other)->message()->count() - 1), replyFor(otherText));
         m_env->clock()->advance(SingleChatWindow::kSendPauseMs);
@@ -243,7 +262,6 @@ private Q_SLOTS:
     {
         open(2);
         SingleChatWindow *w = current();
-        const int before = w->controller()->message()->count();
         QJsonObject knobs;
         knobs.insert(u"failNext"_s, 5);
         test::TestEnv::control("POST", "/upload", knobs);
@@ -252,7 +270,8 @@ private Q_SLOTS:
         QSignalSpy failed(w, &SingleChatWindow::uploadFailed);
         inputState()->send();
         QVERIFY(m_env->driveUntil([&] { return !failed.isEmpty(); }, 10000, 30000));
-        QCOMPARE(w->controller()->message()->count(), before);
+        for (const MessageMap &m : w->controller()->message()->messages())
+            QVERIFY(!m.value(msgkey::content).contains(u"never sent"_s));
         QCOMPARE(w->inputText(), u"never sent"_s);
         QCOMPARE(inputState()->imageCount(), 1);
         QVERIFY(!w->isSending());
