@@ -239,7 +239,7 @@ int main(int argc, char **argv)
     if (!test::runToEnd(core->initStorag(u"shotuser"_s)) || !core->box())
         qFatal("no store");
     QJsonArray configs;
-    QJsonObject first = chatConfig(u"PinWriter"_s, u"✍️"_s, chinese ? u"写作助手"_s : u"Writing helper"_s,
+    QJsonObject first = chatConfig(u"PinWriter"_s, u"📝"_s, chinese ? u"写作助手"_s : u"Writing helper"_s,
                                    chinese ? u"润色、续写和改写文章"_s : u"Polishes, continues and rewrites your texts"_s);
     first.insert(u"tips"_s, chinese ? u"把你的草稿发给我，我会帮你润色。可以要求更正式或更轻松的语气。"_s
                                     : u"Send me your draft and I will polish it. Ask for a more formal or a lighter tone."_s);
@@ -295,17 +295,6 @@ int main(int argc, char **argv)
     QTest::mouseMove(&view, centre(rowAt(u"PinWriter"_s)) + QPoint(60, 0));
     shot(u"workspace-hover-pin"_s);
 
-    // Half a swipe of "Trip planner".
-    QQuickItem *trip = rowAt(u"c3"_s);
-    const QPoint from = trip->mapToScene(QPointF(trip->width() - 10, trip->height() / 2)).toPoint();
-    QTest::mousePress(&view, Qt::LeftButton, {}, from);
-    for (int dx = 10; dx <= 110; dx += 10)
-        QTest::mouseMove(&view, from - QPoint(dx, 0));
-    shot(u"workspace-half-swipe"_s);
-    for (int dx = 100; dx >= 0; dx -= 20)
-        QTest::mouseMove(&view, from - QPoint(dx, 0));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, from);
-
     // A five-line input, scrolled; the translation bar while it streams and after a failure.
     auto *input = findObject<InputWidgetState>(root, {});
     QStringList lines;
@@ -329,7 +318,11 @@ int main(int argc, char **argv)
     windows->setShowRightSide(false);
 
     // An image chat with three picked images.
-    windows->switchChat(findService<ChatWindowHistoryService>()->configList()->at(3));
+    ConfigListModel *list = findService<ChatWindowHistoryService>()->configList();
+    const int painterRow = list->indexOfKey(u"c4"_s);
+    if (painterRow < 0)
+        qFatal("no image chat configuration");
+    windows->switchChat(list->at(painterRow));
     QTest::qWait(300);
     input = findObject<InputWidgetState>(view.contentItem(), {});
     input->addImage(picture(QColor(0x4E, 0x67, 0x8E), 400, 300));

@@ -158,6 +158,13 @@ private Q_SLOTS:
         QVERIFY(current());
     }
 
+    // The stack's knobs go back for whoever uses the stack next.
+    void cleanup()
+    {
+        test::TestEnv::control("POST", "/proxy/reset");
+        test::TestEnv::control("POST", "/upload/reset");
+    }
+
     void cleanupTestCase()
     {
         delete m_frame;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Tolven
 
 // The screen of one open chat: title bar, the message list (one flat, virtualised list:
@@ -158,6 +159,8 @@ Rectangle {
                 // While following, growth of the content (a streamed piece laid out, a row's
                 // height settling) keeps the end in view.
                 onContentHeightChanged: if (chat.canAutoScroll && !chat.jumping && !moving) chat.jumpToEnd()
+                // The input growing or the window resizing keeps the end in view too.
+                onHeightChanged: if (chat.canAutoScroll && !chat.jumping) chat.jumpToEnd()
                 onMovementStarted: input.dropFocus()
 
                 delegate: Loader {
@@ -215,20 +218,30 @@ Rectangle {
                         objectName: "pickedImage_" + index
                         width: Theme.thumbnailSize
                         height: Theme.thumbnailSize
-                        Rectangle {
-                            // Rounded top corners only: the bottom ones are covered.
+                        Image {
+                            id: thumb
                             anchors.fill: parent
-                            anchors.bottomMargin: -Theme.cellRadius
+                            source: modelData
+                            fillMode: Image.PreserveAspectCrop
+                            sourceSize: Qt.size(Theme.thumbnailSize * 2, Theme.thumbnailSize * 2)
+                            visible: false
+                        }
+                        // Rounded top corners, square bottom ones.
+                        Rectangle {
+                            id: thumbMask
+                            anchors.fill: parent
                             radius: Theme.cellRadius
-                            clip: true
-                            color: Theme.divider
-                            Image {
-                                width: Theme.thumbnailSize
-                                height: Theme.thumbnailSize
-                                source: modelData
-                                fillMode: Image.PreserveAspectCrop
-                                sourceSize: Qt.size(Theme.thumbnailSize * 2, Theme.thumbnailSize * 2)
+                            visible: false
+                            Rectangle {
+                                y: parent.height / 2
+                                width: parent.width
+                                height: parent.height / 2
                             }
+                        }
+                        OpacityMask {
+                            anchors.fill: parent
+                            source: thumb
+                            maskSource: thumbMask
                         }
                         Rectangle {
                             objectName: "deleteBadge"
