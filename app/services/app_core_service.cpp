@@ -228,6 +228,12 @@ QCoro::Task<> AppCoreService::getDiscover()
 }
 
 // Each list has a request of its own: "Popular" keeps the rows of that group, Discover all.
+void AppCoreService::setPopularList(const QVariantList &rows)
+{
+    m_popularList = rows;
+    Q_EMIT popularListChanged();
+}
+
 QCoro::Task<> AppCoreService::loadPopular(bool popularGroupOnly, QString failureText)
 {
     QPointer<AppCoreService> self(this);

@@ -41,6 +41,8 @@ public:
     int mjTimeout() const { return kMjTimeout; }
     QString translateMj() const { return m_translateMj; }
     QVariantList popularList() const { return m_popularList; }
+    // Puts the "Popular" template rows in place (screen tests set them without a backend).
+    void setPopularList(const QVariantList &rows);
     QVariantList discoverList() const { return m_discoverList; }
     QVariantList defaultPinList() const { return m_defaultPinList; }
     QString buildNumber() const { return m_buildNumber; }

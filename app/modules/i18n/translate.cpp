@@ -102,6 +102,7 @@ const Row kRows[] = {
     {u"Copy Prompt", u"复制Prompt", true},
     {u"Edit", u"编辑", true},
     {u"Favorites", u"收藏夹", true},
+    {u"Image upload failed, nothing was sent.", u"图片上传失败，消息未发送。", true},
     {u"Plase agress our terms.", u"请确认阅读服务条款", false},
     {u"Process:", u"任务进度：", false},
     {u"Prompt:", u"提示词：", false},
