@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-extern void qml_register_types_Tolven();
+extern void qml_register_types_services();
 
 using namespace tolven;
 
@@ -282,7 +282,7 @@ private Q_SLOTS:
     // The real dialog: shown over the application's window, its answer turned into a path.
     void quickDialogAnswers()
     {
-        qml_register_types_Tolven();
+        qml_register_types_services();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);

@@ -2,20 +2,19 @@
 // Observable message lists. A changed message is put in place of the old map and announced
 // as a change of that one row; the list is only reset when it is replaced as a whole.
 
+#include "helper/list_model.h"
 #include "modules/ai_service/message_map.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace tolven {
 
 // The current session of a chat: one row per message map.
-class MessageListModel : public QAbstractListModel
+class MessageListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a chat controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -34,11 +33,8 @@ public:
 
     explicit MessageListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
     const MessageMap &at(int i) const { return m_items.at(i); }
     const MessageList &messages() const { return m_items; }
@@ -48,25 +44,25 @@ public:
 
     // Returns the new row.
     int append(const MessageMap &message);
+    // Announces the roles whose values differ (and the whole-map role), so a streamed piece
+    // changes the content, not every role.
     void replace(int row, const MessageMap &message);
     void removeAt(int row);
     void clear();
     void setMessages(const MessageList &messages);
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
-    MessageList m_items;
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+    QList<MessageMap> m_items;
 };
 
 // The archived sessions of a chat, oldest first: one row per session.
-class SessionListModel : public QAbstractListModel
+class SessionListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a chat controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         MessagesRole = Qt::UserRole + 1, // list of message maps
@@ -76,13 +72,10 @@ public:
 
     explicit SessionListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_sessions.size()); }
-    const MessageList &at(int i) const { return m_sessions.at(i); }
-    const SessionList &sessions() const { return m_sessions; }
+    const MessageList &at(int i) const { return m_items.at(i); }
+    const SessionList &sessions() const { return m_items; }
     Q_INVOKABLE QVariantList get(int row) const;
 
     struct Position
@@ -100,11 +93,11 @@ public:
     void replaceMessage(Position pos, const MessageMap &message);
     void removeMessage(Position pos);
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
-    SessionList m_sessions;
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+    bool holds(Position pos) const;
+    QList<MessageList> m_items;
 };
 
 } // namespace tolven

@@ -2,7 +2,6 @@
 
 #include "modules/ai_service/chat_support.h"
 #include "modules/ai_service/history_recorder.h"
-#include "modules/ai_service/openai/open_ai_service.h"
 #include "services/service_registry.h"
 
 #include <tolven/store/json_store.h>
@@ -85,10 +84,16 @@ void SingleChatControllerInterface::newChat()
     m_message->clear();
 }
 
+namespace {
+void (*g_cancelLatest)() = nullptr;
+} // namespace
+
+void SingleChatControllerInterface::setCancelLatestRequest(void (*cancelLatest)()) { g_cancelLatest = cancelLatest; }
+
 void SingleChatControllerInterface::cancel()
 {
-    if (auto *service = findService<OpenAiService>())
-        service->cancelGenerate();
+    if (g_cancelLatest)
+        g_cancelLatest();
 }
 
 void SingleChatControllerInterface::onClose()

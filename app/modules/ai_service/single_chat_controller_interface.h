@@ -64,6 +64,9 @@ public:
     Q_INVOKABLE void newChat();
     // The input area's Cancel: cancels the latest request of the text-chat service.
     Q_INVOKABLE virtual void cancel();
+    // How cancel() reaches the text-chat service, which sits above this class: the service
+    // sets it when it is made.
+    static void setCancelLatestRequest(void (*cancelLatest)());
     // Stops the history recording.
     Q_INVOKABLE virtual void onClose();
 

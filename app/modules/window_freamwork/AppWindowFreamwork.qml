@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tolven
+import services
+import ai_service
+import widgets
 
 // The workspace: the side menu, the current chat window and the right side panel, laid out
 // by system and window shape. Phones show the side menu alone (chat windows open as pages
@@ -13,8 +15,12 @@ Page {
 
     // This workspace's window controller: made and registered anew whenever the frame is
     // created, so a new sign-in starts without the windows of an earlier user.
-    property QtObject windowController: null
-    Component.onCompleted: windowController = WorkspaceSupport.registerWindowController()
+    property WindowFreamworkController windowController: null
+    Component.onCompleted: {
+        windowController = WorkspaceSupport.registerWindowController()
+        showChatWindow()
+        showRightSidePanel()
+    }
 
     // The views that plug into the slots; each is given `window`, the current chat window.
     property Component sideMenuPage: sideMenuPlaceholder
@@ -22,17 +28,38 @@ Page {
     property Component rightSidePage: rightSidePlaceholder
 
     readonly property string layoutMode: AppSettings.phoneLayout ? "phone" : (width > height ? "landscape" : "portrait")
-    readonly property QtObject currentWindow: windowController && windowController.chatWindowList.count > 0
+    readonly property SingleChatWindow currentWindow: windowController && windowController.chatWindowList.count > 0
                                               ? windowController.currentWindow : null
     readonly property bool showRightSide: windowController ? windowController.showRightSide : false
 
-    background: Rectangle { color: "#F5F6FA" }
+    // Each view is made anew: the chat view for every window shown, the right side panel
+    // also at every change of the frame's size.
+    function showChatWindow() {
+        chatWindowView.sourceComponent = null
+        if (chatWindowSlot.visible && currentWindow)
+            chatWindowView.sourceComponent = chatWindowPage
+    }
+    function showRightSidePanel() {
+        rightSideView.sourceComponent = null
+        if (rightSideSlot.visible)
+            rightSideView.sourceComponent = rightSidePage
+    }
+    onCurrentWindowChanged: {
+        showChatWindow()
+        showRightSidePanel()
+    }
+    onChatWindowPageChanged: showChatWindow()
+    onRightSidePageChanged: showRightSidePanel()
+    onWidthChanged: showRightSidePanel()
+    onHeightChanged: showRightSidePanel()
+
+    background: Rectangle { color: Theme.workspaceBackground }
 
     Item {
         id: sideMenuSlot
         objectName: "sideMenuSlot"
         visible: frame.layoutMode !== "portrait"
-        width: frame.layoutMode === "phone" ? parent.width : Math.min(250, parent.width)
+        width: frame.layoutMode === "phone" ? parent.width : Math.min(Theme.sideMenuWidth, parent.width)
         height: parent.height
 
         Loader {
@@ -53,16 +80,12 @@ Page {
         width: Math.max(0, parent.width - x - (rightSideSlot.visible ? rightSideSlot.width : 0))
         height: parent.height
 
-        Repeater {
-            model: chatWindowSlot.visible && frame.currentWindow ? [frame.currentWindow] : []
-            delegate: Loader {
-                required property QtObject modelData
-                width: chatWindowSlot.width
-                height: chatWindowSlot.height
-                sourceComponent: frame.chatWindowPage
-                onLoaded: item.window = modelData
-            }
+        Loader {
+            id: chatWindowView
+            anchors.fill: parent
+            onLoaded: item.window = frame.currentWindow
         }
+        onVisibleChanged: frame.showChatWindow()
 
         Label {
             objectName: "noChatWindowLabel"
@@ -70,8 +93,8 @@ Page {
             width: Math.min(implicitWidth, parent.width - 32)
             visible: frame.currentWindow === null
             text: I18n.t("No Chat Window.")
-            font.pixelSize: 16
-            color: "#7A7F8F"
+            font.pixelSize: Theme.fontLarge
+            color: Theme.mutedText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
@@ -85,27 +108,23 @@ Page {
         objectName: "rightSideSlot"
         visible: frame.layoutMode === "landscape" && frame.showRightSide && frame.currentWindow !== null
         anchors.right: parent.right
-        width: 280
+        width: Theme.rightSideWidth
         height: parent.height
 
-        Repeater {
-            model: rightSideSlot.visible ? [{ "window": frame.currentWindow, "w": frame.width, "h": frame.height }] : []
-            delegate: Loader {
-                required property var modelData
-                width: rightSideSlot.width
-                height: rightSideSlot.height
-                sourceComponent: frame.rightSidePage
-                onLoaded: item.window = modelData.window
-            }
+        Loader {
+            id: rightSideView
+            anchors.fill: parent
+            onLoaded: item.window = frame.currentWindow
         }
+        onVisibleChanged: frame.showRightSidePanel()
     }
 
     Component {
         id: sideMenuPlaceholder
         Rectangle {
             objectName: "sideMenuPlaceholder"
-            color: "#FFFFFF"
-            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#E3E5EC" }
+            color: Theme.panel
+            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.divider }
         }
     }
 
@@ -113,7 +132,7 @@ Page {
         id: chatWindowPlaceholder
         Item {
             objectName: "chatWindowPlaceholder"
-            property QtObject window
+            property SingleChatWindow window
         }
     }
 
@@ -121,9 +140,9 @@ Page {
         id: rightSidePlaceholder
         Rectangle {
             objectName: "rightSidePlaceholder"
-            property QtObject window
-            color: "#FFFFFF"
-            Rectangle { width: 1; height: parent.height; color: "#E3E5EC" }
+            property SingleChatWindow window
+            color: Theme.panel
+            Rectangle { width: 1; height: parent.height; color: Theme.divider }
         }
     }
 }

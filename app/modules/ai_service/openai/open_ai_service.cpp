@@ -53,11 +53,19 @@ QString jsonText(const QJsonValue &v)
     return QString::fromUtf8(openai::jsonValueText(v));
 }
 
+// A window's Cancel: the registered text-chat service cancels its latest request.
+void cancelRegisteredLatest()
+{
+    if (auto *service = findService<OpenAiService>())
+        service->cancelGenerate();
+}
+
 } // namespace
 
 OpenAiService::OpenAiService(QObject *parent, QNetworkAccessManager *nam)
     : QObject(parent), m_chatApi(new openai::ChatGPTSEEAPI(nam, this))
 {
+    SingleChatControllerInterface::setCancelLatestRequest(&cancelRegisteredLatest);
     if (store::JsonStore *box = currentUserStore())
         m_userId = box->name();
     // At sign-out this user's running replies stop.
