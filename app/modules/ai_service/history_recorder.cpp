@@ -1,6 +1,6 @@
 #include "modules/ai_service/history_recorder.h"
 
-#include "modules/ai_service/single_chat_controller_interface.h"
+#include "modules/ai_service/message_list_model.h"
 
 #include <tolven/core/log.h>
 #include <tolven/store/json_store.h>
@@ -228,10 +228,14 @@ private:
     bool m_stale = false;
 };
 
-HistoryRecorder::HistoryRecorder(SingleChatControllerInterface *controller, store::JsonStore *store)
-    : m_controller(controller), m_store(store), m_configKey(controller->config()->uniqueKey())
+HistoryRecorder::HistoryRecorder(const RecordedChat &chat, store::JsonStore *store)
+    : m_message(chat.message)
+    , m_history(chat.history)
+    , m_addFirstPrompt(chat.addFirstPrompt)
+    , m_store(store)
+    , m_configKey(chat.configKey)
 {
-    if (!controller->config()->hideController())
+    if (!chat.hidden)
         onCreate();
 }
 
@@ -248,12 +252,12 @@ int HistoryRecorder::record()
     m_record = m_book->find(m_configKey);
     if (m_record < 0)
         m_record = m_book->add(m_configKey);
-    if (moved && m_controller) {
+    if (moved && m_message && m_history) {
         // The store's history was replaced (erased): this chat's record comes back whole.
-        m_book->restore(m_record, this, m_controller->message()->messages(), m_controller->histroyMessage()->sessions(), {});
+        m_book->restore(m_record, this, m_message->messages(), m_history->sessions(), {});
         if (m_listening) {
-            m_book->followMessage(m_record, m_controller->message());
-            m_book->followHistory(m_record, m_controller->histroyMessage());
+            m_book->followMessage(m_record, m_message);
+            m_book->followHistory(m_record, m_history);
         }
     }
     return m_record;
@@ -274,7 +278,7 @@ void HistoryRecorder::saveMessage(const std::optional<SessionList> &history, con
 
 void HistoryRecorder::onCreate()
 {
-    if (!m_controller || !m_store)
+    if (!m_message || !m_history || !m_store)
         return;
     m_book = HistoryBook::of(m_store);
     m_record = m_book->find(m_configKey);
@@ -311,8 +315,8 @@ void HistoryRecorder::onCreate()
         m_book->restore(m_record, this, current, sessions, unreadable);
         if (rewrite)
             m_store->touch(kStoreKey);
-        m_controller->message()->setMessages(current);
-        m_controller->histroyMessage()->setSessions(sessions);
+        m_message->setMessages(current);
+        m_history->setSessions(sessions);
     } else {
         m_record = m_book->add(m_configKey);
         m_book->restore(m_record, this, {}, {}, {});
@@ -322,10 +326,12 @@ void HistoryRecorder::onCreate()
 
 void HistoryRecorder::subscribe()
 {
-    // getMessage may add the first prompt; that happens before the listeners exist, so the
-    // prompt reaches the store with the next change of the list.
-    MessageListModel *messages = m_controller->getMessage();
-    SessionListModel *sessions = m_controller->histroyMessage();
+    // The first prompt goes in before the listeners exist, so it reaches the store with the
+    // next change of the list.
+    if (m_addFirstPrompt)
+        m_addFirstPrompt();
+    MessageListModel *messages = m_message;
+    SessionListModel *sessions = m_history;
     m_listening = true;
 
     const auto onMessage = [this] { messageChanged(); };
@@ -365,15 +371,15 @@ void HistoryRecorder::onDestory()
 void HistoryRecorder::messageChanged()
 {
     const int i = record();
-    if (i >= 0 && m_controller)
-        m_book->followMessage(i, m_controller->message());
+    if (i >= 0 && m_message)
+        m_book->followMessage(i, m_message);
 }
 
 void HistoryRecorder::historyChanged()
 {
     const int i = record();
-    if (i >= 0 && m_controller)
-        m_book->followHistory(i, m_controller->histroyMessage());
+    if (i >= 0 && m_history)
+        m_book->followHistory(i, m_history);
 }
 
 } // namespace tolven

@@ -14,12 +14,26 @@
 #include <QPointer>
 #include <tolven/store/json_store.h>
 
+#include <functional>
 #include <optional>
 
 namespace tolven {
 
-class SingleChatControllerInterface;
 class HistoryBook;
+class MessageListModel;
+class SessionListModel;
+
+// What a recorder keeps of its chat: the configuration's key, whether it is hidden, the two
+// lists, and how the chat puts its first prompt into an empty session (run once the stored
+// lists are restored).
+struct RecordedChat
+{
+    QString configKey;
+    bool hidden = false;
+    MessageListModel *message = nullptr;
+    SessionListModel *history = nullptr;
+    std::function<void()> addFirstPrompt;
+};
 
 class HistoryRecorder : public QObject
 {
@@ -29,7 +43,7 @@ public:
 
     // Writes only into store, the one it is made with. Hidden configurations are neither
     // restored nor recorded.
-    HistoryRecorder(SingleChatControllerInterface *controller, store::JsonStore *store);
+    HistoryRecorder(const RecordedChat &chat, store::JsonStore *store);
     ~HistoryRecorder() override;
 
     // Restores both lists from the configuration's record and starts listening.
@@ -50,7 +64,9 @@ private:
     void messageChanged();
     void historyChanged();
 
-    QPointer<SingleChatControllerInterface> m_controller;
+    QPointer<MessageListModel> m_message;
+    QPointer<SessionListModel> m_history;
+    std::function<void()> m_addFirstPrompt;
     QPointer<store::JsonStore> m_store;
     QPointer<HistoryBook> m_book;
     QString m_configKey;

@@ -34,7 +34,13 @@ SingleChatControllerInterface::~SingleChatControllerInterface() = default;
 
 void SingleChatControllerInterface::startHistory()
 {
-    m_historyRecoder = std::make_unique<HistoryRecorder>(this, m_store.data());
+    RecordedChat chat;
+    chat.configKey = m_config->uniqueKey();
+    chat.hidden = m_config->hideController();
+    chat.message = m_message;
+    chat.history = m_histroyMessage;
+    chat.addFirstPrompt = [this] { getMessage(); };
+    m_historyRecoder = std::make_unique<HistoryRecorder>(chat, m_store.data());
 }
 
 store::JsonStore *SingleChatControllerInterface::store() const { return m_store.data(); }

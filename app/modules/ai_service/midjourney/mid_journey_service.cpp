@@ -2,7 +2,6 @@
 
 #include "modules/ai_service/chat_support.h"
 #include "modules/ai_service/midjourney/get_mj_listener.h"
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
 #include "modules/auth_service/auth_service.h"
 #include "modules/i18n/translate.h"
 #include "services/parse_retry.h"
@@ -100,12 +99,14 @@ QString MidJourneyService::refusalText(const parse::ParseResponse &response)
     return trText(QStringLiteral("Network Error.")) + u' ' + response.error.message;
 }
 
-QCoro::Task<> MidJourneyService::generateImage(MJSingleChatController *controller, QString imgUrls,
+QCoro::Task<> MidJourneyService::generateImage(ImageJobTarget *controller, QString imgUrls,
                                                QString userMessageId)
 {
     QPointer<MidJourneyService> self(this);
-    QPointer<MJSingleChatController> target(controller);
-    if (!target)
+    // The target lives as long as its context, which is checked after every wait.
+    ImageJobTarget *target = controller;
+    QPointer<QObject> alive(controller ? controller->jobContext() : nullptr);
+    if (!alive)
         co_return;
     if (userMessageId.isEmpty())
         userMessageId = target->lastMessageId();
@@ -114,31 +115,32 @@ QCoro::Task<> MidJourneyService::generateImage(MJSingleChatController *controlle
         co_return;
     const ParseCall call = sendDcMsgCall(prompt);
     const parse::ParseResponse response = co_await parseRetry(call);
-    if (!self || !target)
+    if (!self || !alive)
         co_return;
     const QString firstText = trText(u"Got message. Please wait... 😄"_s);
     startReply(target, response, firstText, imgUrls, userMessageId);
 }
 
-QCoro::Task<> MidJourneyService::imageOpt(MJSingleChatController *controller, QString msgObjectId,
+QCoro::Task<> MidJourneyService::imageOpt(ImageJobTarget *controller, QString msgObjectId,
                                           QString messageType, int imgNumber, QString imgUrls)
 {
     QPointer<MidJourneyService> self(this);
-    QPointer<MJSingleChatController> target(controller);
-    if (!target)
+    ImageJobTarget *target = controller;
+    QPointer<QObject> alive(controller ? controller->jobContext() : nullptr);
+    if (!alive)
         co_return;
     const QString failMessageId = target->lastMessageId();
     const QVariantMap params = imageOptParams(msgObjectId, messageType, imgNumber);
     const QString function = u"sendDcMsgForOne"_s;
     const parse::ParseResponse response = co_await parse::ParseClient::instance().callFunction(function, params);
-    if (!self || !target)
+    if (!self || !alive)
         co_return;
     const QString firstText = messageType == u"u"_s ? trText(u"Picture Upsample, Please waitting..."_s)
                                                     : trText(u"Picture Variation, Please waitting..."_s);
     startReply(target, response, firstText, imgUrls, failMessageId);
 }
 
-void MidJourneyService::startReply(MJSingleChatController *controller, const parse::ParseResponse &response,
+void MidJourneyService::startReply(ImageJobTarget *controller, const parse::ParseResponse &response,
                                    const QString &firstText, const QString &imgUrls, const QString &failMessageId)
 {
     if (!response.success) {
@@ -159,15 +161,16 @@ void MidJourneyService::startReply(MJSingleChatController *controller, const par
     follow(controller, answerId, imgUrls, jobId);
 }
 
-void MidJourneyService::follow(MJSingleChatController *controller, const QString &answerId, const QString &imgUrls,
+void MidJourneyService::follow(ImageJobTarget *controller, const QString &answerId, const QString &imgUrls,
                                const QString &jobId)
 {
-    QPointer<MJSingleChatController> target(controller);
-    auto onUpdate = [target, answerId, imgUrls](const QString &text, const QString &msgObjectId) {
-        if (target)
+    ImageJobTarget *target = controller;
+    QPointer<QObject> alive(controller->jobContext());
+    auto onUpdate = [alive, target, answerId, imgUrls](const QString &text, const QString &msgObjectId) {
+        if (alive)
             target->lastTextListenCallback(answerId, text, imgUrls, msgObjectId);
     };
-    auto *listener = new GetMjListener(controller->config()->uniqueKey(), jobId, onUpdate, m_liveQuery.data(), this);
+    auto *listener = new GetMjListener(controller->jobConfigKey(), jobId, onUpdate, m_liveQuery.data(), this);
     m_followers.append(listener);
     connect(listener, &QObject::destroyed, this, [this] {
         m_followers.removeAll(nullptr);

@@ -3,6 +3,7 @@
 // upscales and variations, follows each running job over live query and writes its changes
 // into the reply, and uploads picked images so their addresses can go into a prompt.
 
+#include "modules/ai_service/message_map.h"
 #include "modules/ai_service/midjourney/upload_client.h"
 
 #include <tolven/parse/live_query.h>
@@ -21,7 +22,23 @@ class QNetworkAccessManager;
 namespace tolven {
 
 class GetMjListener;
-class MJSingleChatController;
+
+// What an image chat offers the service that runs its jobs and writes their replies. The
+// image-chat controller implements it, so the service needs nothing of the controller's class.
+class ImageJobTarget
+{
+public:
+    virtual ~ImageJobTarget() = default;
+    // The object whose life bounds the job's callbacks.
+    virtual QObject *jobContext() = 0;
+    virtual QString jobConfigKey() const = 0;
+    virtual QString promptOf(const QString &messageId) const = 0;
+    virtual QString lastMessageId() const = 0;
+    virtual QString createAnswerFor(const QString &questionId, const QString &imgUrls) = 0;
+    virtual void lastTextListenCallback(const QString &answerId, const QString &text, const QString &imgUrls,
+                                        const QString &msgObjectId) = 0;
+    virtual void updateMessageState(const QString &messageId, MessageState state, const QString &errMsg) = 0;
+};
 
 namespace parse {
 struct ParseResponse;
@@ -52,11 +69,11 @@ public:
 
     // Starts a job for the prompt of the user message userMessageId (empty: the last
     // message of the list). Refused: that message is marked failed. Callers do not wait.
-    QCoro::Task<> generateImage(MJSingleChatController *controller, QString imgUrls, QString userMessageId = {});
+    QCoro::Task<> generateImage(ImageJobTarget *controller, QString imgUrls, QString userMessageId = {});
     // Upscale ("u") or variation ("v") of image imgNumber (1 to 4) of the finished job;
     // imgUrls is the image-address text of the reply that shows it. Refused: the message
     // that ended the list when it was asked is marked failed.
-    QCoro::Task<> imageOpt(MJSingleChatController *controller, QString msgObjectId, QString messageType,
+    QCoro::Task<> imageOpt(ImageJobTarget *controller, QString msgObjectId, QString messageType,
                            int imgNumber, QString imgUrls);
 
     // Uploads the images one after another; their addresses in the same order, "" for one
@@ -84,9 +101,9 @@ Q_SIGNALS:
     void runningJobsChanged();
 
 private:
-    void startReply(MJSingleChatController *controller, const parse::ParseResponse &response, const QString &firstText,
+    void startReply(ImageJobTarget *controller, const parse::ParseResponse &response, const QString &firstText,
                     const QString &imgUrls, const QString &failMessageId);
-    void follow(MJSingleChatController *controller, const QString &answerId, const QString &imgUrls,
+    void follow(ImageJobTarget *controller, const QString &answerId, const QString &imgUrls,
                 const QString &jobId);
 
     QString m_userId;

@@ -172,6 +172,8 @@ void MJSingleChatController::_translateZh2En(const QString &messageId, const QSt
     m_openAiService->translateWithSSE(QStringLiteral("0"), text, onData, onDone, onError);
 }
 
+QString MJSingleChatController::jobConfigKey() const { return config()->uniqueKey(); }
+
 QString MJSingleChatController::lastMessageId() const
 {
     return message()->isEmpty() ? QString() : message()->at(message()->count() - 1).value(msgkey::id);

@@ -16,7 +16,7 @@
 
 namespace tolven {
 
-class MJSingleChatController : public SingleChatControllerInterface
+class MJSingleChatController : public SingleChatControllerInterface, public ImageJobTarget
 {
     Q_OBJECT
     QML_ELEMENT
@@ -40,20 +40,22 @@ public:
     // its content.
     QString prompt() const;
     // The same for the message with this id in the current session; empty when it is gone.
-    QString promptOf(const QString &messageId) const;
-    QString lastMessageId() const;
+    QString promptOf(const QString &messageId) const override;
+    QString lastMessageId() const override;
+    QObject *jobContext() override { return this; }
+    QString jobConfigKey() const override;
 
     // Appends an empty assistant reply carrying imgUrls; returns its row.
     int createAnswer(const QString &imgUrls);
     // Puts an empty assistant reply at the end of the session that holds the question (the
     // current one or an archived one, after "New Chat"); the current session when the question
     // is gone. Returns the reply's id.
-    QString createAnswerFor(const QString &questionId, const QString &imgUrls);
+    QString createAnswerFor(const QString &questionId, const QString &imgUrls) override;
     // Puts the reply text in place of the reply with this id, wherever it is now.
     void lastTextListenCallback(const QString &answerId, const QString &text, const QString &imgUrls,
-                                const QString &msgObjectId);
+                                const QString &msgObjectId) override;
     // Marks the message with this id (a failed translation or a refused job).
-    void updateMessageState(const QString &messageId, MessageState state, const QString &errMsg);
+    void updateMessageState(const QString &messageId, MessageState state, const QString &errMsg) override;
 
     // Upscale ("u") or variation ("v") of image imgNumber of a finished job; the result grid
     // calls it.

@@ -9,7 +9,7 @@
 
 namespace tolven {
 
-class GPTSingleChatController : public SingleChatControllerInterface
+class GPTSingleChatController : public SingleChatControllerInterface, public ChatReplyTarget
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,28 +33,30 @@ public:
     int runningReplies() const { return m_runningReplies; }
 
     Q_INVOKABLE void changeInputMessage(const QString &text) { setSendMessages(text); }
+    QObject *replyContext() override { return this; }
+    SingleChatConfig *replyConfig() const override { return configObject(); }
+    MessageListModel *replyMessages() const override { return message(); }
     // Appends an empty assistant message; returns its row.
-    int createAnswer();
+    int createAnswer() override;
     // The messages a request carries: failed ones left out, trimmed by the configuration's
     // count and first-message rule, reduced to what the API takes, hidePrompt in front of
     // the last content.
-    MessageList beforeSendCheckMessage();
+    MessageList beforeSendCheckMessage() override;
     // A failed send: the answer is removed and the user message marked failed, both found
     // by id (in the current session or, after "New Chat", in the archived copy).
-    void updateMessageState(const QString &userMessageId, const QString &answerId, const QString &failureText);
+    void updateMessageState(const QString &userMessageId, const QString &answerId, const QString &failureText) override;
     // Appends streamed text to the answer with this id, wherever it is now.
-    void lastTextListenCallback(const QString &answerId, const QString &text);
+    void lastTextListenCallback(const QString &answerId, const QString &text) override;
     // The current content of the message with this id (current or archived); empty if gone.
-    QString contentOf(const QString &messageId) const;
+    QString contentOf(const QString &messageId) const override;
 
 Q_SIGNALS:
     void runningRepliesChanged();
 
 private:
-    friend class OpenAiService;
-    void replyStarted();
-    void replyEnded();
-    void keepCancelToken(openai::ChatCancelToken *token);
+    void replyStarted() override;
+    void replyEnded() override;
+    void keepCancelToken(openai::ChatCancelToken *token) override;
 
     QPointer<OpenAiService> m_openAiService;
     QList<QPointer<openai::ChatCancelToken>> m_cancelTokens; // of requests still running

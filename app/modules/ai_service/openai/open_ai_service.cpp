@@ -1,7 +1,7 @@
 #include "modules/ai_service/openai/open_ai_service.h"
 
 #include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
+#include "modules/ai_service/message_list_model.h"
 #include "modules/ai_service/single_chat_config.h"
 #include "modules/auth_service/auth_service.h"
 #include "services/app_core_service.h"
@@ -111,29 +111,31 @@ QString OpenAiService::failureText(const ChatStreamError &error)
     return {};
 }
 
-void OpenAiService::chatCompleteWithSSE(GPTSingleChatController *controller)
+void OpenAiService::chatCompleteWithSSE(ChatReplyTarget *controller)
 {
     const MessageList messages = controller->beforeSendCheckMessage();
-    const openai::ChatCompleteText request = buildRequest(messages, controller->config()->parameterlist());
+    const openai::ChatCompleteText request = buildRequest(messages, controller->replyConfig()->parameterlist());
     const QString userMessageId =
-        controller->message()->isEmpty() ? QString() : controller->message()->at(controller->message()->count() - 1).value(msgkey::id);
+        controller->replyMessages()->isEmpty() ? QString() : controller->replyMessages()->at(controller->replyMessages()->count() - 1).value(msgkey::id);
     const int answerRow = controller->createAnswer();
-    const QString answerId = controller->message()->at(answerRow).value(msgkey::id);
+    const QString answerId = controller->replyMessages()->at(answerRow).value(msgkey::id);
 
     openai::ChatReplyStream *stream = m_chatApi->onChatCompletionSSE(request, sessionToken());
-    QPointer<GPTSingleChatController> target(controller);
+    // The target lives as long as its context: the callbacks below check the context.
+    ChatReplyTarget *target = controller;
+    QPointer<QObject> alive(controller->replyContext());
     controller->replyStarted();
     controller->keepCancelToken(stream->cancelToken());
 
-    connect(stream, &openai::ChatReplyStream::event, controller, [target, answerId](const openai::ChatCTResponseSSE &e) {
+    connect(stream, &openai::ChatReplyStream::event, alive.data(), [alive, target, answerId](const openai::ChatCTResponseSSE &e) {
         const QString text = e.lastDeltaContent();
-        if (target && !text.isEmpty())
+        if (alive && !text.isEmpty())
             target->lastTextListenCallback(answerId, text);
     });
-    connect(stream, &openai::ChatReplyStream::error, controller,
-            [target, answerId, userMessageId](const ChatStreamError &e) {
+    connect(stream, &openai::ChatReplyStream::error, alive.data(),
+            [alive, target, answerId, userMessageId](const ChatStreamError &e) {
                 chatLog(QStringLiteral("GPT SDK Error: ") + e.message);
-                if (!target)
+                if (!alive)
                     return;
                 QString failure = failureText(e);
                 if (e.kind == ChatStreamError::Kind::Body) {
@@ -146,9 +148,9 @@ void OpenAiService::chatCompleteWithSSE(GPTSingleChatController *controller)
                 }
                 target->updateMessageState(userMessageId, answerId, failure);
             });
-    connect(stream, &openai::ChatReplyStream::closed, controller, [target] {
+    connect(stream, &openai::ChatReplyStream::closed, alive.data(), [alive, target] {
         chatLog(QStringLiteral("onChatCompletionSSE Done!"));
-        if (target)
+        if (alive)
             target->replyEnded();
     });
 }

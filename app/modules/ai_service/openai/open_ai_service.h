@@ -15,7 +15,29 @@ class QNetworkAccessManager;
 
 namespace tolven {
 
-class GPTSingleChatController;
+class SingleChatConfig;
+class MessageListModel;
+
+// What a text chat offers the service that streams its replies into it. The chat controller
+// implements it, so the service needs nothing of the controller's class.
+class ChatReplyTarget
+{
+public:
+    virtual ~ChatReplyTarget() = default;
+    // The object whose life bounds the reply's callbacks.
+    virtual QObject *replyContext() = 0;
+    virtual SingleChatConfig *replyConfig() const = 0;
+    virtual MessageListModel *replyMessages() const = 0;
+    virtual MessageList beforeSendCheckMessage() = 0;
+    virtual int createAnswer() = 0;
+    virtual void replyStarted() = 0;
+    virtual void replyEnded() = 0;
+    virtual void keepCancelToken(openai::ChatCancelToken *token) = 0;
+    virtual void lastTextListenCallback(const QString &answerId, const QString &text) = 0;
+    virtual QString contentOf(const QString &messageId) const = 0;
+    virtual void updateMessageState(const QString &userMessageId, const QString &answerId,
+                                    const QString &failureText) = 0;
+};
 
 class OpenAiService : public QObject
 {
@@ -32,7 +54,7 @@ public:
 
     // Starts the request for the controller's current messages; returns once it is on its
     // way. The reply is written into the answer by its id, wherever that answer is by then.
-    void chatCompleteWithSSE(GPTSingleChatController *controller);
+    void chatCompleteWithSSE(ChatReplyTarget *controller);
 
     using OnData = std::function<void(const QString &msgId, const QString &delta)>;
     using OnDone = std::function<void()>;
