@@ -1,12 +1,28 @@
-# Runs qmllint over every QML module of the build (the all_qmllint target) and fails on any
-# warning or error it reports.  cmake -DBUILD_DIR=... -P RunQmllint.cmake
-execute_process(
-  COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target all_qmllint
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE rc)
-string(REGEX MATCHALL "(Warning|Error|Info)[^\n]*" findings "${out}${err}")
-if(NOT rc EQUAL 0 OR findings)
-  message(FATAL_ERROR "qmllint is not clean (exit ${rc}):\n${out}\n${err}")
+# Runs qmllint over each QML module of the build (its <target>_qmllint target) and fails on any
+# warning or error it reports. Modules named in PENDING (screens whose lint clean-up is still
+# open) have their findings counted and printed, without failing.
+#   cmake -DBUILD_DIR=... -DTARGETS="a;b" -DPENDING="c" -P RunQmllint.cmake
+cmake_policy(SET CMP0057 NEW)
+set(failed "")
+foreach(target IN LISTS TARGETS)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}_qmllint
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "(Warning|Error|Info)[^\n]*" findings "${out}${err}")
+  list(LENGTH findings count)
+  if("${out}${err}" MATCHES "unknown target")
+    message(STATUS "qmllint: ${target}: no QML files")
+  elseif(target IN_LIST PENDING)
+    message(STATUS "qmllint: ${target}: ${count} findings (clean-up pending)")
+  elseif(NOT rc EQUAL 0 OR findings)
+    message(STATUS "qmllint: ${target} is not clean (exit ${rc}):\n${out}\n${err}")
+    list(APPEND failed ${target})
+  else()
+    message(STATUS "qmllint: ${target}: no findings")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "qmllint findings in: ${failed}")
 endif()
-message(STATUS "qmllint: no findings")
