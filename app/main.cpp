@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "helper/http.h"
+#include "modules/message_markdown_render/web_image_provider.h"
 #include "platform/platform.h"
 #include "services/app_launch_service.h"
 #include "services/service_registry.h"
@@ -73,6 +74,7 @@ int tolven_app_main(tolven::engine::EngineHost *host)
     QQmlEngine *engine = host->qmlEngine();
     engine->addImportPath(QStringLiteral("qrc:/"));
     MyHttpOverrides::install(engine);
+    WebImageProvider::install(engine);
 
     auto *launch = putService(new AppLaunchService);
     launch->initialize(); // not awaited: the launch page shows its spinner meanwhile
