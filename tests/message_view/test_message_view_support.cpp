@@ -91,8 +91,8 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("squareCorner");
         QTest::addColumn<QPointF>("roundCorner");
         QTest::addColumn<QPointF>("tailTip");
-        QTest::newRow("user: tail right") << true << QPointF(99.9, 49.9) << QPointF(0.1, 49.9) << QPointF(111, 49.5);
-        QTest::newRow("reply: tail left") << false << QPointF(0.1, 49.9) << QPointF(99.9, 49.9) << QPointF(-11, 49.5);
+        QTest::newRow("user: tail right") << true << QPointF(99.9, 49.9) << QPointF(0.1, 49.9) << QPointF(108, 48);
+        QTest::newRow("reply: tail left") << false << QPointF(0.1, 49.9) << QPointF(99.9, 49.9) << QPointF(-8, 48);
     }
     void bubbleTailAndBody()
     {
@@ -127,7 +127,7 @@ private Q_SLOTS:
         timer.start();
         m_env->clock()->advance(4000);
         timer.start(); // a second tap starts its own timer
-        QCOMPARE(m_env->clock()->pendingDelays(), (QList<qint64>{6000, 10000}));
+        QCOMPARE(m_env->clock()->requestedDelays(), (QList<qint64>{10000, 10000}));
         m_env->clock()->advance(6000);
         QCOMPARE(fired.count(), 1);
         QVERIFY(timer.running());

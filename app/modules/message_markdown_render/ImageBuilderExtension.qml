@@ -48,17 +48,20 @@ Item {
 
     Component {
         id: picture
-        Image {
-            objectName: "markdownImage"
-            source: root.kind === "resource" ? root.model.imageUrl
-                : "image://webimage/" + encodeURIComponent(root.model.imageUrl)
-            asynchronous: true
-            fillMode: Image.PreserveAspectFit
-            readonly property real scale: sourceSize.width > root.maxWidth ? root.maxWidth / sourceSize.width : 1
-            implicitWidth: status === Image.Ready ? sourceSize.width * scale : Theme.imagePlaceholderSize
-            implicitHeight: status === Image.Ready ? sourceSize.height * scale : Theme.imagePlaceholderSize
-            width: implicitWidth
-            height: implicitHeight
+        Item {
+            readonly property real fit: image.sourceSize.width > root.maxWidth ? root.maxWidth / image.sourceSize.width : 1
+            readonly property bool ready: image.status === Image.Ready
+            implicitWidth: ready ? image.sourceSize.width * fit : Theme.imagePlaceholderSize
+            implicitHeight: ready ? image.sourceSize.height * fit : Theme.imagePlaceholderSize
+            Image {
+                id: image
+                objectName: "markdownImage"
+                anchors.fill: parent
+                source: root.kind === "resource" ? root.model.imageUrl
+                    : "image://webimage/" + encodeURIComponent(root.model.imageUrl)
+                asynchronous: true
+                fillMode: Image.PreserveAspectFit
+            }
         }
     }
 

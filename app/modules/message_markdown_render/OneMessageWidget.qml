@@ -253,8 +253,9 @@ Item {
                                   ? "" : String(root.translateContent)
                             color: Theme.translationText
                             font.pixelSize: Theme.fontCaption
-                            TapHandler {
-                                onDoubleTapped: root.edit(root.isAssistant, String(root.translateContent))
+                            MouseArea {
+                                anchors.fill: parent
+                                onDoubleClicked: root.edit(root.isAssistant, String(root.translateContent))
                             }
                         }
 

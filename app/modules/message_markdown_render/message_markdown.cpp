@@ -4,15 +4,15 @@ namespace tolven {
 
 MessageMarkdown::MessageMarkdown(QObject *parent) : markdown::MarkdownBlockModel(parent) {}
 
-void MessageMarkdown::setSource(const QString &text)
+void MessageMarkdown::setSource(const QString &source)
 {
-    if (m_source == text)
+    if (m_source == source)
         return;
-    m_source = text;
+    m_source = source;
     Q_EMIT sourceChanged();
-    // The first text builds the message at once (its size is known in the same layout); later
+    // A message's first text builds it at once (its size is known in the same layout); later
     // changes wait for the next frame when one is coming.
-    if (m_applied == 0 || !m_window || !m_window->isExposed()) {
+    if (text().isEmpty() || !m_window || !m_window->isVisible() || !m_window->isExposed()) {
         flush();
         return;
     }
@@ -30,7 +30,8 @@ void MessageMarkdown::setWindow(QQuickWindow *window)
         disconnect(m_frameHook);
     m_frameHook = {};
     m_window = window;
-    flush();
+    if (m_pending)
+        flush();
     Q_EMIT windowChanged();
 }
 

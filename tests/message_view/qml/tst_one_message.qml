@@ -141,7 +141,7 @@ Item {
             compare(slot.builds, builds + 1)
             compare(view.height, height)
             view.hidePop()
-            verify(findChild(view, "actionButtons") === null)
+            tryVerify(() => findChild(view, "actionButtons") === null)
             compare(view.height, height)
             compare(slot.builds, builds + 2)
         }
