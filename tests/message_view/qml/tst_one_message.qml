@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import services
 import message_markdown_render
 import TolvenTest
 
