@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "helper/http.h"
+#include "modules/message_markdown_render/web_image_provider.h"
 #include "platform/platform.h"
 #include "services/app_launch_service.h"
 #include "services/per_user_services.h"
@@ -87,6 +88,7 @@ int tolven_app_main(tolven::engine::EngineHost *host)
     QQmlEngine *engine = host->qmlEngine();
     engine->addImportPath(QStringLiteral("qrc:/"));
     MyHttpOverrides::install(engine);
+    WebImageProvider::install(engine);
 
     AppLaunchService::setPerUserServicesMaker(&makePerUserServices);
     auto *launch = putService(new AppLaunchService);

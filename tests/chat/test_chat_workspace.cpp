@@ -192,6 +192,7 @@ private Q_SLOTS:
         model.setController(c);
         const QModelIndex a = model.index(0);
         QCOMPARE(model.data(a, ChatTimelineModel::MsgStateRole).toInt(), int(MessageState::sendSucc));
+        QCOMPARE(model.data(a, ChatTimelineModel::MsgStateNameRole).toString(), QStringLiteral("sendSucc"));
         for (int role : {ChatTimelineModel::ErrMsgRole, ChatTimelineModel::MsgIdRole, ChatTimelineModel::ImgUrlsRole}) {
             QCOMPARE(model.data(a, role).metaType(), QMetaType::fromType<QString>());
             QCOMPARE(model.data(a, role).toString(), QString());
@@ -201,6 +202,7 @@ private Q_SLOTS:
         QVERIFY(!model.data(a, ChatTimelineModel::TranslatingRole).toBool());
         const QModelIndex b = model.index(1);
         QCOMPARE(model.data(b, ChatTimelineModel::MsgStateRole).toInt(), int(MessageState::error));
+        QCOMPARE(model.data(b, ChatTimelineModel::MsgStateNameRole).toString(), QStringLiteral("error"));
         QCOMPARE(model.data(b, ChatTimelineModel::ErrMsgRole).toString(), QStringLiteral("boom"));
         QVERIFY(model.data(b, ChatTimelineModel::TranslatingRole).toBool());
     }

@@ -99,8 +99,8 @@ class TestWorkspaceE2E : public QObject
     QStringList shownTexts() const
     {
         QStringList out;
-        for (QQuickItem *label : shown(u"messageText"_s))
-            out << label->property("text").toString();
+        for (QQuickItem *view : shown(u"markdown"_s))
+            out << view->property("messageText").toString();
         return out;
     }
     // The input state of the chat view on screen.

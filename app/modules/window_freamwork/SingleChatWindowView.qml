@@ -6,6 +6,7 @@ import services
 import ai_service
 import widgets
 import window_freamwork
+import message_markdown_render
 
 // The screen of one open chat: title bar, the message list (one flat, virtualised list:
 // tips, archived sessions with their separators, the current session), the strip of picked
@@ -17,9 +18,6 @@ Rectangle {
 
     property SingleChatWindow window: null
     readonly property SingleChatControllerInterface controller: window ? window.controller : null
-    // How the message slot is drawn; the full message view replaces this component.
-    property Component messageComponent: plainMessage
-
     // Follows the end of the list while true.
     property bool canAutoScroll: true
     // The id of the message whose action bar is open, "" when none.
@@ -51,8 +49,16 @@ Rectangle {
     }
 
     // One open bar at a time: a tap while one is open only closes it.
-    function actionPopTapped(msgId) {
-        openBarId = openBarId === "" ? msgId : ""
+    function actionPopTapped(view: OneMessageWidget) {
+        openBarId = openBarId === "" ? view.messageId : ""
+    }
+
+    // Each message view on screen opens or closes its bar as the window's choice says.
+    function applyOpenBar(view: OneMessageWidget) {
+        if (openBarId !== "" && openBarId === view.messageId)
+            view.showPop()
+        else
+            view.hidePop()
     }
 
     function onEdit(isAssistant, text) {
@@ -174,25 +180,31 @@ Rectangle {
                     width: ListView.view.width
                     sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow
                                    : kind === ChatTimelineModel.SeparatorRow ? separatorRow
-                                   : chat.messageComponent
+                                   : messageRow
                     onLoaded: {
                         if (kind !== ChatTimelineModel.MessageRow)
                             return
-                        item.actionPopShow.connect(() => chat.actionPopTapped(rowLoader.model.msgId))
+                        item.actionPopShowCallback.connect(chat.actionPopTapped)
                         item.edit.connect(chat.onEdit)
+                        chat.applyOpenBar(item)
+                    }
+                    Connections {
+                        target: chat
+                        enabled: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item !== null
+                        function onOpenBarIdChanged() { chat.applyOpenBar(rowLoader.item) }
                     }
                     Binding { when: rowLoader.kind === ChatTimelineModel.TipsRow && rowLoader.item; target: rowLoader.item; property: "tips"; value: rowLoader.model.tips }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "windowWidth"; value: chat.width }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "text"; value: rowLoader.model.text }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "messageId"; value: rowLoader.model.msgId }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "role"; value: rowLoader.model.role }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "isAssistant"; value: rowLoader.model.isAssistant }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "msgState"; value: rowLoader.model.msgState }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "msgState"; value: rowLoader.model.msgStateName }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "errMsg"; value: rowLoader.model.errMsg }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "msgId"; value: rowLoader.model.msgId }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "imgUrls"; value: rowLoader.model.imgUrls }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translateContent"; value: rowLoader.model.translateContent }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translating"; value: rowLoader.model.translating }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "showPop"; value: chat.openBarId !== "" && chat.openBarId === rowLoader.model.msgId }
                 }
 
                 // After every change of the rows: follow the end while allowed.
@@ -288,8 +300,8 @@ Rectangle {
     }
 
     Component {
-        id: plainMessage
-        PlainMessageView {}
+        id: messageRow
+        OneMessageWidget {}
     }
 
     Component {

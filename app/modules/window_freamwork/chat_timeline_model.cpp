@@ -183,6 +183,8 @@ QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const
         return m.value(msgkey::role) == QLatin1String("assistant");
     case MsgStateRole:
         return int(messageStateOf(m));
+    case MsgStateNameRole:
+        return messageStateName(messageStateOf(m));
     case ErrMsgRole:
         return m.value(msgkey::errMsg);
     case MsgIdRole:
@@ -214,6 +216,7 @@ QHash<int, QByteArray> ChatTimelineModel::roleNames() const
         {TranslatingRole, "translating"},
         {SessionRole, "session"},
         {TipsRole, "tips"},
+        {MsgStateNameRole, "msgStateName"},
     };
 }
 

@@ -36,6 +36,7 @@ public:
         TranslatingRole,      // "translating" == "translating"
         SessionRole,          // archived session index, -1 for the current session
         TipsRole,             // the configuration's tips (tips row)
+        MsgStateNameRole,     // the state's name ("sendSucc" when missing), as the message view takes it
     };
     Q_ENUM(Role)
 

@@ -164,15 +164,15 @@ Item {
             const a = list.itemAtIndex(0).item
             const b = list.itemAtIndex(1).item
             const tap = m => mouseClick(findChild(m, "bubble"))
-            tap(a); verify(a.showPop && !b.showPop)
-            tap(b); verify(!a.showPop && !b.showPop)   // only closes A's bar
-            tap(b); verify(b.showPop && !a.showPop)
-            tap(a); verify(!a.showPop && !b.showPop)
+            tap(a); verify(a.popShown && !b.popShown)
+            tap(b); verify(!a.popShown && !b.popShown)   // only closes A's bar
+            tap(b); verify(b.popShown && !a.popShown)
+            tap(a); verify(!a.popShown && !b.popShown)
 
             // "Edit" appends to what the field holds and focuses it.
             tap(a)
             field().text = "x "
-            mouseClick(findChild(a, "editAction"))
+            mouseClick(findChild(a, "editItem"))
             compare(w.inputText, "x A")
             compare(w.controller.sendMessages, "x A")
             verify(field().activeFocus)

@@ -1,0 +1,119 @@
+import QtQuick
+import services
+import widgets
+import message_markdown_render
+
+// A message's action bar: "Favorites" toggles the message in the favourites (with a toast),
+// "Edit" (the user's own messages) hands the text to the input; either closes the bar. Built
+// anew each time it opens, so it shows the favourites of that moment.
+Item {
+    id: root
+
+    required property string messageId
+    required property bool isAssistant
+    required property string content
+    required property string defaultTitle
+    signal edit(bool isAssistant, string text)
+    signal done()
+
+    // Set when the bar starts.
+    property bool isFavorite: false
+    readonly property var favoriteController: Services.favorites
+
+    implicitWidth: box.width
+    implicitHeight: box.height + arrow.height
+
+    Component.onCompleted: isFavorite = favoriteController ? favoriteController.checkFav(messageId) : false
+
+    function toggleFavorite() {
+        const record = MessageViewSupport.favoriteRecord(root.messageId, root.isAssistant, root.content,
+                                                         root.defaultTitle)
+        if (root.favoriteController) {
+            if (root.isFavorite) {
+                root.favoriteController.deleteFav(record)
+                Services.toast.showSuccess(I18n.t("Removed from favorites"))
+            } else {
+                root.favoriteController.addFav2(record)
+                Services.toast.showSuccess(I18n.t("Added to favorites"))
+            }
+        }
+        root.isFavorite = !root.isFavorite
+        root.done()
+    }
+
+    Rectangle {
+        id: box
+        objectName: "actionBox"
+        anchors.left: root.isAssistant ? parent.left : undefined
+        anchors.right: root.isAssistant ? undefined : parent.right
+        width: items.implicitWidth + 2 * Theme.actionBarPadding
+        height: Theme.actionBarHeight
+        radius: Theme.actionBarRadius
+        color: Theme.actionBar
+
+        Row {
+            id: items
+            anchors.centerIn: parent
+            spacing: Theme.actionItemSpacing
+
+            component ActionItem: Row {
+                id: item
+                property string icon
+                property alias label: labelText.text
+                signal tapped()
+                spacing: Theme.actionIconGap
+                height: Theme.actionBarHeight
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Theme.actionIconSize
+                    height: Theme.actionIconSize
+                    radius: width / 2
+                    color: Theme.actionIconCircle
+                    Text {
+                        anchors.centerIn: parent
+                        text: item.icon
+                        color: Theme.actionIcon
+                        font.pixelSize: Theme.actionIconGlyph
+                    }
+                }
+                Text {
+                    id: labelText
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Theme.messageText
+                    font.pixelSize: Theme.fontFootnote
+                }
+                TapHandler {
+                    onTapped: item.tapped()
+                }
+            }
+
+            ActionItem {
+                objectName: "favoriteItem"
+                icon: root.isFavorite ? "★" : "☆"
+                label: "Favorites" // shown as written
+                onTapped: root.toggleFavorite()
+            }
+            ActionItem {
+                objectName: "editItem"
+                visible: !root.isAssistant
+                icon: "✎"
+                label: I18n.t("Edit")
+                onTapped: {
+                    root.edit(root.isAssistant, root.content)
+                    root.done()
+                }
+            }
+        }
+    }
+
+    Image {
+        id: arrow
+        anchors.top: box.bottom
+        x: root.isAssistant ? Theme.actionArrowInset : root.width - Theme.actionArrowInset - width
+        width: Theme.actionArrowWidth
+        height: Theme.actionArrowHeight
+        source: Theme.actionBarArrowImage
+        sourceSize: Qt.size(width * 2, height * 2)
+    }
+}

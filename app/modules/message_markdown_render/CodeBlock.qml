@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import services
+import widgets
+import message_markdown_render
+
+// A fenced code block: highlighted code in Roboto Mono in a box that scrolls sideways, with
+// a copy button that shows a check mark for 1 s.
+Rectangle {
+    id: root
+
+    required property var model
+    property real maxWidth: 300
+    property bool darkTheme: false
+    readonly property alias selectedText: code.selectedText
+    signal tapped()
+
+    function selectAll() { code.selectAll() }
+    function deselect() { code.deselect() }
+
+    width: root.maxWidth
+    implicitHeight: header.height + flick.height
+    radius: Theme.codeRadius
+    color: darkTheme ? Theme.codeBackgroundDark : Theme.codeBackgroundLight
+    border.color: Theme.codeBorder
+
+    Item {
+        id: header
+        width: parent.width
+        height: Theme.codeHeaderHeight
+
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.codePadding
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.model.language
+            color: Theme.mutedText
+            font.pixelSize: Theme.fontCaption
+        }
+
+        ToolButton {
+            id: copyButton
+            objectName: "codeCopyButton"
+            property bool copied: false
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            height: parent.height
+            text: copied ? "✓" : I18n.t("Copy")
+            font.pixelSize: Theme.fontCaption
+            onClicked: {
+                MessageViewSupport.copyText(root.model.code)
+                copied = true
+                checkTimer.start()
+            }
+            ClockTimer {
+                id: checkTimer
+                interval: 1000
+                onTriggered: copyButton.copied = false
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.top: header.bottom
+        width: parent.width
+        height: code.implicitHeight
+        contentWidth: code.implicitWidth
+        contentHeight: code.implicitHeight
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        TextEdit {
+            id: code
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.RichText
+            text: root.model.text
+            padding: Theme.codePadding
+            color: root.darkTheme ? Theme.codeTextDark : Theme.codeTextLight
+            selectionColor: Theme.messageSelection
+            font.family: Theme.codeFont
+            font.pixelSize: Theme.fontBody
+            font.letterSpacing: Theme.codeLetterSpacing
+            cursorVisible: false
+            onSelectedTextChanged: if (selectedText.length > 0) code.forceActiveFocus()
+            TapHandler {
+                onTapped: root.tapped()
+            }
+        }
+    }
+}

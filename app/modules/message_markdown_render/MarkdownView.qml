@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import Qt.labs.qmlmodels
+import services
+import widgets
+import message_markdown_render
+
+// A message rendered from its blocks (MessageMarkdown), one delegate per block type. Text is
+// selectable in every block; a selection brings a toolbar with "Copy" and "Select All" over
+// the whole message. Taps on the text act as taps on the bubble; a tapped link is only logged.
+Column {
+    id: root
+
+    required property MessageMarkdown blocks
+    property real maxWidth: 300
+    // For the image builder: the message's whole text, its favourite record, its addresses.
+    property string messageText: ""
+    property var favorite: ({})
+    property string imgUrls: ""
+    property bool darkTheme: false
+
+    signal tapped()
+    signal previewRequested(string url, var favorite)
+
+    readonly property bool hasSelection: d.selecting > 0
+    spacing: Theme.blockSpacing
+
+    // The selected text of all blocks, in order, as the toolbar's copy takes it.
+    function selectedText() {
+        const parts = []
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (item && item.selectedText !== undefined && item.selectedText.length > 0)
+                parts.push(item.selectedText)
+        }
+        return parts.join("\n")
+    }
+    function selectAll() {
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (item && item.selectAll !== undefined)
+                item.selectAll()
+        }
+    }
+    function deselect() {
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (item && item.deselect !== undefined)
+                item.deselect()
+        }
+    }
+    function copySelection() {
+        MessageViewSupport.copySelection(root.selectedText())
+    }
+
+    QtObject {
+        id: d
+        property int selecting: 0
+    }
+
+    // The rich text blocks: a read-only selectable text that passes taps and links on.
+    component TextBlock: TextEdit {
+        id: block
+        property string blockText: ""
+        width: Math.min(implicitWidth, root.maxWidth)
+        readOnly: true
+        selectByMouse: true
+        persistentSelection: false
+        wrapMode: TextEdit.Wrap
+        textFormat: TextEdit.RichText
+        text: blockText
+        color: Theme.messageText
+        selectionColor: Theme.messageSelection
+        selectedTextColor: Theme.messageText
+        font.pixelSize: Theme.fontBody
+        property bool counted: false
+        onSelectedTextChanged: {
+            const has = selectedText.length > 0
+            if (has !== counted) {
+                d.selecting += has ? 1 : -1
+                counted = has
+            }
+            if (has)
+                block.forceActiveFocus() // the usual copy shortcut works on the selection
+        }
+        Component.onDestruction: if (counted) d.selecting -= 1
+        onLinkActivated: link => MessageViewSupport.logLinkTap(link, "")
+        TapHandler {
+            onTapped: eventPoint => {
+                if (block.linkAt(eventPoint.position.x, eventPoint.position.y) === "")
+                    root.tapped()
+            }
+        }
+    }
+
+    // The selection toolbar (desktop): copy and select-all over the whole message.
+    Popup {
+        objectName: "selectionToolbar"
+        visible: root.hasSelection
+        y: -height - 4
+        padding: 4
+        closePolicy: Popup.NoAutoClose
+        background: Rectangle {
+            radius: Theme.radius
+            color: Theme.actionBar
+            border.color: Theme.divider
+        }
+        contentItem: Row {
+            spacing: 4
+            ToolButton {
+                text: I18n.t("Copy")
+                onClicked: root.copySelection()
+            }
+            ToolButton {
+                text: I18n.t("Select All")
+                onClicked: root.selectAll()
+            }
+        }
+    }
+
+    Repeater {
+        id: repeater
+        model: root.blocks
+
+        delegate: DelegateChooser {
+            role: "type"
+
+            DelegateChoice {
+                roleValue: "paragraph"
+                TextBlock {
+                    required property var model
+                    blockText: model.text
+                    leftPadding: model.quoteLevel * Theme.quoteIndent
+                }
+            }
+            DelegateChoice {
+                roleValue: "heading"
+                TextBlock {
+                    required property var model
+                    blockText: model.text
+                    leftPadding: model.quoteLevel * Theme.quoteIndent
+                    font.pixelSize: Theme.headingSize(model.level)
+                    font.bold: true
+                }
+            }
+            DelegateChoice {
+                roleValue: "listItem"
+                TextBlock {
+                    required property var model
+                    blockText: (model.checked === 1 ? "☑ " : model.checked === 0 ? "☐ " : model.marker + " ") + model.text
+                    leftPadding: (model.indent - 1) * Theme.listIndent + model.quoteLevel * Theme.quoteIndent
+                }
+            }
+            DelegateChoice {
+                roleValue: "codeBlock"
+                CodeBlock {
+                    maxWidth: root.maxWidth
+                    darkTheme: root.darkTheme
+                    onTapped: root.tapped()
+                }
+            }
+            DelegateChoice {
+                roleValue: "table"
+                TableBlock {
+                    maxWidth: root.maxWidth
+                }
+            }
+            DelegateChoice {
+                roleValue: "thematicBreak"
+                Rectangle {
+                    width: root.maxWidth
+                    height: 1
+                    color: Theme.divider
+                }
+            }
+            DelegateChoice {
+                roleValue: "image"
+                ImageBuilderExtension {
+                    messageText: root.messageText
+                    favorite: root.favorite
+                    imgUrls: root.imgUrls
+                    maxWidth: root.maxWidth
+                    onPreviewRequested: (url, favorite) => root.previewRequested(url, favorite)
+                }
+            }
+        }
+    }
+}

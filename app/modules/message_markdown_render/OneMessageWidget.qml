@@ -1,0 +1,287 @@
+import QtQuick
+import QtQuick.Controls
+import services
+import widgets
+import message_markdown_render
+
+// One chat message: the action bar's slot (always 50 px), the bubble with up to four
+// thumbnails and the Markdown text, the error mark and text of a failed message, and the
+// translation box of a user's message. A tap reports the message (actionPopShowCallback); the
+// chat window answers with showPop() or hidePop().
+Item {
+    id: root
+
+    // The message as the chat window hands it over.
+    property string text: ""
+    property string messageId: ""
+    property string role: ""
+    property bool isAssistant: role === "assistant"
+    property string msgState: "sendSucc" // "translating", "sending", "sendSucc" or "error"
+    property string errMsg: ""
+    property string defaultTitle: ""
+    property string imgUrls: ""
+    property var translateContent: undefined
+    property bool translating: false
+    // The chat window's width (the content is at most 0.7 of it less both side margins).
+    property real windowWidth: width
+    property bool darkTheme: false
+
+    signal edit(bool isAssistant, string text)
+    signal actionPopShowCallback(var viewState)
+
+    // State.
+    property bool popShown: false
+    readonly property alias popKey: popSlot
+    readonly property real sideMargin: Theme.messageSideMargin
+
+    readonly property string content: text === "" ? "..." : text
+    readonly property bool failed: msgState === "error"
+    readonly property real contentMaxWidth: Math.max(Theme.bubbleMinWidth,
+            Math.min(0.7 * windowWidth - 2 * sideMargin,
+                     width - 2 * Theme.messagePadding - Theme.messageOwnMargin - sideMargin
+                     - 2 * Theme.bubblePaddingH - (failed ? Theme.errorMarkSize + Theme.errorMarkGap : 0)))
+
+    function showPop() {
+        if (root.popShown)
+            return
+        root.popShown = true
+        popSlot.update()
+    }
+    function hidePop() {
+        if (!root.popShown)
+            return
+        root.popShown = false
+        popSlot.update()
+    }
+    function genFavorite() {
+        return MessageViewSupport.favoriteRecord(root.messageId, root.isAssistant, root.content, root.defaultTitle)
+    }
+    function reportTap() {
+        root.actionPopShowCallback(root)
+    }
+
+    implicitHeight: column.implicitHeight + 2 * Theme.messagePadding
+
+    MessageMarkdown {
+        id: blocks
+        source: MessageViewSupport.preHandContent(root.content, root.imgUrls)
+        darkTheme: root.darkTheme
+        window: root.Window.window
+    }
+
+    ImagePreviewDialog {
+        id: preview
+    }
+
+    Column {
+        id: column
+        x: Theme.messagePadding
+        y: Theme.messagePadding
+        width: root.width - 2 * Theme.messagePadding
+
+        // The action bar's slot: reserved whether the bar is open or not.
+        PartRefreshWidget {
+            id: popSlot
+            objectName: "actionPopSlot"
+            width: parent.width
+            height: Theme.actionSlotHeight
+            builder: Component {
+                // Reads popShown when it runs: the bar is made anew each time it opens.
+                Item {
+                    id: slotContent
+                    width: popSlot.width
+                    height: popSlot.height
+                    Component.onCompleted: {
+                        if (root.popShown)
+                            actionBar.createObject(slotContent)
+                    }
+                }
+            }
+        }
+
+        Component {
+            id: actionBar
+            ActionButtons {
+                objectName: "actionButtons"
+                x: root.isAssistant ? Theme.messageOwnMargin : parent.width - Theme.messageOwnMargin - width
+                y: parent.height - Theme.actionSlotBottom - height
+                messageId: root.messageId
+                isAssistant: root.isAssistant
+                content: root.content
+                defaultTitle: root.defaultTitle
+                onEdit: (assistant, text) => root.edit(assistant, text)
+                onDone: root.hidePop()
+            }
+        }
+
+        // The bubble with the error mark on its inner side.
+        Item {
+            width: parent.width
+            height: bubbleRow.height
+
+            Row {
+                id: bubbleRow
+                objectName: "bubbleRow"
+                x: root.isAssistant ? Theme.messageOwnMargin : parent.width - Theme.messageOwnMargin - width
+                spacing: Theme.errorMarkGap
+                layoutDirection: root.isAssistant ? Qt.LeftToRight : Qt.RightToLeft
+
+                Item {
+                    id: bubble
+                    objectName: "bubble"
+                    width: Math.max(Theme.bubbleMinWidth, inner.width + 2 * Theme.bubblePaddingH)
+                    height: inner.height + 2 * Theme.bubblePaddingV
+
+                    CustomChatBubble {
+                        x: root.isAssistant ? -tailSpace : 0
+                        width: parent.width + tailSpace
+                        height: parent.height + 2
+                        isUserMessage: !root.isAssistant
+                        color: root.isAssistant ? Theme.bubbleReply : Theme.bubbleUser
+                        shadowColor: Theme.bubbleShadow
+                    }
+
+                    TapHandler {
+                        onTapped: root.reportTap()
+                    }
+
+                    Flow {
+                        id: inner
+                        x: Theme.bubblePaddingH
+                        y: Theme.bubblePaddingV
+                        width: Math.min(root.contentMaxWidth, thumbs.width + markdown.width)
+
+                        Row {
+                            id: thumbs
+                            objectName: "thumbnails"
+                            Repeater {
+                                model: MessageViewSupport.thumbnailAddresses(root.imgUrls)
+                                Item {
+                                    required property string modelData
+                                    objectName: "thumbnail"
+                                    width: Theme.messageThumbnailSize + 2 * Theme.thumbnailGap
+                                    height: width
+                                    CachedPicture {
+                                        id: thumbPicture
+                                        url: modelData
+                                    }
+                                    Image {
+                                        x: Theme.thumbnailGap
+                                        y: Theme.thumbnailGap
+                                        width: Theme.messageThumbnailSize
+                                        height: Theme.messageThumbnailSize
+                                        source: thumbPicture.source
+                                        fillMode: Image.PreserveAspectCrop
+                                        asynchronous: true
+                                    }
+                                }
+                            }
+                        }
+
+                        MarkdownView {
+                            id: markdown
+                            objectName: "markdown"
+                            blocks: blocks
+                            maxWidth: root.contentMaxWidth
+                            messageText: root.content
+                            favorite: root.genFavorite()
+                            imgUrls: root.imgUrls
+                            darkTheme: root.darkTheme
+                            onTapped: root.reportTap()
+                            onPreviewRequested: (url, favorite) => preview.openFor(url, favorite)
+                        }
+                    }
+                }
+
+                Image {
+                    objectName: "errorMark"
+                    visible: root.failed
+                    anchors.verticalCenter: bubble.verticalCenter
+                    width: Theme.errorMarkSize
+                    height: Theme.errorMarkSize
+                    source: Theme.messageErrorImage
+                    sourceSize: Qt.size(width * 2, height * 2)
+                }
+            }
+        }
+
+        // The error text of a failed message.
+        Item {
+            width: parent.width
+            visible: root.failed
+            height: visible ? errText.implicitHeight + 2 * Theme.errorTextMargin : 0
+            Text {
+                id: errText
+                objectName: "errorText"
+                y: Theme.errorTextMargin
+                x: root.isAssistant ? Theme.errorTextSide : parent.width - Theme.errorTextSide - width
+                width: Math.min(implicitWidth, parent.width - Theme.errorTextSide)
+                wrapMode: Text.Wrap
+                text: root.errMsg
+                color: Theme.messageError
+                font.pixelSize: Theme.fontCaption
+            }
+        }
+
+        // The translation of a user's message.
+        Loader {
+            objectName: "translationSlot"
+            width: parent.width
+            active: MessageViewSupport.showsTranslation(root.isAssistant, root.translateContent)
+            sourceComponent: Item {
+                width: parent ? parent.width : 0
+                height: box.height + Theme.translationTop
+                Rectangle {
+                    id: box
+                    objectName: "translationBox"
+                    y: Theme.translationTop
+                    x: Math.max(root.sideMargin, parent.width - Theme.translationRight - width)
+                    width: boxRow.implicitWidth + 2 * Theme.translationPadding
+                    height: boxRow.implicitHeight + 2 * Theme.translationPadding
+                    radius: Theme.translationRadius
+                    color: Theme.translationBox
+
+                    Row {
+                        id: boxRow
+                        x: Theme.translationPadding
+                        y: Theme.translationPadding
+                        spacing: 0
+
+                        Text {
+                            objectName: "translationText"
+                            width: Math.min(implicitWidth, root.contentMaxWidth - (root.translating ? Theme.translateBadgeSize : 0))
+                            wrapMode: Text.Wrap
+                            text: root.translateContent === undefined || root.translateContent === null
+                                  ? "" : String(root.translateContent)
+                            color: Theme.translationText
+                            font.pixelSize: Theme.fontCaption
+                            MouseArea {
+                                anchors.fill: parent
+                                onDoubleClicked: root.edit(root.isAssistant, String(root.translateContent))
+                            }
+                        }
+
+                        Item {
+                            objectName: "translatingBadge"
+                            visible: root.translating
+                            width: visible ? Theme.translateBadgeSize : 0
+                            height: Theme.translateBadgeSize
+                            Image {
+                                anchors.centerIn: parent
+                                width: Theme.translateIconSize
+                                height: Theme.translateIconSize
+                                source: Theme.translateImage
+                                sourceSize: Qt.size(width * 2, height * 2)
+                            }
+                            BusyIndicator {
+                                anchors.fill: parent
+                                padding: 0
+                                running: parent.visible
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The speech bubble behind a message: a body with 12 px corners and one square bottom corner
+// on the message's own side, a curved tail beside that corner, a faint shadow. The item is
+// laid out over the bubble's area (content plus inner spacing) and widened by tailSpace on
+// the tail's side, so the tail is painted inside the item.
+
+#include <QPainterPath>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace tolven {
+
+class CustomChatBubble : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool isUserMessage READ isUserMessage WRITE setIsUserMessage NOTIFY isUserMessageChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(QColor shadowColor READ shadowColor WRITE setShadowColor NOTIFY shadowColorChanged)
+    Q_PROPERTY(qreal tailSpace READ tailSpace CONSTANT)
+public:
+    static constexpr qreal kRadius = 12;
+    static constexpr qreal kTail = 12;
+    // Room beside the area for the tail and below it for the shadow.
+    static constexpr qreal kTailSpace = kTail + 1;
+    static constexpr qreal kShadowSpace = 2;
+
+    explicit CustomChatBubble(QQuickItem *parent = nullptr);
+
+    bool isUserMessage() const { return m_isUser; }
+    void setIsUserMessage(bool on);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &c);
+    QColor shadowColor() const { return m_shadow; }
+    void setShadowColor(const QColor &c);
+    qreal tailSpace() const { return kTailSpace; }
+
+    // The tail's outline for an area of size W x H (origin at the area's top left).
+    static QPainterPath paintBubbleTail(QSizeF size, bool isUserMessage);
+    // The body: corners of radius 12 but the bottom one on the message's own side.
+    static QPainterPath body(QSizeF size, bool isUserMessage);
+    // Body and tail together.
+    static QPainterPath outline(QSizeF size, bool isUserMessage);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void isUserMessageChanged();
+    void colorChanged();
+    void shadowColorChanged();
+
+private:
+    bool m_isUser = false;
+    QColor m_color = Qt::white;
+    QColor m_shadow = QColor(0, 0, 0, 0x18);
+};
+
+} // namespace tolven

@@ -1,0 +1,265 @@
+import QtQuick
+import QtTest
+import services
+import message_markdown_render
+import TolvenTest
+
+Item {
+    id: root
+    width: 1000
+    height: 1400
+
+    Component {
+        id: messageView
+        OneMessageWidget {
+            width: 1000
+            windowWidth: 1000
+        }
+    }
+
+    function replyText(progress, key, count) {
+        return "Prompt: ```a red fox``` \n\nProcess:`" + progress + "%`  ![MjImage " + key + " job7 " + count
+                + " 512 768](http://127.0.0.1:9/fox.png)"
+    }
+
+    SignalSpy {
+        id: sent
+        target: MessageViewSupport
+        signalName: "imageOperationSent"
+    }
+
+    TestCase {
+        name: "OneMessage"
+        when: windowShown
+
+        function init() {
+            MessageHarness.reset()
+            I18n.locale = "en_US"
+            sent.clear()
+        }
+
+        function make(props) {
+            const view = createTemporaryObject(messageView, root, props)
+            verify(view !== null)
+            waitForRendering(view)
+            return view
+        }
+
+        function child(item, name) {
+            const c = findChild(item, name)
+            verify(c !== null, name)
+            return c
+        }
+
+        function children(item, name) {
+            const out = []
+            const walk = it => {
+                for (let i = 0; i < it.children.length; ++i) {
+                    const c = it.children[i]
+                    if (c.objectName === name)
+                        out.push(c)
+                    walk(c)
+                }
+            }
+            walk(item)
+            return out
+        }
+
+        function test_error_mark_side_data() {
+            return [
+                { tag: "reply: right of the bubble", role: "assistant", right: true },
+                { tag: "user: left of the bubble", role: "user", right: false },
+            ]
+        }
+        function test_error_mark_side(data) {
+            const view = make({ text: "failed", role: data.role, msgState: "error", errMsg: "Network Error. boom" })
+            const bubble = child(view, "bubble")
+            const mark = child(view, "errorMark")
+            verify(mark.visible)
+            const b = bubble.mapToItem(view, 0, 0)
+            const m = mark.mapToItem(view, 0, 0)
+            if (data.right)
+                compare(m.x, b.x + bubble.width + 10)
+            else
+                compare(m.x + 18, b.x - 10)
+            compare(child(view, "errorText").text, "Network Error. boom")
+            verify(child(view, "errorText").visible)
+
+            const fine = make({ text: "fine", role: data.role })
+            verify(!child(fine, "errorMark").visible)
+        }
+
+        function test_translation_box_data() {
+            return [
+                { tag: "user with translation", role: "user", tr: "a red fox", shown: true },
+                { tag: "stored as null", role: "user", tr: "null", shown: false },
+                { tag: "empty", role: "user", tr: "", shown: false },
+                { tag: "missing", role: "user", tr: undefined, shown: false },
+                { tag: "reply", role: "assistant", tr: "a red fox", shown: false },
+            ]
+        }
+        function test_translation_box(data) {
+            const view = make({ text: "一只红狐狸", role: data.role, translateContent: data.tr })
+            const box = findChild(view, "translationBox")
+            compare(box !== null, data.shown)
+            if (data.shown)
+                compare(child(view, "translationText").text, data.tr)
+        }
+
+        function test_translating_badge_and_double_tap() {
+            const view = make({ text: "一只红狐狸", role: "user", translateContent: "a red", translating: true })
+            verify(child(view, "translatingBadge").visible)
+            const edits = createTemporaryObject(spyComponent, root, { target: view, signalName: "edit" })
+            const text = child(view, "translationText")
+            mouseDoubleClickSequence(text, 5, 5)
+            compare(edits.count, 1)
+            compare(edits.signalArguments[0][0], false)
+            compare(edits.signalArguments[0][1], "a red")
+            view.translating = false
+            verify(!child(view, "translatingBadge").visible)
+        }
+
+        function test_five_addresses() {
+            const urls = ["http://127.0.0.1:9/1.png", "http://127.0.0.1:9/2.png", "http://127.0.0.1:9/3.png",
+                          "http://127.0.0.1:9/4.png", "http://127.0.0.1:9/5.png"]
+            const view = make({ text: urls.join(" ") + " draw these", role: "user", imgUrls: urls.join(" ") + " " })
+            compare(children(view, "thumbnail").length, 4)
+            const md = child(view, "markdown")
+            compare(md.blocks.text.split("[Image]").length - 1, 5)
+            verify(md.blocks.text.indexOf("http") < 0)
+        }
+
+        function test_bar_keeps_the_height() {
+            const view = make({ text: "hello", role: "user", messageId: "m1" })
+            const slot = child(view, "actionPopSlot")
+            const height = view.height
+            const builds = slot.builds
+            compare(slot.height, 50)
+            verify(findChild(view, "actionButtons") === null)
+            view.showPop()
+            view.showPop() // already open: nothing
+            verify(findChild(view, "actionButtons") !== null)
+            compare(slot.builds, builds + 1)
+            compare(view.height, height)
+            view.hidePop()
+            tryVerify(() => findChild(view, "actionButtons") === null)
+            compare(view.height, height)
+            compare(slot.builds, builds + 2)
+        }
+
+        function test_tap_reports_the_message() {
+            const view = make({ text: "hello", role: "assistant" })
+            const taps = createTemporaryObject(spyComponent, root, { target: view, signalName: "actionPopShowCallback" })
+            mouseClick(child(view, "bubble"), 4, 4)
+            compare(taps.count, 1)
+            compare(taps.signalArguments[0][0], view)
+        }
+
+        function test_favorite_toggle_data() {
+            return [
+                { tag: "fenced reply", role: "assistant", text: "Try:\n```python\nprint(1)\n```\nDone",
+                  element: { id: "r1", prompt: "python\nprint(1)\n", url: "" }, tagText: "#AI Reply" },
+                { tag: "image reply", role: "assistant", text: replyText(100, "mjKey", 4),
+                  element: { id: "r1", prompt: "a red fox", url: "http://127.0.0.1:9/fox.png" }, tagText: "#AI Reply" },
+                { tag: "user message", role: "user", text: "a red fox",
+                  element: { id: "r1", prompt: "a red fox" }, tagText: "#Prompt" },
+            ]
+        }
+        function test_favorite_toggle(data) {
+            const view = make({ text: data.text, role: data.role, messageId: "r1", defaultTitle: "Drawing" })
+            view.showPop()
+            const fav = child(view, "favoriteItem")
+            compare(findChild(view, "editItem").visible, data.role !== "assistant")
+            mouseClick(fav, 4, 4)
+            verify(!view.popShown, "the bar closes")
+            const stored = MessageHarness.favorites()
+            compare(stored.length, 1)
+            compare(stored[0].from, "Drawing")
+            compare(stored[0].tag, data.tagText)
+            compare(JSON.stringify(stored[0].element), JSON.stringify(data.element))
+            compare(MessageHarness.toastTexts(), ["Added to favorites"])
+
+            view.showPop() // built anew: it knows the message is a favourite now
+            mouseClick(child(view, "favoriteItem"), 4, 4)
+            compare(MessageHarness.favorites().length, 0)
+            compare(MessageHarness.toastTexts(), ["Added to favorites", "Removed from favorites"])
+        }
+
+        function test_edit_copies_and_closes() {
+            const view = make({ text: "a red fox", role: "user", messageId: "u1" })
+            const edits = createTemporaryObject(spyComponent, root, { target: view, signalName: "edit" })
+            view.showPop()
+            mouseClick(child(view, "editItem"), 4, 4)
+            compare(edits.count, 1)
+            compare(edits.signalArguments[0][0], false)
+            compare(edits.signalArguments[0][1], "a red fox")
+            verify(!view.popShown)
+        }
+
+        function test_grid_by_progress_data() {
+            return [
+                { tag: "60 %", progress: 60, buttons: false },
+                { tag: "100 %", progress: 100, buttons: true },
+            ]
+        }
+        function test_grid_by_progress(data) {
+            const view = make({ text: replyText(data.progress, "mjKey", 4), role: "assistant" })
+            const grid = child(view, "mjGrid")
+            verify(grid.visible)
+            for (let n = 1; n <= 4; ++n) {
+                for (const name of ["upSample" + n, "change" + n]) {
+                    const b = findChild(view, name)
+                    verify(b !== null, name)
+                    compare(b.visible, data.buttons, name)
+                }
+            }
+            if (data.buttons)
+                compare(findChild(view, "upSample1").title, "UpSample")
+        }
+
+        function test_upscale_alone_has_no_grid() {
+            const view = make({ text: replyText(100, "mjKey", 1), role: "assistant" })
+            verify(!child(view, "mjGrid").visible)
+            verify(findChild(view, "upSample1") === null)
+        }
+
+        function test_change_in_cell_3() {
+            const view = make({ text: replyText(100, "mjKey", 4), role: "assistant", imgUrls: "" })
+            mouseClick(child(view, "change3"))
+            compare(sent.count, 1)
+            compare(sent.signalArguments[0][0], "mjKey")
+            compare(sent.signalArguments[0][1], "job7")
+            compare(sent.signalArguments[0][2], "v")
+            compare(sent.signalArguments[0][3], 3)
+        }
+
+        function test_two_taps_within_ten_seconds() {
+            const view = make({ text: replyText(100, "mjKey", 4), role: "assistant" })
+            const button = child(view, "upSample2")
+            mouseClick(button)
+            verify(!button.enabled)
+            MessageHarness.advance(4000)
+            mouseClick(button)
+            compare(sent.count, 1)
+            MessageHarness.advance(5999)
+            verify(!button.enabled, "still waiting 10 s after the first tap")
+            MessageHarness.advance(1)
+            verify(button.enabled)
+            mouseClick(button)
+            compare(sent.count, 2)
+            compare(sent.signalArguments[1][2], "u")
+            compare(sent.signalArguments[1][3], 2)
+        }
+
+        function test_text_chat_gets_no_request() {
+            const view = make({ text: replyText(100, "gptKey", 4), role: "assistant" })
+            mouseClick(child(view, "change1"))
+            compare(sent.count, 0)
+        }
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+}
