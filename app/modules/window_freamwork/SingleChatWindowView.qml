@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -31,10 +33,13 @@ Rectangle {
     onWindowChanged: {
         if (!window)
             return
-        window.controller.getMessage() // an empty session gets its first prompt
-        if (window.controller.isImageChat)
-            window.controller.checkMessages()
-        Qt.callLater(chat.jumpToEnd)
+        chat.window.controller.getMessage() // an empty session gets its first prompt
+        // Image chats look again at jobs still running.
+        const imageController = chat.window.controller as MJSingleChatController
+        if (imageController)
+            imageController.checkMessages()
+        // Qt.callLater is defined on the JavaScript side, where the linter cannot type it.
+        Qt.callLater(chat.jumpToEnd) // qmllint disable type
     }
 
     // Our own jumps to the end keep following on, whatever the list's estimate of its
@@ -175,11 +180,12 @@ Rectangle {
                     sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow
                                    : kind === ChatTimelineModel.SeparatorRow ? separatorRow
                                    : chat.messageComponent
-                    onLoaded: {
-                        if (kind !== ChatTimelineModel.MessageRow)
-                            return
-                        item.actionPopShow.connect(() => chat.actionPopTapped(rowLoader.model.msgId))
-                        item.edit.connect(chat.onEdit)
+                    // Whatever view draws the message, its bar and edit requests reach the window.
+                    Connections {
+                        target: rowLoader.kind === ChatTimelineModel.MessageRow ? rowLoader.item : null
+                        ignoreUnknownSignals: true
+                        function onActionPopShow() { chat.actionPopTapped(rowLoader.model.msgId) }
+                        function onEdit(isAssistant: bool, text: string) { chat.onEdit(isAssistant, text) }
                     }
                     Binding { when: rowLoader.kind === ChatTimelineModel.TipsRow && rowLoader.item; target: rowLoader.item; property: "tips"; value: rowLoader.model.tips }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "text"; value: rowLoader.model.text }
@@ -216,6 +222,7 @@ Rectangle {
                 Repeater {
                     model: input.inputState.imageSources
                     delegate: Item {
+                        id: picked
                         required property string modelData
                         required property int index
                         objectName: "pickedImage_" + index
@@ -224,9 +231,10 @@ Rectangle {
                         Image {
                             id: thumb
                             anchors.fill: parent
-                            source: modelData
+                            source: picked.modelData
                             fillMode: Image.PreserveAspectCrop
-                            sourceSize: Qt.size(Theme.thumbnailSize * 2, Theme.thumbnailSize * 2)
+                            sourceSize.width: Theme.thumbnailSize * 2
+                            sourceSize.height: Theme.thumbnailSize * 2
                             visible: false
                         }
                         // Rounded top corners, square bottom ones.
@@ -262,7 +270,7 @@ Rectangle {
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: input.inputState.deleteSelectedImage(index)
+                                onClicked: input.inputState.deleteSelectedImage(picked.index)
                             }
                         }
                     }
@@ -284,7 +292,7 @@ Rectangle {
 
     function followEnd() {
         if (canAutoScroll)
-            Qt.callLater(jumpToEnd)
+            Qt.callLater(jumpToEnd) // qmllint disable type
     }
 
     Component {
@@ -295,6 +303,7 @@ Rectangle {
     Component {
         id: tipsRow
         Item {
+            id: tipsItem
             property string tips
             implicitHeight: tipsBox.height + 2 * Theme.gapMedium
             Rectangle {
@@ -321,7 +330,7 @@ Rectangle {
                     }
                     Label {
                         width: parent.width
-                        text: tips
+                        text: tipsItem.tips
                         wrapMode: Text.Wrap
                         font.pixelSize: Theme.fontSmall
                         color: Theme.mutedText
