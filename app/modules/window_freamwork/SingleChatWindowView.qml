@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -171,21 +169,23 @@ Rectangle {
                 onHeightChanged: if (chat.canAutoScroll && !chat.jumping) chat.jumpToEnd()
                 onMovementStarted: input.dropFocus()
 
+                // The rows' Loaders make this file's components in the delegate's context, which
+                // a bound component refuses, so the rows reach the view's ids unbound.
                 delegate: Loader {
                     id: rowLoader
                     required property int index
                     required property int kind
                     required property var model
                     width: ListView.view.width
-                    sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow
+                    sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow // qmllint disable unqualified
                                    : kind === ChatTimelineModel.SeparatorRow ? separatorRow
                                    : chat.messageComponent
                     // Whatever view draws the message, its bar and edit requests reach the window.
                     Connections {
                         target: rowLoader.kind === ChatTimelineModel.MessageRow ? rowLoader.item : null
                         ignoreUnknownSignals: true
-                        function onActionPopShow() { chat.actionPopTapped(rowLoader.model.msgId) }
-                        function onEdit(isAssistant: bool, text: string) { chat.onEdit(isAssistant, text) }
+                        function onActionPopShow() { chat.actionPopTapped(rowLoader.model.msgId) } // qmllint disable unqualified
+                        function onEdit(isAssistant: bool, text: string) { chat.onEdit(isAssistant, text) } // qmllint disable unqualified
                     }
                     Binding { when: rowLoader.kind === ChatTimelineModel.TipsRow && rowLoader.item; target: rowLoader.item; property: "tips"; value: rowLoader.model.tips }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "text"; value: rowLoader.model.text }
@@ -197,8 +197,8 @@ Rectangle {
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "imgUrls"; value: rowLoader.model.imgUrls }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translateContent"; value: rowLoader.model.translateContent }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translating"; value: rowLoader.model.translating }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "showPop"; value: chat.openBarId !== "" && chat.openBarId === rowLoader.model.msgId }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" } // qmllint disable unqualified
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "showPop"; value: chat.openBarId !== "" && chat.openBarId === rowLoader.model.msgId } // qmllint disable unqualified
                 }
 
                 // After every change of the rows: follow the end while allowed.
@@ -221,6 +221,7 @@ Rectangle {
                 spacing: 8
                 Repeater {
                     model: input.inputState.imageSources
+                    // Unbound like the message rows.
                     delegate: Item {
                         id: picked
                         required property string modelData
@@ -270,7 +271,7 @@ Rectangle {
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: input.inputState.deleteSelectedImage(picked.index)
+                                onClicked: input.inputState.deleteSelectedImage(picked.index) // qmllint disable unqualified
                             }
                         }
                     }
