@@ -37,7 +37,8 @@ function(tolven_app_module target)
     URI ${M_URI}
     VERSION 1.0
     NO_PLUGIN
-    DEPENDENCIES ${_depends}
+    # QtQml.Models: our list models derive from QAbstractItemModel.
+    DEPENDENCIES QtQml.Models ${_depends}
     QML_FILES ${M_SINGLETONS} ${M_QML_FILES}
     RESOURCES ${M_RESOURCES}
   )

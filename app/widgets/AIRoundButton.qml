@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import services
-import ai_service
 import widgets
 
 // A button of the input area's function row: icon and label in a small white box that takes
@@ -29,7 +27,8 @@ Rectangle {
             width: Theme.iconSmall
             height: Theme.iconSmall
             source: Theme.icon(button.icon)
-            sourceSize: Qt.size(width * 2, height * 2)
+            sourceSize.width: width * 2
+            sourceSize.height: height * 2
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter

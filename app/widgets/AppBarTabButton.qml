@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import services
-import ai_service
 import widgets
 
 // A tab of the right side panel: its label (bold when selected) over a short dark bar that

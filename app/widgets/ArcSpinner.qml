@@ -1,6 +1,4 @@
 import QtQuick
-import services
-import ai_service
 import widgets
 
 // A small turning arc: the send button's and the translation bar's spinner (line width 2).
@@ -12,7 +10,8 @@ Item {
     Image {
         anchors.fill: parent
         source: Theme.icon(spinner.width <= 12 ? "spinner_12" : "spinner_16")
-        sourceSize: Qt.size(spinner.width * 2, spinner.height * 2)
+        sourceSize.width: spinner.width * 2
+        sourceSize.height: spinner.height * 2
         RotationAnimator on rotation {
             from: 0
             to: 360

@@ -1,6 +1,4 @@
 import QtQuick
-import services
-import ai_service
 import widgets
 
 // The background of a side-menu row: the selected gradient, the hovered fade, or white.

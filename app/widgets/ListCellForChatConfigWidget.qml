@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import services
 import ai_service
 import widgets
 
@@ -108,7 +107,8 @@ SwipeDelegate {
                     anchors.fill: parent
                     visible: row.isHover
                     source: Theme.icon(row.isPin ? "icon_pin" : "icon_bin")
-                    sourceSize: Qt.size(width * 2, height * 2)
+                    sourceSize.width: width * 2
+                    sourceSize.height: height * 2
                     MouseArea {
                         objectName: "tailButton"
                         anchors.fill: parent

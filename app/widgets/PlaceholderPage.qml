@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import services
-import ai_service
 import widgets
 
 // Stands in for a page that another part of the program builds: a titled full-window page

@@ -54,6 +54,8 @@ class SingleChatConfig : public QObject, public QEnableSharedFromThis<SingleChat
     Q_PROPERTY(QString uniqueKey READ uniqueKey CONSTANT)
     Q_PROPERTY(QJsonObject parameterlist READ parameterlist WRITE setParameterlist NOTIFY changed)
     Q_PROPERTY(QJsonArray hepler READ hepler WRITE setHepler NOTIFY changed)
+    // QML only asks whether there are phrase entries; a plain count keeps it typed.
+    Q_PROPERTY(int heplerCount READ heplerCount NOTIFY changed)
     Q_PROPERTY(bool isPin READ isPin CONSTANT)
     Q_PROPERTY(bool isImageChat READ isImageChat NOTIFY changed)
 
@@ -99,6 +101,7 @@ public:
     QString uniqueKey() const { return m_uniqueKey; }
     QJsonObject parameterlist() const { return m_parameterlist; }
     QJsonArray hepler() const { return m_hepler; }
+    int heplerCount() const { return int(m_hepler.size()); }
     bool isPin() const { return m_uniqueKey.startsWith(kPinPrefix); }
     bool isImageChat() const { return m_serviceType == kImageServiceType; }
 

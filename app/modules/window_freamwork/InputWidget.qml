@@ -18,7 +18,7 @@ ColumnLayout {
     property SingleChatWindow window: null
     readonly property SingleChatControllerInterface controller: window ? window.controller : null
     readonly property bool genImage: controller !== null && controller.config.genImage
-    readonly property bool hasPhrases: controller !== null && controller.config.hepler.length > 0
+    readonly property bool hasPhrases: controller !== null && controller.config.heplerCount > 0
     readonly property alias inputState: inputState
     readonly property alias field: field
 
@@ -235,7 +235,8 @@ ColumnLayout {
                         height: Theme.iconMedium
                         rotation: -30
                         source: Theme.icon("icon_send")
-                        sourceSize: Qt.size(width * 2, height * 2)
+                        sourceSize.width: width * 2
+                        sourceSize.height: height * 2
                         visible: false
                     }
                     LinearGradient {

@@ -1,10 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import services
 import ai_service
 import widgets
-import window_freamwork
 
 // The panel at the right of the current chat window: "Editor" (the phrase entries, when the
 // configuration has any) and "Chat Config". Both pages are kept while the panel lives.
@@ -22,7 +23,7 @@ Rectangle {
     color: Theme.panel
 
     onWindowChanged: {
-        tabKeys = window && window.controller.config.hepler.length > 0 ? ["Editor", "Config"] : ["Config"]
+        tabKeys = window && window.controller.config.heplerCount > 0 ? ["Editor", "Config"] : ["Config"]
         selectedTab = 0
     }
 
@@ -88,13 +89,14 @@ Rectangle {
 
     // Stands in for the phrase panel and the configuration editor until those pages come.
     component PanelPlaceholder: Item {
+        id: placeholder
         property string title
         ColumnLayout {
             anchors.fill: parent
             anchors.margins: Theme.gapLarge
             spacing: Theme.gapMedium
             Label {
-                text: title
+                text: placeholder.title
                 font.bold: true
                 font.pixelSize: Theme.fontLarge
                 color: Theme.textPrimary

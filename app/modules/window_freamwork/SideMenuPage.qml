@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -5,7 +7,6 @@ import Qt5Compat.GraphicalEffects
 import services
 import ai_service
 import widgets
-import window_freamwork
 
 // The workspace's navigation column: title bar, one scrolling body with the saved
 // configurations ("History") and the popular templates ("Fast Generate"), and the tab row.
@@ -146,7 +147,7 @@ Rectangle {
                 objectName: "tabDiscover"
                 label: I18n.t("Discover")
                 icon: "icon_discover"
-                onTapped: discoverPage.createObject(Overlay.overlay).open()
+                onTapped: (discoverPage.createObject(Overlay.overlay) as PlaceholderPage).open()
             }
             TabDivider {}
             TabIcon {
@@ -154,14 +155,14 @@ Rectangle {
                 label: I18n.t("Showcase")
                 icon: "icon_showcase"
                 // Every opening starts with empty lists.
-                onTapped: showcasePage.createObject(Overlay.overlay, { controller: showcaseController.createObject(null) }).open()
+                onTapped: (showcasePage.createObject(Overlay.overlay, { controller: showcaseController.createObject(null) }) as PlaceholderPage).open()
             }
             TabDivider {}
             TabIcon {
                 objectName: "tabMore"
                 label: I18n.t("More")
                 icon: "icon_more"
-                onTapped: settingPage.createObject(Overlay.overlay).open()
+                onTapped: (settingPage.createObject(Overlay.overlay) as PlaceholderPage).open()
             }
         }
     }
@@ -198,7 +199,8 @@ Rectangle {
             Image {
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: Theme.icon(tab.icon)
-                sourceSize: Qt.size(Theme.iconMedium * 2, Theme.iconMedium * 2)
+                sourceSize.width: Theme.iconMedium * 2
+                sourceSize.height: Theme.iconMedium * 2
                 width: Theme.iconMedium
                 height: Theme.iconMedium
             }

@@ -29,10 +29,13 @@ Rectangle {
     onWindowChanged: {
         if (!window)
             return
-        window.controller.getMessage() // an empty session gets its first prompt
-        if (window.controller.isImageChat)
-            window.controller.checkMessages()
-        Qt.callLater(chat.jumpToEnd)
+        chat.window.controller.getMessage() // an empty session gets its first prompt
+        // Image chats look again at jobs still running.
+        const imageController = chat.window.controller as MJSingleChatController
+        if (imageController)
+            imageController.checkMessages()
+        // Qt.callLater is defined on the JavaScript side, where the linter cannot type it.
+        Qt.callLater(chat.jumpToEnd) // qmllint disable type
     }
 
     // Our own jumps to the end keep following on, whatever the list's estimate of its
@@ -172,13 +175,15 @@ Rectangle {
                 onHeightChanged: if (chat.canAutoScroll && !chat.jumping) chat.jumpToEnd()
                 onMovementStarted: input.dropFocus()
 
+                // The rows' Loaders make this file's components in the delegate's context, which
+                // a bound component refuses, so the rows reach the view's ids unbound.
                 delegate: Loader {
                     id: rowLoader
                     required property int index
                     required property int kind
                     required property var model
                     width: ListView.view.width
-                    sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow
+                    sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow // qmllint disable unqualified
                                    : kind === ChatTimelineModel.SeparatorRow ? separatorRow
                                    : messageRow
                     onLoaded: {
@@ -227,7 +232,9 @@ Rectangle {
                 spacing: 8
                 Repeater {
                     model: input.inputState.imageSources
+                    // Unbound like the message rows.
                     delegate: Item {
+                        id: picked
                         required property string modelData
                         required property int index
                         objectName: "pickedImage_" + index
@@ -236,9 +243,10 @@ Rectangle {
                         Image {
                             id: thumb
                             anchors.fill: parent
-                            source: modelData
+                            source: picked.modelData
                             fillMode: Image.PreserveAspectCrop
-                            sourceSize: Qt.size(Theme.thumbnailSize * 2, Theme.thumbnailSize * 2)
+                            sourceSize.width: Theme.thumbnailSize * 2
+                            sourceSize.height: Theme.thumbnailSize * 2
                             visible: false
                         }
                         // Rounded top corners, square bottom ones.
@@ -274,7 +282,7 @@ Rectangle {
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: input.inputState.deleteSelectedImage(index)
+                                onClicked: input.inputState.deleteSelectedImage(picked.index) // qmllint disable unqualified
                             }
                         }
                     }
@@ -296,7 +304,7 @@ Rectangle {
 
     function followEnd() {
         if (canAutoScroll)
-            Qt.callLater(jumpToEnd)
+            Qt.callLater(jumpToEnd) // qmllint disable type
     }
 
     Component {
@@ -307,6 +315,7 @@ Rectangle {
     Component {
         id: tipsRow
         Item {
+            id: tipsItem
             property string tips
             implicitHeight: tipsBox.height + 2 * Theme.gapMedium
             Rectangle {
@@ -333,7 +342,7 @@ Rectangle {
                     }
                     Label {
                         width: parent.width
-                        text: tips
+                        text: tipsItem.tips
                         wrapMode: Text.Wrap
                         font.pixelSize: Theme.fontSmall
                         color: Theme.mutedText
