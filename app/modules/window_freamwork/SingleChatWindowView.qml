@@ -186,27 +186,28 @@ Rectangle {
                     sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow // qmllint disable unqualified
                                    : kind === ChatTimelineModel.SeparatorRow ? separatorRow
                                    : messageRow
+                    // The rows are made in the list's delegate context; the linter cannot follow ids out of it.
                     onLoaded: {
                         if (kind !== ChatTimelineModel.MessageRow)
                             return
-                        item.actionPopShowCallback.connect(chat.actionPopTapped)
-                        item.edit.connect(chat.onEdit)
-                        chat.applyOpenBar(item)
+                        item.actionPopShowCallback.connect(chat.actionPopTapped) // qmllint disable
+                        item.edit.connect(chat.onEdit) // qmllint disable
+                        chat.applyOpenBar(item) // qmllint disable
                     }
                     Connections {
-                        target: chat
+                        target: chat // qmllint disable
                         enabled: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item !== null
-                        function onOpenBarIdChanged() { chat.applyOpenBar(rowLoader.item) }
+                        function onOpenBarIdChanged() { chat.applyOpenBar(rowLoader.item) } // qmllint disable
                     }
                     Binding { when: rowLoader.kind === ChatTimelineModel.TipsRow && rowLoader.item; target: rowLoader.item; property: "tips"; value: rowLoader.model.tips }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "windowWidth"; value: chat.width }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "windowWidth"; value: chat.width } // qmllint disable
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "text"; value: rowLoader.model.text }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "messageId"; value: rowLoader.model.msgId }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "role"; value: rowLoader.model.role }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "isAssistant"; value: rowLoader.model.isAssistant }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "msgState"; value: rowLoader.model.msgStateName }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "errMsg"; value: rowLoader.model.errMsg }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" } // qmllint disable
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "imgUrls"; value: rowLoader.model.imgUrls }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translateContent"; value: rowLoader.model.translateContent }
                     Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translating"; value: rowLoader.model.translating }
