@@ -1,6 +1,7 @@
 #include "modules/window_freamwork/single_chat_window.h"
 
 #include <QQmlEngine>
+#include <algorithm>
 
 namespace tolven {
 
@@ -20,6 +21,15 @@ void SingleChatWindow::setInputText(const QString &text)
         return;
     m_inputText = text;
     Q_EMIT inputTextChanged();
+}
+
+void SingleChatWindow::setSelectionBase(int base)
+{
+    base = std::max(-1, base);
+    if (m_selectionBase == base)
+        return;
+    m_selectionBase = base;
+    Q_EMIT selectionBaseChanged();
 }
 
 } // namespace tolven
