@@ -1,0 +1,28 @@
+import QtQuick
+import Tolven
+
+// The 50 px header bar: `child` at the left, centred vertically, over `color` (light grey
+// when not given), with a thin line along the bottom edge.
+Rectangle {
+    id: bar
+    property Item child: null
+
+    implicitHeight: 50
+    color: "#F7F7F8"
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: "#E3E5EC"
+    }
+
+    onChildChanged: {
+        if (!child)
+            return
+        child.parent = bar
+        child.anchors.left = bar.left
+        child.anchors.right = bar.right
+        child.anchors.verticalCenter = bar.verticalCenter
+    }
+}
