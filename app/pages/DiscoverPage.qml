@@ -34,6 +34,9 @@ Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
     closePolicy: Popup.CloseOnEscape
+    // Opens and closes at once: a tapped card's window comes after the page has gone.
+    enter: null
+    exit: null
     onClosed: if (destroyOnClose) destroy()
 
     background: Rectangle { color: Theme.discoverBackground }

@@ -133,7 +133,7 @@ Item {
             compare(content.y, 0)
             verify(panel.isShown)
             panel.slideIn() // already shown: nothing runs
-            compare(PagesHarness.pendingDelays(), [])
+            verify(!panel.slideState._animationController.isAnimating)
             panel.slideOut()
             PagesHarness.advance(50)
             panel.slideIn() // during the slide-out: ignored
