@@ -5,6 +5,7 @@ import services
 import ai_service
 import widgets
 import window_freamwork
+import pages
 
 // The panel at the right of the current chat window: "Editor" (the phrase entries, when the
 // configuration has any) and "Chat Config". Both pages are kept while the panel lives.
@@ -77,16 +78,26 @@ Rectangle {
             currentIndex: panel.selectedTab
             Repeater {
                 model: panel.tabKeys
-                delegate: PanelPlaceholder {
+                delegate: Loader {
                     required property string modelData
                     objectName: modelData === "Editor" ? "phraseEditorPage" : "editConfigPage"
-                    title: panel.tabTitle(modelData)
+                    sourceComponent: modelData === "Editor" ? phraseEditor : configEditor
                 }
             }
         }
     }
 
-    // Stands in for the phrase panel and the configuration editor until those pages come.
+    Component {
+        id: phraseEditor
+        PhraseEditorPage { window: panel.window }
+    }
+
+    Component {
+        id: configEditor
+        PanelPlaceholder { title: panel.tabTitle("Config") }
+    }
+
+    // Stands in for the configuration editor until that page comes.
     component PanelPlaceholder: Item {
         property string title
         ColumnLayout {

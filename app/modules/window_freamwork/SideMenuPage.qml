@@ -6,6 +6,7 @@ import services
 import ai_service
 import widgets
 import window_freamwork
+import pages
 
 // The workspace's navigation column: title bar, one scrolling body with the saved
 // configurations ("History") and the popular templates ("Fast Generate"), and the tab row.
@@ -231,7 +232,7 @@ Rectangle {
 
     Component {
         id: discoverPage
-        PlaceholderPage { objectName: "discoverPage"; title: I18n.t("Discover") }
+        DiscoverPage { objectName: "discoverPage"; appService: menu.appService }
     }
 
     Component {
