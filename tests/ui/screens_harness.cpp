@@ -2,9 +2,14 @@
 
 #include "test_env.h"
 
+#include <helper/qml_tasks.h>
 #include <helper/toast.h>
 #include <services/app_core_service.h>
 #include <services/service_registry.h>
+
+#include <QCoro/QCoroSignal>
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace tolven::test {
 
@@ -20,6 +25,51 @@ void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
         g_next(type, ctx, msg);
 }
 } // namespace
+
+QCoro::Task<QVariant> FakeAuthService::answer(QVariant value)
+{
+    if (m_hold) {
+        auto releasing = qCoro(this, &FakeAuthService::released);
+        co_await releasing;
+    }
+    co_return value;
+}
+
+QCoro::QmlTask FakeAuthService::recorded(const QString &name)
+{
+    registerQmlTasks();
+    record({name});
+    return answer(QVariant());
+}
+
+QCoro::QmlTask FakeAuthService::startGetUserIviteCode()
+{
+    registerQmlTasks();
+    record({QStringLiteral("getUserIviteCode")});
+    return answer(m_inviteCodes);
+}
+
+QStringList FakeAuthService::callNames() const
+{
+    QStringList names;
+    for (const QVariant &call : m_calls)
+        names << call.toStringList().value(0);
+    return names;
+}
+
+void FakeAuthService::resetAccount()
+{
+    m_hold = false;
+    m_inviteCodes = QVariantList();
+    m_balance = 0;
+    m_canCheckIn = true;
+    m_emailVerified = false;
+    m_userName = QStringLiteral("ann@example.org");
+    m_user = {{QStringLiteral("objectId"), QStringLiteral("u1")}, {QStringLiteral("email"), m_userName},
+              {QStringLiteral("emailVerified"), false}};
+    Q_EMIT heldChanged();
+    Q_EMIT fakeAccountChanged();
+}
 
 ScreensHarness::ScreensHarness(TestEnv *env, QObject *parent) : QObject(parent), m_env(env)
 {
@@ -38,6 +88,7 @@ void ScreensHarness::reset(const QVariantMap &config)
     auto *auth = static_cast<FakeAuthService *>(this->auth());
     auth->setLogin(false);
     auth->clearCalls();
+    auth->resetAccount();
     putService(new AppCoreService);
     if (!config.isEmpty())
         applyConfig(config);
@@ -76,5 +127,24 @@ QStringList ScreensHarness::openedUrls() const
 }
 
 QStringList ScreensHarness::logLines() const { return g_lines; }
+
+void ScreensHarness::advance(int ms)
+{
+    if (m_env->clock())
+        m_env->clock()->advance(ms);
+}
+
+QVariantList ScreensHarness::pendingDelays() const
+{
+    QVariantList out;
+    if (m_env->clock())
+        for (qint64 d : m_env->clock()->pendingDelays())
+            out << d;
+    return out;
+}
+
+void ScreensHarness::raiseDebugMode() { findService<AppCoreService>()->raiseDebugMode(); }
+
+QString ScreensHarness::clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
 } // namespace tolven::test
