@@ -17,6 +17,8 @@ Item {
     // True when another input of the screen holds the focus: the title field then leaves it.
     property bool otherInputHasFocus: false
 
+    readonly property alias editState: state
+
     EditConfigPageState {
         id: state
         onEmojiPanelRequested: hide => page._toggleEmojiGridWidget(hide)
@@ -174,6 +176,7 @@ Item {
 
     component EditorArea: TextArea {
         required property string key
+        property EditConfigPageState state: page.editState
         font.pixelSize: Theme.editorFieldSize
         wrapMode: TextEdit.Wrap
         placeholderText: I18n.t(state.hintKey(key))

@@ -4,12 +4,15 @@
 
 #include <helper/qml_tasks.h>
 #include <helper/toast.h>
+#include <modules/ai_service/midjourney/mj_single_chat_controller.h>
+#include <modules/ai_service/openai/gpt_single_chat_controller.h>
 #include <services/app_core_service.h>
 #include <services/service_registry.h>
 
 #include <QCoro/QCoroSignal>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonObject>
 
 namespace tolven::test {
 
@@ -141,6 +144,17 @@ QVariantList ScreensHarness::pendingDelays() const
         for (qint64 d : m_env->clock()->pendingDelays())
             out << d;
     return out;
+}
+
+QObject *ScreensHarness::makeController(const QVariantMap &config, bool image)
+{
+    const SingleChatConfigPtr live = SingleChatConfig::fromJson(QJsonObject::fromVariantMap(config));
+    if (!live)
+        return nullptr;
+    QObject *controller = image ? static_cast<QObject *>(new MJSingleChatController(live))
+                                : static_cast<QObject *>(new GPTSingleChatController(live));
+    controller->setParent(this);
+    return controller;
 }
 
 void ScreensHarness::raiseDebugMode() { findService<AppCoreService>()->raiseDebugMode(); }

@@ -162,6 +162,9 @@ public:
     Q_INVOKABLE QVariantList pendingDelays() const;
     // Marks the core service as a debug account's (the flag is only ever raised).
     Q_INVOKABLE void raiseDebugMode();
+    // A chat window's controller without a store over the configuration given as JSON: an
+    // image chat's when image is set, else a text chat's. Owned by the harness.
+    Q_INVOKABLE QObject *makeController(const QVariantMap &config, bool image);
     // The clipboard's text.
     Q_INVOKABLE QString clipboardText() const;
 
