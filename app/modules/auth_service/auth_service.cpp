@@ -220,24 +220,10 @@ QCoro::Task<std::optional<QVariantList>> AuthService::readInviteCodes()
     if (!self)
         co_return std::nullopt;
     std::optional<QVariantList> codes;
-    if (r.success) {
-        QVariantList rows;
-        for (const QVariant &entry : r.result.toList()) {
-            if (entry.typeId() != QMetaType::QVariantMap) {
-                qCWarning(lcApp) << "invite code entry that is not a map skipped";
-                continue;
-            }
-            const QVariantMap map = entry.toMap();
-            const QVariant used = map.value(u"used"_s);
-            QVariantMap row;
-            row.insert(u"code"_s, valueText(map.value(u"code"_s)));
-            row.insert(u"used"_s, used.typeId() == QMetaType::Bool && used.toBool());
-            rows.append(row);
-        }
-        codes = rows;
-    } else {
+    if (r.success)
+        codes = r.result.toList();
+    else
         Toast::instance().showError(u"Get InviteCode error!"_s); // shown as written here
-    }
     m_readingInviteCodes = false;
     m_lastInviteCodes = codes;
     Q_EMIT inviteCodesRead();
@@ -372,7 +358,22 @@ QCoro::QmlTask AuthService::startDeleteMyAccount()
 QCoro::Task<QVariant> AuthService::inviteCodesForQml()
 {
     const std::optional<QVariantList> codes = co_await readInviteCodes();
-    co_return codes ? QVariant(*codes) : QVariant();
+    if (!codes)
+        co_return QVariant();
+    QVariantList rows;
+    for (const QVariant &entry : *codes) {
+        if (entry.typeId() != QMetaType::QVariantMap) {
+            qCWarning(lcApp) << "invite code entry that is not a map skipped";
+            continue;
+        }
+        const QVariantMap map = entry.toMap();
+        const QVariant used = map.value(u"used"_s);
+        QVariantMap row;
+        row.insert(u"code"_s, valueText(map.value(u"code"_s)));
+        row.insert(u"used"_s, used.typeId() == QMetaType::Bool && used.toBool());
+        rows.append(row);
+    }
+    co_return rows;
 }
 
 QCoro::QmlTask AuthService::startGetUserIviteCode()

@@ -49,9 +49,8 @@ public:
     QCoro::Task<> resendVerificationEmail();
     // The user's invite codes; empty also when they could not be read (after an error toast).
     QCoro::Task<QVariantList> getUserIviteCode();
-    // The same, telling failure (none) from an empty list. Each row is a map: "code" (its text
-    // form) and "used" (true only for a true flag); entries that are not maps are skipped. A
-    // reading asked for while one runs joins it.
+    // The same, telling failure (none) from an empty list. A reading asked for while one runs
+    // joins it.
     QCoro::Task<std::optional<QVariantList>> readInviteCodes();
     // Fetches the user record anew; every call sends its own request.
     QCoro::Task<> updateUserInfo();
@@ -69,7 +68,9 @@ public:
     Q_INVOKABLE QCoro::QmlTask startCheckToGetCoin();
     Q_INVOKABLE QCoro::QmlTask startResendVerificationEmail();
     Q_INVOKABLE QCoro::QmlTask startDeleteMyAccount();
-    // Resolves to the list of codes (see readInviteCodes), or undefined when the reading failed.
+    // Resolves to the list of codes, each a map of "code" (its text form) and "used" (true only
+    // for a true flag; entries that are not maps are skipped), or to undefined when the
+    // reading failed.
     Q_INVOKABLE QCoro::QmlTask startGetUserIviteCode();
 
 Q_SIGNALS:

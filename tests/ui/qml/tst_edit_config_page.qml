@@ -51,6 +51,14 @@ Item {
             return Harness.toasts().slice(before)
         }
 
+        // Clicks a control that may have just been shown, once its layout has placed it.
+        function press(page, name) {
+            const control = findChild(page, name)
+            tryVerify(() => control.visible && control.width > 0 && !isPolishScheduled(control.parent))
+            waitForRendering(page)
+            mouseClick(control)
+        }
+
         function test_cells_data() {
             return [
                 { tag: "text chat", image: false, hide: false,
@@ -98,24 +106,24 @@ Item {
             verify(findChild(page, "editBar").visible)
             // A bad count makes Save write nothing.
             typeInto(findChild(page, "countField"), "x")
-            mouseClick(findChild(page, "saveButton"))
+            press(page, "saveButton")
             compare(page.config.defaultTitle, "Chat")
             verify(findChild(page, "editBar").visible)
             typeInto(findChild(page, "countField"), "6")
-            mouseClick(findChild(page, "saveButton"))
+            press(page, "saveButton")
             compare(page.config.defaultTitle, "Renamed")
             compare(page.config.defaultSendMessageCount, 6)
             compare(page.controller.windowTitle, "Renamed")
             verify(!findChild(page, "editBar").visible)
             // A pick of the same emoji counts as a change; Cancel brings the live one back.
             page.controller.windowEmoji // read
-            mouseClick(findChild(page, "emojiField"))
+            press(page, "emojiField")
             const panel = findChild(page, "emojiPanel")
             tryCompare(panel, "isShown", true)
             panel.select("😄")
             verify(findChild(page, "editBar").visible)
             tryCompare(panel, "isShown", false)
-            mouseClick(findChild(page, "cancelButton"))
+            press(page, "cancelButton")
             verify(!findChild(page, "editBar").visible)
             compare(findChild(page, "emojiField").text, "😄")
         }
@@ -123,7 +131,7 @@ Item {
         function test_image_chat_save_keeps_prompt_and_count() {
             const page = open(true, false)
             typeInto(findChild(page, "titleField"), "Pictures")
-            mouseClick(findChild(page, "saveButton"))
+            press(page, "saveButton")
             compare(page.config.defaultTitle, "Pictures")
             compare(page.config.prompt, "Be brief")
             compare(page.config.defaultSendMessageCount, 4)

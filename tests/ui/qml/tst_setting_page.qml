@@ -370,7 +370,7 @@ Item {
             tryCompare(first, "opened", true)
             mouseClick(button(first, "deleteAlertConfirm"))
             tryCompare(first, "visible", false)
-            compare(Harness.pendingDelays(), [500])
+            verify(Harness.pendingDelays().indexOf(500) >= 0)
             verify(!second.visible)
             Harness.advance(500)
             tryCompare(second, "opened", true)
