@@ -9,7 +9,8 @@ Column {
     id: root
 
     property string title
-    property Item child: null
+    // The content; also what an item declared inside the cell becomes.
+    default property Item child: null
 
     spacing: Theme.configCellTitleGap
 

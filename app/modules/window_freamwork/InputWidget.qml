@@ -172,12 +172,16 @@ ColumnLayout {
                     // cursor here, so a phrase from the side panel lands where they left off.
                     readonly property int selectionBase: selectionStart === selectionEnd ? cursorPosition
                                                          : (cursorPosition === selectionStart ? selectionEnd : selectionStart)
-                    function reportSelectionBase() {
+                    // Losing the focus collapses the selection: the base the window keeps
+                    // stands; the first focus gives it one.
+                    onSelectionBaseChanged: {
                         if (activeFocus && area.window)
                             area.window.selectionBase = selectionBase
                     }
-                    onSelectionBaseChanged: reportSelectionBase()
-                    onActiveFocusChanged: reportSelectionBase()
+                    onActiveFocusChanged: {
+                        if (activeFocus && area.window && area.window.selectionBase < 0)
+                            area.window.selectionBase = selectionBase
+                    }
 
                     TapHandler {
                         onTapped: {

@@ -8,7 +8,8 @@ import window_freamwork
 import pages
 
 // The panel at the right of the current chat window: "Editor" (the phrase entries, when the
-// configuration has any) and "Chat Config". Both pages are kept while the panel lives.
+// configuration has any: the phrase panel) and "Chat Config" (the configuration editor). Both
+// pages are kept while the panel lives.
 Rectangle {
     id: panel
     objectName: "rightSidePage"
@@ -25,6 +26,12 @@ Rectangle {
     onWindowChanged: {
         tabKeys = window && window.controller.config.hepler.length > 0 ? ["Editor", "Config"] : ["Config"]
         selectedTab = 0
+    }
+
+    // The chat input holds the focus: the configuration editor then leaves it there.
+    function chatInputHasFocus() {
+        const item = panel.Window.activeFocusItem
+        return item !== null && item.objectName === "inputField"
     }
 
     function tabTitle(key) {
@@ -80,7 +87,7 @@ Rectangle {
                 model: panel.tabKeys
                 delegate: Loader {
                     required property string modelData
-                    objectName: modelData === "Editor" ? "phraseEditorPage" : "editConfigPage"
+                    objectName: "panelPage_" + modelData
                     sourceComponent: modelData === "Editor" ? phraseEditor : configEditor
                 }
             }
@@ -89,32 +96,17 @@ Rectangle {
 
     Component {
         id: phraseEditor
-        PhraseEditorPage { window: panel.window }
+        PhraseEditorPage {
+            objectName: "phraseEditorPage"
+            window: panel.window
+        }
     }
 
     Component {
         id: configEditor
-        PanelPlaceholder { title: panel.tabTitle("Config") }
-    }
-
-    // Stands in for the configuration editor until that page comes.
-    component PanelPlaceholder: Item {
-        property string title
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.margins: Theme.gapLarge
-            spacing: Theme.gapMedium
-            Label {
-                text: title
-                font.bold: true
-                font.pixelSize: Theme.fontLarge
-                color: Theme.textPrimary
-            }
-            TextField {
-                objectName: "placeholderField"
-                Layout.fillWidth: true
-            }
-            Item { Layout.fillHeight: true }
+        EditConfigPage {
+            controller: panel.controller
+            otherInputHasFocus: panel.chatInputHasFocus()
         }
     }
 }

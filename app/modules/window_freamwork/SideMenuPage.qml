@@ -247,6 +247,7 @@ Rectangle {
 
     Component {
         id: settingPage
-        PlaceholderPage { objectName: "settingPage"; title: I18n.t("More"); fullScreen: false }
+        // A new panel each opening; a closed one goes away.
+        SettingPage { onClosed: destroy() }
     }
 }

@@ -374,7 +374,7 @@ Item {
             mouseClick(findChild(chatView(), "moreButton"))
             let panel = null
             tryVerify(() => (panel = findChild(frame, "rightSidePage")) !== null)
-            const phrases = findChild(panel, "phraseEditorPage").item
+            const phrases = findChild(panel, "phraseEditorPage")
             const f = field()
             view.window.userEdited(data.text)
             compare(view.window.selectionBase, -1)
@@ -411,18 +411,20 @@ Item {
             waitForRendering(panel)
 
             // The pages are kept across tab switches: the phrase panel shows this window's
-            // entries, typed text survives.
-            const editor = findChild(panel, "phraseEditorPage")
-            const configPage = findChild(panel, "editConfigPage")
-            const phrases = editor.item
+            // entries, a title typed into the editor survives.
+            const editor = findChild(panel, "panelPage_Editor")
+            const configPage = findChild(panel, "panelPage_Config")
+            const phrases = findChild(panel, "phraseEditorPage")
             compare(phrases.window, panel.window)
             mouseClick(findChild(panel, "tab_Config"))
             compare(panel.selectedTab, 1)
             verify(configPage.visible && !editor.visible)
-            findChild(configPage, "placeholderField").text = "cfg"
+            const title = findChild(configPage, "titleField")
+            title.text = "cfg"
             mouseClick(findChild(panel, "tab_Editor"))
-            compare(editor.item, phrases)
-            compare(findChild(configPage, "placeholderField").text, "cfg")
+            compare(findChild(panel, "phraseEditorPage"), phrases)
+            compare(findChild(configPage, "titleField"), title)
+            compare(title.text, "cfg")
 
             // A resize keeps the panel.
             frame.width = 1300

@@ -1,0 +1,17 @@
+import QtQuick
+import services
+import ai_service
+import widgets
+import pages
+
+// A row's icon, drawn as a symbol in the 20 px leading box.
+Text {
+    property string symbol: ""
+    text: symbol
+    width: Theme.cellIconSize
+    height: Theme.cellIconSize
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    font.pixelSize: Theme.cellIconSize - 4
+    color: Theme.cellIcon
+}
