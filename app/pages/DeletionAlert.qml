@@ -1,9 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import services
-import ai_service
-import widgets
-import pages
 
 // One of the account-deletion warnings. Its title and buttons are shown as written; a tap
 // outside and "Cancel" close only this dialog.

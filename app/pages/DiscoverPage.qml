@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import services
-import ai_service
 import widgets
 import pages
 

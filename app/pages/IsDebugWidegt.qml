@@ -1,9 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import services
-import ai_service
-import widgets
-import pages
 
 // Shows its content only while the core service is in debug mode.
 Item {

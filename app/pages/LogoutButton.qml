@@ -1,8 +1,6 @@
 import QtQuick
 import services
-import ai_service
 import widgets
-import pages
 
 // "Sign out": waits for the sign-out, then asks its owner to go back one route.
 Item {

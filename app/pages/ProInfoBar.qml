@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import services
-import ai_service
 import widgets
 import pages
 

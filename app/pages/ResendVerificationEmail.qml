@@ -1,6 +1,5 @@
 import QtQuick
 import services
-import ai_service
 import widgets
 import pages
 

@@ -1,8 +1,5 @@
 import QtQuick
-import services
-import ai_service
 import widgets
-import pages
 
 // The small chip at the end of a settings row ("Check In", "Copy", "Resend"): grey text in a
 // thin rounded border, or the text alone.

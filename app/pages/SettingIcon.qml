@@ -1,8 +1,5 @@
 import QtQuick
-import services
-import ai_service
 import widgets
-import pages
 
 // A row's icon, drawn as a symbol in the 20 px leading box.
 Text {

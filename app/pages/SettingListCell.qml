@@ -1,9 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import services
-import ai_service
 import widgets
-import pages
 
 // One row of a settings section: [icon] title [subtitle] [control]. The whole row is the tap
 // target; without an action a tap does nothing.

@@ -1,9 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import services
-import ai_service
 import widgets
-import pages
 
 // One settings section: its looked-up title, a white card holding the rows one under the
 // other with a line between neighbours, and the description under the card when it has more

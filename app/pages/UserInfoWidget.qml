@@ -1,9 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import services
-import ai_service
 import widgets
-import pages
 
 // The settings panel's header: the round avatar, the user name and "Email: " with the name.
 // The name is read once, when the header is made.

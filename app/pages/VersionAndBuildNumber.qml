@@ -1,8 +1,6 @@
 import QtQuick
 import services
-import ai_service
 import widgets
-import pages
 
 // "version(build)", centred.
 Text {
