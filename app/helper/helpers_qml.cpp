@@ -1,6 +1,7 @@
 #include "helper/helpers_qml.h"
 
 #include "helper/pictures.h"
+#include "helper/qml_tasks.h"
 #include "helper/utils.h"
 
 #include <QCoro/QCoroQml>
@@ -17,11 +18,7 @@ QCoro::Task<QVariant> pickedBytes()
 
 Helpers *Helpers::create(QQmlEngine *engine, QJSEngine *)
 {
-    static bool registered = false;
-    if (!registered) {
-        QCoro::Qml::registerTypes(); // QmlTask's then() in QML
-        registered = true;
-    }
+    registerQmlTasks();
     return new Helpers(engine);
 }
 

@@ -1,5 +1,7 @@
 #include "pages/discover_layout.h"
 
+#include "helper/value_text.h"
+
 #include <QVariantMap>
 #include <cmath>
 #include <tolven/core/log.h>
@@ -49,6 +51,16 @@ double cardWidth(double width)
 
 } // namespace discover
 
+namespace {
+// A card shows absent and null values as nothing, others by their text form.
+QString cardText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    return v.typeId() == QMetaType::QString ? v.toString() : valueText(v);
+}
+} // namespace
+
 DiscoverSectionModel::DiscoverSectionModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int DiscoverSectionModel::rowCount(const QModelIndex &parent) const
@@ -69,6 +81,19 @@ QVariant DiscoverSectionModel::data(const QModelIndex &index, int role) const
         return s.captioned;
     case RowsRole:
         return s.rows;
+    case CardsRole: {
+        QVariantList cards;
+        for (const QVariant &row : s.rows) {
+            const QVariantMap map = row.toMap();
+            QVariantMap card;
+            card.insert(QStringLiteral("emojiTitle"), cardText(map.value(QStringLiteral("emojiIcon"))));
+            card.insert(QStringLiteral("title"), cardText(map.value(QStringLiteral("defaultTitle"))));
+            card.insert(QStringLiteral("describe"), cardText(map.value(QStringLiteral("describe"))));
+            card.insert(QStringLiteral("row"), map);
+            cards.append(card);
+        }
+        return cards;
+    }
     default:
         return {};
     }
@@ -76,7 +101,7 @@ QVariant DiscoverSectionModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DiscoverSectionModel::roleNames() const
 {
-    return {{GroupRole, "group"}, {CaptionedRole, "captioned"}, {RowsRole, "rows"}};
+    return {{GroupRole, "group"}, {CaptionedRole, "captioned"}, {RowsRole, "rows"}, {CardsRole, "cards"}};
 }
 
 void DiscoverSectionModel::setRows(const QVariantList &rows)

@@ -42,6 +42,7 @@ public:
         GroupRole = Qt::UserRole + 1,
         CaptionedRole,
         RowsRole,
+        CardsRole, // per row {emojiTitle, title, describe} as texts, and the row itself
     };
     Q_ENUM(Role)
 

@@ -1,9 +1,12 @@
 #include "pages/pro_plan.h"
 
+#include "helper/image_cache.h"
 #include "helper/value_text.h"
 #include "services/service_registry.h"
 
 #include <tolven/core/log.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tolven {
 
@@ -190,6 +193,27 @@ void ProPageModel::reload()
         Q_EMIT countChanged();
     m_service = pro_plan::service(info);
     Q_EMIT serviceChanged();
+    const QUrl address = m_service ? m_service->serviceCode : QUrl();
+    if (m_servicePicture.isValid()) {
+        m_servicePicture.clear();
+        Q_EMIT servicePictureChanged();
+    }
+    if (pro_plan::isWebPictureAddress(address))
+        fetchServicePicture(address);
+}
+
+QCoro::Task<> ProPageModel::fetchServicePicture(QUrl address)
+{
+    QPointer<ProPageModel> self(this);
+    const ImageCache::Entry entry = co_await ImageCache::instance().fetch(address);
+    if (!self || !m_service || m_service->serviceCode != address)
+        co_return;
+    if (!entry.ok()) {
+        qCWarning(lcApp).noquote() << u"plan service picture not loaded: "_s + entry.error;
+        co_return;
+    }
+    m_servicePicture = QUrl::fromLocalFile(entry.path);
+    Q_EMIT servicePictureChanged();
 }
 
 } // namespace tolven

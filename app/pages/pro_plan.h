@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+#include <qcorotask.h>
 
 namespace tolven {
 
@@ -100,6 +101,9 @@ class ProPageModel : public QAbstractListModel
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(bool hasService READ hasService NOTIFY serviceChanged)
     Q_PROPERTY(tolven::ProService service READ service NOTIFY serviceChanged)
+    // The service picture as a file of the image cache; empty (a black square) until it is
+    // there, and for addresses other than http and https, which are never fetched.
+    Q_PROPERTY(QUrl servicePicture READ servicePicture NOTIFY servicePictureChanged)
 public:
     enum Role {
         EmojiIconRole = Qt::UserRole + 1,
@@ -119,16 +123,20 @@ public:
     void setAppService(AppCoreService *service);
     bool hasService() const { return m_service.has_value(); }
     ProService service() const { return m_service.value_or(ProService()); }
+    QUrl servicePicture() const { return m_servicePicture; }
 
 Q_SIGNALS:
     void appServiceChanged();
     void countChanged();
     void serviceChanged();
+    void servicePictureChanged();
 
 private:
     void reload();
+    QCoro::Task<> fetchServicePicture(QUrl address);
 
     QPointer<AppCoreService> m_appService;
+    QUrl m_servicePicture;
     QList<ProFeature> m_rows;
     std::optional<ProService> m_service;
 };

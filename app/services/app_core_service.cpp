@@ -222,6 +222,12 @@ QCoro::Task<> AppCoreService::getPopular()
     co_await loadPopular(true, u"Get popular config error!"_s);
 }
 
+void AppCoreService::setDiscoverList(const QVariantList &rows)
+{
+    m_discoverList = rows;
+    Q_EMIT discoverListChanged();
+}
+
 QCoro::Task<> AppCoreService::getDiscover()
 {
     co_await loadPopular(false, trText(u"Get discoverList config error!"_s));

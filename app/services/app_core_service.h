@@ -77,6 +77,8 @@ public:
     // Takes a "getConfigs" result: appConfig and each part that is present. A part of the
     // wrong type counts as absent (logged). Used by getAppConfig; tests feed it directly.
     void applyAppConfig(const QVariantMap &result);
+    // Takes the Discover rows as loading them would leave them; tests feed it directly.
+    void setDiscoverList(const QVariantList &rows);
 
 Q_SIGNALS:
     void appConfigChanged();

@@ -211,4 +211,145 @@ QtObject {
     readonly property int mjButtonMargin: 6
     readonly property int previewMargin: 24
     function headingSize(level) { return [22, 20, 18, 16, 15, 14][Math.max(1, Math.min(6, level)) - 1] }
+
+    // ---- Pages: the emoji picker, the slide panel, configuration cells, the phrase panel
+    // ("Editor" tab) and Discover.
+    // The header bar of pages (AppBarContainer).
+    readonly property color appBar: "#F7F7F8"
+    readonly property color emojiPickerBackground: "#F2F3F7"
+    readonly property int emojiPickerPadding: 16
+    readonly property int emojiPickerGap: 10
+    readonly property int emojiCancelSize: 16
+    readonly property color emojiCancelText: "#3C89FF"
+    readonly property color emojiTile: "white"
+    readonly property int emojiTileMargin: 2
+    readonly property int emojiTileRadius: 10
+    readonly property int emojiSize: 20
+    readonly property color emojiSelectedBorder: "#3C89FF"
+    readonly property int emojiSelectedBorderWidth: 1
+
+    readonly property int configCellRadius: 10
+    readonly property color configCellCard: "white"
+    readonly property int configCellTitleGap: 6
+    readonly property int configCellTitleSize: 13
+    readonly property color configCellTitle: "#6B7280"
+
+    readonly property int phrasePagePadding: 12
+    readonly property int phraseSectionGap: 12
+    readonly property int phraseChipsPadding: 4
+    readonly property int phraseChipSpace: 4
+    readonly property real phraseChipRadius: 4.5
+    readonly property color phraseChip: "#EEEFF3"
+    readonly property int phraseTextSize: 13
+    readonly property int phraseTextPaddingH: 10
+    readonly property int phraseTextPaddingV: 6
+    readonly property color phraseText: "#1F2937"
+    readonly property int phraseImageSize: 70
+    readonly property color phraseShadeTop: Qt.rgba(0, 0, 0, 0)
+    readonly property color phraseShadeBottom: Qt.rgba(0, 0, 0, 224 / 255)
+    readonly property int phraseImageLabelSize: 10
+    readonly property color phraseImageLabel: "white"
+    readonly property int phraseImageLabelLeft: 4
+    readonly property int phraseImageLabelTop: 10
+    readonly property int phraseImageLabelBottom: 4
+    readonly property int phraseEntranceMs: 300
+    readonly property int phraseEntranceStepMs: 50
+    readonly property int phraseEntranceShift: 16
+
+    readonly property color discoverBackground: "#F5F6FA"
+    readonly property int discoverGap: 16
+    readonly property int discoverHeaderSpacing: 8
+    readonly property int discoverHeaderIconSize: 26
+    readonly property int discoverTitleSize: 17
+    readonly property color discoverTitle: "#111827"
+    readonly property int discoverCaptionSize: 15
+    readonly property color discoverCaption: "#374151"
+    readonly property color discoverCard: "white"
+    readonly property color discoverCardHoverEnd: "#C7F3F3F3"
+    readonly property int discoverCardRadius: 10
+    readonly property int discoverCardHeight: 56
+    readonly property int discoverCardHeightTwoLines: 64
+    readonly property int discoverCardSpacing: 12
+    readonly property int discoverCardEmojiSize: 28
+    readonly property int discoverCardTitleSize: 14
+    readonly property color discoverCardTitle: "black"
+    readonly property int discoverCardDescribeSize: 12
+    readonly property color discoverCardDescribe: "#8A8F99"
+    readonly property url discoverIcon: icon("icon_discover_large")
+    readonly property url closeIcon: icon("icon_close")
+
+    // ---- Pages: the settings panel, the plan banner and page, the configuration editor.
+    readonly property url userIconImage: "qrc:/widgets/assets/images/user_icon.png"
+    readonly property url proBackgroundImage: "qrc:/widgets/assets/images/pro_bg_round.png"
+    readonly property url awardImage: "qrc:/widgets/assets/images/award.png"
+    readonly property url awardGrayImage: "qrc:/widgets/assets/images/award_gray.png"
+    readonly property int settingPanelMaxWidth: 400
+    readonly property int settingPanelMargin: 16
+    readonly property int settingCardTop: 34
+    readonly property int settingCardInset: 80
+    readonly property int settingCardRadius: 16
+    readonly property int settingHeaderTop: 4
+    readonly property int settingFlipMs: 600
+    readonly property int settingIconFadeMs: 200
+    readonly property int sectionRadius: 10
+    readonly property int sectionSlideDistance: 16
+    readonly property int sectionSlideMs: 300
+    readonly property int cellPaddingH: 14
+    readonly property int cellPaddingV: 16
+    readonly property int cellGap: 8
+    readonly property int cellIconSize: 20
+    readonly property int cellTitleSize: 14
+    readonly property int cellSubtitleSize: 12
+    readonly property int chipTextSize: 11
+    readonly property int avatarSize: 60
+    readonly property color cellText: "#1F2937"
+    readonly property color cellMuted: "#8A8F9C"
+    readonly property color cellLine: "#ECEEF2"
+    readonly property color cellIcon: "#5B6275"
+    readonly property color chipBorder: "#D5D8DF"
+    readonly property color sectionShadow: Qt.rgba(0, 0, 0, 0.06)
+    readonly property color faintText: Qt.rgba(0.12, 0.16, 0.22, 0.55)
+    readonly property color closeButton: "white"
+    readonly property color closeButtonBackground: Qt.rgba(0, 0, 0, 0.25)
+    readonly property color dangerText: "#D32F2F"
+    // The plan banner and page.
+    readonly property real awardWidth: 32.4
+    readonly property real awardHeight: 48.6
+    readonly property int proTitleSize: 26
+    readonly property real proTitleLineHeight: 1.5
+    readonly property int proRadius: 16
+    readonly property color proEntryStart: "#3A1C71"
+    readonly property color proEntryEnd: "#1E3A8A"
+    readonly property color proTitleStart: "#3B82F6"
+    readonly property color proTitleEnd: "#8B5CF6"
+    readonly property color proEntryTag: Qt.rgba(1, 1, 1, 0.75)
+    readonly property color proEntryTagBorder: Qt.rgba(1, 1, 1, 0.35)
+    readonly property color proPageTag: "#D32F2F"
+    readonly property color proPageTagPill: "#FFF4D6"
+    readonly property int proPageTagShift: 8
+    readonly property int proTagSize: 12
+    readonly property int proFeatureEmojiSize: 24
+    readonly property int proFeatureTitleSize: 16
+    readonly property int proFeatureTextSize: 13
+    readonly property int proSeparatorIndent: 32
+    readonly property color proFeatureTitle: "#374151"
+    readonly property color proFeatureText: "#9CA3AF"
+    readonly property color proCheck: "#9CA3AF"
+    readonly property int proServiceSize: 56
+    readonly property int proServiceTitleSize: 18
+    readonly property int proServiceTextSize: 14
+    readonly property color proServiceTitle: "#111827"
+    readonly property color proServiceText: "#6B7280"
+    // The configuration editor.
+    readonly property int editorEmojiSize: 20
+    readonly property int editorLabelSize: 12
+    readonly property int editorFieldSize: 14
+    readonly property int editorCellGap: 12
+    readonly property int editorPadding: 12
+    readonly property int editorBarHeight: 40
+    readonly property int emojiPanelMs: 100
+    readonly property real emojiPickerShare: 0.7
+    readonly property color emojiBackdrop: Qt.rgba(0, 0, 0, 0.45)
+    readonly property color editorBackground: "#F5F6FA"
+    readonly property color editorSaveButton: "#3B82F6"
 }

@@ -5,6 +5,8 @@
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QUrl>
 
 namespace tolven {
@@ -41,6 +43,57 @@ QCoro::Task<bool> AppSettings::openWebUrl(QString url)
 void AppSettings::launchUrl(const QString &url)
 {
     openWebUrl(url); // not awaited: the outcome is only logged
+}
+
+QString AppSettings::siteHost() const { return QUrl(siteUrl()).host(); }
+
+bool AppSettings::isPlainMailAddress(const QString &address)
+{
+    static const QString refused = u"?&#%,;:/<>\"'\\()[]"_s;
+    const qsizetype at = address.indexOf(u'@');
+    if (at <= 0 || at == address.size() - 1 || address.count(u'@') != 1)
+        return false;
+    for (const QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || refused.contains(c))
+            return false;
+    }
+    return true;
+}
+
+void AppSettings::openMail(const QString &address)
+{
+    if (!isPlainMailAddress(address)) {
+        qCWarning(lcTolven) << "feedback address is not a plain mail address; not opened";
+        return;
+    }
+    QUrl url;
+    url.setScheme(u"mailto"_s);
+    url.setPath(address);
+    openMailUrl(url);
+}
+
+QCoro::Task<> AppSettings::openMailUrl(QUrl url)
+{
+    if (!co_await platform::launchUrl(url))
+        qCWarning(lcTolven) << "the mail client could not be opened";
+}
+
+void AppSettings::shareText(const QString &text) { shareTextTask(text); }
+
+QCoro::Task<> AppSettings::shareTextTask(QString text)
+{
+    if (!co_await platform::shareFiles(QStringList(), text))
+        qCWarning(lcTolven) << "the text could not be shared";
+}
+
+bool AppSettings::copyText(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return clipboard->text() == text;
 }
 
 } // namespace tolven

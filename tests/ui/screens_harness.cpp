@@ -3,7 +3,10 @@
 #include "test_env.h"
 
 #include <helper/file_dialogs.h>
+#include <helper/qml_tasks.h>
 #include <helper/toast.h>
+#include <modules/ai_service/midjourney/mj_single_chat_controller.h>
+#include <modules/ai_service/openai/gpt_single_chat_controller.h>
 #include <services/chat_window_history_service.h>
 #include <services/per_user_services.h>
 
@@ -13,6 +16,10 @@
 #include <QJsonObject>
 #include <services/app_core_service.h>
 #include <services/service_registry.h>
+
+#include <QCoro/QCoroSignal>
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace tolven::test {
 
@@ -50,6 +57,51 @@ PictureDialogs &pictureDialogs()
 
 } // namespace
 
+QCoro::Task<QVariant> FakeAuthService::answer(QVariant value)
+{
+    if (m_hold) {
+        auto releasing = qCoro(this, &FakeAuthService::released);
+        co_await releasing;
+    }
+    co_return value;
+}
+
+QCoro::QmlTask FakeAuthService::recorded(const QString &name)
+{
+    registerQmlTasks();
+    record({name});
+    return answer(QVariant());
+}
+
+QCoro::QmlTask FakeAuthService::startGetUserIviteCode()
+{
+    registerQmlTasks();
+    record({QStringLiteral("getUserIviteCode")});
+    return answer(m_inviteCodes);
+}
+
+QStringList FakeAuthService::callNames() const
+{
+    QStringList names;
+    for (const QVariant &call : m_calls)
+        names << call.toStringList().value(0);
+    return names;
+}
+
+void FakeAuthService::resetAccount()
+{
+    m_hold = false;
+    m_inviteCodes = QVariantList();
+    m_balance = 0;
+    m_canCheckIn = true;
+    m_emailVerified = false;
+    m_userName = QStringLiteral("ann@example.org");
+    m_user = {{QStringLiteral("objectId"), QStringLiteral("u1")}, {QStringLiteral("email"), m_userName},
+              {QStringLiteral("emailVerified"), false}};
+    Q_EMIT heldChanged();
+    Q_EMIT fakeAccountChanged();
+}
+
 ScreensHarness::ScreensHarness(TestEnv *env, QObject *parent) : QObject(parent), m_env(env)
 {
     putService<AppLaunchService>(new FakeLaunchService);
@@ -67,6 +119,7 @@ void ScreensHarness::reset(const QVariantMap &config)
     auto *auth = static_cast<FakeAuthService *>(this->auth());
     auth->setLogin(false);
     auth->clearCalls();
+    auth->resetAccount();
     putService(new AppCoreService);
     if (!config.isEmpty())
         applyConfig(config);
@@ -151,5 +204,20 @@ void ScreensHarness::pickPictures(bool answer)
 }
 
 int ScreensHarness::pickerOpenings() const { return pictureDialogs().opened; }
+
+QObject *ScreensHarness::makeController(const QVariantMap &config, bool image)
+{
+    const SingleChatConfigPtr live = SingleChatConfig::fromJson(QJsonObject::fromVariantMap(config));
+    if (!live)
+        return nullptr;
+    QObject *controller = image ? static_cast<QObject *>(new MJSingleChatController(live))
+                                : static_cast<QObject *>(new GPTSingleChatController(live));
+    controller->setParent(this);
+    return controller;
+}
+
+void ScreensHarness::raiseDebugMode() { findService<AppCoreService>()->raiseDebugMode(); }
+
+QString ScreensHarness::clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
 } // namespace tolven::test

@@ -8,6 +8,7 @@
 #include <services/app_launch_service.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -72,11 +73,47 @@ public:
     {
         record({QStringLiteral("register"), email, password, confirm, inviteCode});
     }
-    Q_INVOKABLE void startLogout() { record({QStringLiteral("logout")}); }
+    Q_INVOKABLE QCoro::QmlTask startLogout() { return recorded(QStringLiteral("logout")); }
+
+    // The settings panel's calls. Each returns a task that ends at once, or, while `hold` is
+    // set, when the test calls release(). The invite-code reading resolves to
+    // `inviteCodesAnswer` (undefined stands for a failed reading).
+    Q_PROPERTY(bool hold MEMBER m_hold NOTIFY heldChanged)
+    Q_PROPERTY(QVariant inviteCodesAnswer MEMBER m_inviteCodes NOTIFY heldChanged)
+    Q_INVOKABLE QCoro::QmlTask startUpdateUserInfo() { return recorded(QStringLiteral("updateUserInfo")); }
+    Q_INVOKABLE QCoro::QmlTask startCheckToGetCoin() { return recorded(QStringLiteral("checkToGetCoin")); }
+    Q_INVOKABLE QCoro::QmlTask startResendVerificationEmail()
+    {
+        return recorded(QStringLiteral("resendVerificationEmail"));
+    }
+    Q_INVOKABLE QCoro::QmlTask startDeleteMyAccount() { return recorded(QStringLiteral("deleteMyAccount")); }
+    Q_INVOKABLE QCoro::QmlTask startGetUserIviteCode();
+    Q_INVOKABLE void release() { Q_EMIT released(); }
+    // Names of the calls recorded so far, in order.
+    Q_INVOKABLE QStringList callNames() const;
+    Q_INVOKABLE int callCount(const QString &name) const { return int(callNames().count(name)); }
+
+    // The account values the screens read, set by the test.
+    Q_PROPERTY(int balance READ fakeBalance WRITE setFakeBalance NOTIFY fakeAccountChanged)
+    Q_PROPERTY(bool canCheckIn MEMBER m_canCheckIn NOTIFY fakeAccountChanged)
+    Q_PROPERTY(bool emailVerified MEMBER m_emailVerified NOTIFY fakeAccountChanged)
+    Q_PROPERTY(QString userName MEMBER m_userName NOTIFY fakeAccountChanged)
+    Q_PROPERTY(QVariantMap user MEMBER m_user NOTIFY fakeAccountChanged)
+    int fakeBalance() const { return m_balance; }
+    void setFakeBalance(int coins)
+    {
+        m_balance = coins;
+        Q_EMIT fakeAccountChanged();
+    }
+    // Back to a signed-in account with an unverified address, 0 coins, check-in allowed.
+    void resetAccount();
 
 Q_SIGNALS:
     void fakeLoginChanged();
     void callsChanged();
+    void heldChanged();
+    void released();
+    void fakeAccountChanged();
 
 private:
     void record(const QStringList &call)
@@ -84,8 +121,17 @@ private:
         m_calls.append(QVariant(call));
         Q_EMIT callsChanged();
     }
+    QCoro::QmlTask recorded(const QString &name);
+    QCoro::Task<QVariant> answer(QVariant value);
     bool m_login = false;
     QVariantList m_calls;
+    bool m_hold = false;
+    QVariant m_inviteCodes;
+    int m_balance = 0;
+    bool m_canCheckIn = true;
+    bool m_emailVerified = false;
+    QString m_userName;
+    QVariantMap m_user;
 };
 
 // QML singleton "Harness" of the module TolvenTest.
@@ -120,6 +166,13 @@ public:
     // The next picture picker answer: a file with a small picture, or none (cancel).
     Q_INVOKABLE void pickPictures(bool answer);
     Q_INVOKABLE int pickerOpenings() const;
+    // Marks the core service as a debug account's (the flag is only ever raised).
+    Q_INVOKABLE void raiseDebugMode();
+    // A chat window's controller without a store over the configuration given as JSON: an
+    // image chat's when image is set, else a text chat's. Owned by the harness.
+    Q_INVOKABLE QObject *makeController(const QVariantMap &config, bool image);
+    // The clipboard's text.
+    Q_INVOKABLE QString clipboardText() const;
 
 private:
     TestEnv *m_env;

@@ -1,6 +1,8 @@
 #include "modules/auth_service/auth_service.h"
 
 #include "helper/navigator.h"
+#include "helper/qml_tasks.h"
+#include "helper/value_text.h"
 #include "helper/toast.h"
 #include "modules/i18n/translate.h"
 #include "services/app_core_service.h"
@@ -12,6 +14,7 @@
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -206,18 +209,39 @@ QCoro::Task<> AuthService::resendVerificationEmail()
 
 QCoro::Task<QVariantList> AuthService::getUserIviteCode()
 {
+    const std::optional<QVariantList> codes = co_await readInviteCodes();
+    co_return codes.value_or(QVariantList());
+}
+
+QCoro::Task<std::optional<QVariantList>> AuthService::readInviteCodes()
+{
+    QPointer<AuthService> self(this);
+    if (m_readingInviteCodes) {
+        auto joined = qCoro(this, &AuthService::inviteCodesRead);
+        co_await joined;
+        if (!self)
+            co_return std::nullopt;
+        co_return m_lastInviteCodes;
+    }
     const auto user = client().currentUser();
     if (!user || user->objectId().isEmpty())
         co_return QVariantList();
+    m_readingInviteCodes = true;
     const QString objectId = user->objectId();
     // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
     const std::function<QCoro::Task<parse::ParseResponse>()> request = [objectId] { return inviteCodesOf(objectId); };
     const parse::ParseResponse r = co_await parseRetry(request);
-    if (!r.success) {
+    if (!self)
+        co_return std::nullopt;
+    std::optional<QVariantList> codes;
+    if (r.success)
+        codes = r.result.toList();
+    else
         Toast::instance().showError(u"Get InviteCode error!"_s); // shown as written here
-        co_return QVariantList();
-    }
-    co_return r.result.toList();
+    m_readingInviteCodes = false;
+    m_lastInviteCodes = codes;
+    Q_EMIT inviteCodesRead();
+    co_return codes;
 }
 
 QCoro::Task<> AuthService::updateUserInfo()
@@ -299,6 +323,77 @@ void AuthService::startRegister(const QString &email, const QString &password, c
     registerUser(email, password, confirm, inviteCode);
 }
 
-void AuthService::startLogout() { logout(); }
+QCoro::QmlTask AuthService::startLogout()
+{
+    registerQmlTasks();
+    return logout();
+}
+
+QCoro::Task<> AuthService::joinedUserRefresh()
+{
+    QPointer<AuthService> self(this);
+    if (m_refreshingUser) {
+        auto joined = qCoro(this, &AuthService::userRefreshed);
+        co_await joined;
+        co_return;
+    }
+    m_refreshingUser = true;
+    co_await updateUserInfo();
+    if (!self)
+        co_return;
+    m_refreshingUser = false;
+    Q_EMIT userRefreshed();
+}
+
+QCoro::QmlTask AuthService::startUpdateUserInfo()
+{
+    registerQmlTasks();
+    return joinedUserRefresh();
+}
+
+QCoro::QmlTask AuthService::startCheckToGetCoin()
+{
+    registerQmlTasks();
+    return checkToGetCoin();
+}
+
+QCoro::QmlTask AuthService::startResendVerificationEmail()
+{
+    registerQmlTasks();
+    return resendVerificationEmail();
+}
+
+QCoro::QmlTask AuthService::startDeleteMyAccount()
+{
+    registerQmlTasks();
+    return deleteMyAccount();
+}
+
+QCoro::Task<QVariant> AuthService::inviteCodesForQml()
+{
+    const std::optional<QVariantList> codes = co_await readInviteCodes();
+    if (!codes)
+        co_return QVariant();
+    QVariantList rows;
+    for (const QVariant &entry : *codes) {
+        if (entry.typeId() != QMetaType::QVariantMap) {
+            qCWarning(lcApp) << "invite code entry that is not a map skipped";
+            continue;
+        }
+        const QVariantMap map = entry.toMap();
+        const QVariant used = map.value(u"used"_s);
+        QVariantMap row;
+        row.insert(u"code"_s, valueText(map.value(u"code"_s)));
+        row.insert(u"used"_s, used.typeId() == QMetaType::Bool && used.toBool());
+        rows.append(row);
+    }
+    co_return rows;
+}
+
+QCoro::QmlTask AuthService::startGetUserIviteCode()
+{
+    registerQmlTasks();
+    return inviteCodesForQml();
+}
 
 } // namespace tolven

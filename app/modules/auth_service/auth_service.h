@@ -6,6 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
+#include <optional>
+#include <qcoroqmltask.h>
 #include <qcorotask.h>
 
 namespace tolven {
@@ -53,16 +55,31 @@ public:
     QCoro::Task<> registerUser(QString email, QString password, QString confirm, QString inviteCode);
     QCoro::Task<> logout();
     QCoro::Task<> resendVerificationEmail();
+    // The user's invite codes; empty also when they could not be read (after an error toast).
     QCoro::Task<QVariantList> getUserIviteCode();
+    // The same, telling failure (none) from an empty list. A reading asked for while one runs
+    // joins it.
+    QCoro::Task<std::optional<QVariantList>> readInviteCodes();
+    // Fetches the user record anew; every call sends its own request.
     QCoro::Task<> updateUserInfo();
     QCoro::Task<> checkToGetCoin();
     QCoro::Task<> deleteMyAccount();
 
-    // QML entry points (fire and forget; results show as toasts and property changes).
+    // QML entry points. Results show as toasts and property changes; the ones that return a
+    // task can be awaited in QML: `auth.startLogout().then(() => ...)`.
     Q_INVOKABLE void startLogin(const QString &email, const QString &password);
     Q_INVOKABLE void startRegister(const QString &email, const QString &password, const QString &confirm,
                                    const QString &inviteCode);
-    Q_INVOKABLE void startLogout();
+    Q_INVOKABLE QCoro::QmlTask startLogout();
+    // Joins a refresh that QML started earlier and that still runs, else starts one.
+    Q_INVOKABLE QCoro::QmlTask startUpdateUserInfo();
+    Q_INVOKABLE QCoro::QmlTask startCheckToGetCoin();
+    Q_INVOKABLE QCoro::QmlTask startResendVerificationEmail();
+    Q_INVOKABLE QCoro::QmlTask startDeleteMyAccount();
+    // Resolves to the list of codes, each a map of "code" (its text form) and "used" (true only
+    // for a true flag; entries that are not maps are skipped), or to undefined when the
+    // reading failed.
+    Q_INVOKABLE QCoro::QmlTask startGetUserIviteCode();
 
 Q_SIGNALS:
     void isLoginChanged();
@@ -75,6 +92,9 @@ Q_SIGNALS:
     // Emitted once per sign-out, before isLogin turns false: per-user services stop their
     // running work (streamed replies, image followers) here.
     void loggingOut(const QString &objectId);
+    // A running invite-code reading or QML user refresh has ended (for the calls that joined it).
+    void inviteCodesRead();
+    void userRefreshed();
 
 private:
     struct BusyScope;
@@ -82,6 +102,8 @@ private:
     void setBusy(bool on);
     // The sign-in itself; the caller has set busy, this clears it at its end.
     QCoro::Task<> signIn(QString name, QString password);
+    QCoro::Task<> joinedUserRefresh();
+    QCoro::Task<QVariant> inviteCodesForQml();
     bool m_isLogin = false;
     bool m_busy = false;
     QString m_userName;
@@ -90,6 +112,9 @@ private:
     bool m_emailVerified = false;
     QVariantMap m_user;
     ClockTimer *m_checkInTimer = nullptr;
+    bool m_readingInviteCodes = false;
+    std::optional<QVariantList> m_lastInviteCodes;
+    bool m_refreshingUser = false;
 };
 
 } // namespace tolven

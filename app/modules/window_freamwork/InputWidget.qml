@@ -168,6 +168,21 @@ ColumnLayout {
                             inputState.userEdited(text)
                     }
 
+                    // The selection's base (anchor) goes to the window once the user has a
+                    // cursor here, so a phrase from the side panel lands where they left off.
+                    readonly property int selectionBase: selectionStart === selectionEnd ? cursorPosition
+                                                         : (cursorPosition === selectionStart ? selectionEnd : selectionStart)
+                    // Losing the focus collapses the selection: the base the window keeps
+                    // stands; the first focus gives it one.
+                    onSelectionBaseChanged: {
+                        if (activeFocus && area.window)
+                            area.window.selectionBase = selectionBase
+                    }
+                    onActiveFocusChanged: {
+                        if (activeFocus && area.window && area.window.selectionBase < 0)
+                            area.window.selectionBase = selectionBase
+                    }
+
                     TapHandler {
                         onTapped: {
                             if (Services.windows)
@@ -181,9 +196,7 @@ ColumnLayout {
                             return
                         if (event.modifiers & Qt.ShiftModifier) {
                             // A line break at the selection's base; a selection is not replaced.
-                            const base = selectionStart === selectionEnd ? cursorPosition
-                                       : (cursorPosition === selectionStart ? selectionEnd : selectionStart)
-                            const r = inputState.insertLineBreak(text, base)
+                            const r = inputState.insertLineBreak(text, selectionBase)
                             programmatic = true
                             text = r.text
                             programmatic = false
@@ -211,6 +224,16 @@ ColumnLayout {
                     field.text = area.window.inputText
                     field.cursorPosition = field.length
                     field.programmatic = false
+                }
+                // The window placed the cursor (a phrase was inserted): a collapsed cursor there.
+                function onSelectionBaseChanged() {
+                    const base = area.window.selectionBase
+                    if (base < 0 || base === field.selectionBase)
+                        return
+                    field.cursorPosition = Math.min(base, field.length)
+                }
+                function onFocusRequested() {
+                    field.forceActiveFocus()
                 }
             }
 

@@ -6,9 +6,12 @@ import QtQuick.Layouts
 import services
 import ai_service
 import widgets
+import window_freamwork
+import pages
 
 // The panel at the right of the current chat window: "Editor" (the phrase entries, when the
-// configuration has any) and "Chat Config". Both pages are kept while the panel lives.
+// configuration has any: the phrase panel) and "Chat Config" (the configuration editor). Both
+// pages are kept while the panel lives.
 Rectangle {
     id: panel
     objectName: "rightSidePage"
@@ -25,6 +28,12 @@ Rectangle {
     onWindowChanged: {
         tabKeys = window && window.controller.config.heplerCount > 0 ? ["Editor", "Config"] : ["Config"]
         selectedTab = 0
+    }
+
+    // The chat input holds the focus: the configuration editor then leaves it there.
+    function chatInputHasFocus() {
+        const item = panel.Window.activeFocusItem
+        return item !== null && item.objectName === "inputField"
     }
 
     function tabTitle(key) {
@@ -78,34 +87,28 @@ Rectangle {
             currentIndex: panel.selectedTab
             Repeater {
                 model: panel.tabKeys
-                delegate: PanelPlaceholder {
+                delegate: Loader {
                     required property string modelData
-                    objectName: modelData === "Editor" ? "phraseEditorPage" : "editConfigPage"
-                    title: panel.tabTitle(modelData)
+                    objectName: "panelPage_" + modelData
+                    sourceComponent: modelData === "Editor" ? phraseEditor : configEditor
                 }
             }
         }
     }
 
-    // Stands in for the phrase panel and the configuration editor until those pages come.
-    component PanelPlaceholder: Item {
-        id: placeholder
-        property string title
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.margins: Theme.gapLarge
-            spacing: Theme.gapMedium
-            Label {
-                text: placeholder.title
-                font.bold: true
-                font.pixelSize: Theme.fontLarge
-                color: Theme.textPrimary
-            }
-            TextField {
-                objectName: "placeholderField"
-                Layout.fillWidth: true
-            }
-            Item { Layout.fillHeight: true }
+    Component {
+        id: phraseEditor
+        PhraseEditorPage {
+            objectName: "phraseEditorPage"
+            window: panel.window
+        }
+    }
+
+    Component {
+        id: configEditor
+        EditConfigPage {
+            controller: panel.controller
+            otherInputHasFocus: panel.chatInputHasFocus()
         }
     }
 }

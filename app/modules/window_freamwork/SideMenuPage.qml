@@ -7,6 +7,8 @@ import Qt5Compat.GraphicalEffects
 import services
 import ai_service
 import widgets
+import window_freamwork
+import pages
 
 // The workspace's navigation column: title bar, one scrolling body with the saved
 // configurations ("History") and the popular templates ("Fast Generate"), and the tab row.
@@ -233,7 +235,7 @@ Rectangle {
 
     Component {
         id: discoverPage
-        PlaceholderPage { objectName: "discoverPage"; title: I18n.t("Discover") }
+        DiscoverPage { objectName: "discoverPage"; appService: menu.appService }
     }
 
     Component {
@@ -248,6 +250,7 @@ Rectangle {
 
     Component {
         id: settingPage
-        PlaceholderPage { objectName: "settingPage"; title: I18n.t("More"); fullScreen: false }
+        // A new panel each opening; a closed one goes away.
+        SettingPage { onClosed: destroy() }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -96,6 +97,15 @@ QCoro::Task<> SingleChatWindow::send(QList<QByteArray> images)
     m_controller->setSendMessages(QString());
     Q_EMIT sent();
     m_sendPause->start(kSendPauseMs);
+}
+
+void SingleChatWindow::setSelectionBase(int base)
+{
+    base = std::max(-1, base);
+    if (m_selectionBase == base)
+        return;
+    m_selectionBase = base;
+    Q_EMIT selectionBaseChanged();
 }
 
 } // namespace tolven

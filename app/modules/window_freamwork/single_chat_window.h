@@ -1,7 +1,8 @@
 #pragma once
 // One open chat window as the window controller keeps it: its chat controller (owned), its
-// key (the configuration's uniqueKey), the unsent input text, which survives switching, and
-// the send in progress, which completes even when the window's view leaves meanwhile.
+// key (the configuration's uniqueKey), the unsent input text, which survives switching, the
+// input's selection base, which the input area keeps, and the send in progress, which
+// completes even when the window's view leaves meanwhile.
 
 #include "modules/ai_service/single_chat_controller_interface.h"
 
@@ -24,6 +25,8 @@ class SingleChatWindow : public QObject
     Q_PROPERTY(QString key READ key CONSTANT)
     Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
     Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
+    // The input's selection base (anchor) in UTF-16 units; -1 until the user places a cursor.
+    Q_PROPERTY(int selectionBase READ selectionBase WRITE setSelectionBase NOTIFY selectionBaseChanged)
 public:
     // How long a send blocks the next one after the message went to the controller.
     static constexpr qint64 kSendPauseMs = 1000;
@@ -53,12 +56,19 @@ public:
     QCoro::Task<> send(QList<QByteArray> images);
     Q_INVOKABLE void send() { send(QList<QByteArray>()); }
 
+    int selectionBase() const { return m_selectionBase; }
+    void setSelectionBase(int base);
+    // Asks the input field to take the keyboard focus.
+    Q_INVOKABLE void requestFocus() { Q_EMIT focusRequested(); }
+
 Q_SIGNALS:
     void inputTextChanged();
     void isSendingChanged();
     void sent();
     void sendFinished();
     void uploadFailed();
+    void selectionBaseChanged();
+    void focusRequested();
 
 private:
     void setSending(bool on);
@@ -68,6 +78,7 @@ private:
     QString m_inputText;
     bool m_isSending = false;
     ClockTimer *m_sendPause;
+    int m_selectionBase = -1;
 };
 
 } // namespace tolven

@@ -357,6 +357,47 @@ Item {
 
         // ---------------------------------------------------------------- right panel
 
+        // A chip of the "Editor" tab lands at the base of the user's selection in the field,
+        // which then has a collapsed cursor after it and the focus.
+        function test_phrase_into_the_field_data() {
+            return [
+                { tag: "no cursor yet", text: "ab", focus: false, expected: "ab x ", cursor: 5 },
+                { tag: "caret", text: "abcd", start: 2, end: 2, expected: "ab x cd", cursor: 5 },
+                { tag: "selected forwards", text: "abcd", start: 1, end: 3, expected: "a x bcd", cursor: 4 },
+                { tag: "selected backwards", text: "abcd", start: 3, end: 1, expected: "abc x d", cursor: 6 },
+            ]
+        }
+
+        function test_phrase_into_the_field(data) {
+            start([config("p", { "helper": [{ "type": "phrase", "title": "t", "keywords": [{ "keywordName": "X", "keyword": "x" }] }] })])
+            const view = waitChat("p")
+            mouseClick(findChild(chatView(), "moreButton"))
+            let panel = null
+            tryVerify(() => (panel = findChild(frame, "rightSidePage")) !== null)
+            const phrases = findChild(panel, "phraseEditorPage")
+            const f = field()
+            view.window.userEdited(data.text)
+            compare(view.window.selectionBase, -1)
+            if (data.focus !== false) {
+                f.forceActiveFocus()
+                if (data.start < data.end)
+                    f.select(data.start, data.end)
+                else {
+                    f.cursorPosition = data.start
+                    f.moveCursorSelection(data.end, TextEdit.SelectCharacters)
+                }
+                compare(view.window.selectionBase, data.start)
+                f.focus = false
+            }
+            phrases.onTap("x")
+            compare(f.text, data.expected)
+            compare(view.window.controller.sendMessages, data.expected)
+            compare(f.cursorPosition, data.cursor)
+            compare(f.selectedText, "")
+            compare(view.window.selectionBase, data.cursor)
+            verify(f.activeFocus)
+        }
+
         function test_right_panel() {
             start([config("r1", { "helper": [{ "title": "t", "list": [] }] }), config("r2")])
             waitChat("r1")
@@ -369,17 +410,21 @@ Item {
             compare(panel.selectedTab, 0)
             waitForRendering(panel)
 
-            // Typed text survives tab switches.
-            const editor = findChild(panel, "phraseEditorPage")
-            const configPage = findChild(panel, "editConfigPage")
-            findChild(editor, "placeholderField").text = "phrase"
+            // The pages are kept across tab switches: the phrase panel shows this window's
+            // entries, a title typed into the editor survives.
+            const editor = findChild(panel, "panelPage_Editor")
+            const configPage = findChild(panel, "panelPage_Config")
+            const phrases = findChild(panel, "phraseEditorPage")
+            compare(phrases.window, panel.window)
             mouseClick(findChild(panel, "tab_Config"))
             compare(panel.selectedTab, 1)
             verify(configPage.visible && !editor.visible)
-            findChild(configPage, "placeholderField").text = "cfg"
+            const title = findChild(configPage, "titleField")
+            title.text = "cfg"
             mouseClick(findChild(panel, "tab_Editor"))
-            compare(findChild(editor, "placeholderField").text, "phrase")
-            compare(findChild(configPage, "placeholderField").text, "cfg")
+            compare(findChild(panel, "phraseEditorPage"), phrases)
+            compare(findChild(configPage, "titleField"), title)
+            compare(title.text, "cfg")
 
             // A resize keeps the panel.
             frame.width = 1300

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import services
+import widgets
+import pages
+
+// The emoji picker: a "Cancel" row and the catalogue as a grid of five square tiles a line,
+// the tile of `selectedEmoji` (exact match) ringed. Row and grid scroll as one. Taps only
+// call back: select(emoji) and cancel(); the owner closes the picker.
+Rectangle {
+    id: picker
+
+    property string selectedEmoji
+
+    signal select(string emoji)
+    signal cancel()
+
+    readonly property alias grid: grid
+
+    color: Theme.emojiPickerBackground
+
+    EmojiGridModel {
+        id: tiles
+        selectedEmoji: picker.selectedEmoji
+    }
+
+    GridView {
+        id: grid
+        objectName: "emojiGrid"
+        anchors.fill: parent
+        anchors.leftMargin: Theme.emojiPickerPadding
+        anchors.rightMargin: Theme.emojiPickerPadding
+        clip: true
+        model: tiles
+        cellWidth: Math.floor(width / tiles.columns)
+        cellHeight: cellWidth
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        header: Item {
+            width: grid.width
+            height: Theme.emojiPickerPadding + cancelText.implicitHeight + Theme.emojiPickerGap
+            Label {
+                id: cancelText
+                objectName: "emojiCancel"
+                y: Theme.emojiPickerPadding
+                text: I18n.t("Cancel")
+                font.pixelSize: Theme.emojiCancelSize
+                color: Theme.emojiCancelText
+                TapHandler { onTapped: picker.cancel() }
+            }
+        }
+        footer: Item { width: grid.width; height: Theme.emojiPickerPadding }
+
+        delegate: Item {
+            id: cell
+            required property int index
+            required property string emoji
+            required property bool selected
+            readonly property alias tile: tile
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            Rectangle {
+                id: tile
+                objectName: "emojiTile"
+                anchors.fill: parent
+                anchors.margins: Theme.emojiTileMargin
+                radius: Theme.emojiTileRadius
+                color: Theme.emojiTile
+                border.width: cell.selected ? Theme.emojiSelectedBorderWidth : 0
+                border.color: Theme.emojiSelectedBorder
+                Text {
+                    anchors.centerIn: parent
+                    text: cell.emoji
+                    font.pixelSize: Theme.emojiSize
+                }
+                TapHandler { onTapped: picker.select(cell.emoji) }
+            }
+        }
+    }
+}

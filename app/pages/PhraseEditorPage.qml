@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import services
+import ai_service
+import widgets
+import pages
+
+// The phrase panel: one section per phrase entry of the window's configuration, its
+// keywords as chips; a tap inserts the chip's phrase into the window's input. Each item
+// fades and slides in from the left, 50 ms after the one before it.
+ListView {
+    id: page
+
+    property SingleChatWindow window: null
+
+    function onTap(keyword) { pageState.onTap(keyword) }
+
+    clip: true
+    topMargin: Theme.phrasePagePadding
+    bottomMargin: Theme.phrasePagePadding
+    leftMargin: Theme.phrasePagePadding
+    rightMargin: Theme.phrasePagePadding
+    spacing: Theme.phraseSectionGap
+    model: pageState.items
+
+    PhraseEditorPageState {
+        id: pageState
+        window: page.window
+    }
+
+    // _buildItem: a phrase entry's section, or nothing for other types.
+    delegate: Item {
+        id: item
+        required property int index
+        required property bool isPhrase
+        required property bool hasTitle
+        required property string title
+        required property var chips
+
+        objectName: "phraseItem"
+        width: page.width - page.leftMargin - page.rightMargin
+        height: isPhrase ? section.height : 0
+        opacity: entrance.value
+        transform: Translate { x: -Theme.phraseEntranceShift * (1 - entrance.value) }
+
+        AnimationController {
+            id: entrance
+            objectName: "entrance"
+            duration: Theme.phraseEntranceMs
+            Component.onCompleted: forwardAfter(Theme.phraseEntranceStepMs * item.index)
+        }
+
+        ConfigListCellContainer {
+            id: section
+            objectName: "phraseSection"
+            visible: item.isPhrase
+            width: item.width
+            title: item.hasTitle ? item.title : ""
+            child: Flow {
+                objectName: "phraseChips"
+                padding: Theme.phraseChipsPadding
+                Repeater {
+                    model: item.chips
+                    delegate: Item {
+                        id: chip
+                        required property var modelData
+                        readonly property bool isImage: modelData.isImage
+                        objectName: isImage ? "imageChip" : "textChip"
+                        width: face.width + 2 * Theme.phraseChipSpace
+                        height: face.height + 2 * Theme.phraseChipSpace
+                        Loader {
+                            id: face
+                            x: Theme.phraseChipSpace
+                            y: Theme.phraseChipSpace
+                            property var keyword: chip.modelData
+                            property real maxWidth: section.width - 2 * Theme.phraseChipsPadding - 2 * Theme.phraseChipSpace
+                            sourceComponent: chip.isImage ? iconCell : textCell
+                        }
+                        TapHandler {
+                            onTapped: page.onTap(chip.modelData.keyword)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // _buildTextCell: the name on a light grey tile.
+    Component {
+        id: textCell
+        Rectangle {
+            // The keyword object and the room on a line come from the chip's Loader.
+            readonly property var keyword: parent ? parent.keyword : ({})
+            width: Math.min(label.implicitWidth, parent ? parent.maxWidth : 0)
+            height: label.implicitHeight
+            radius: Theme.phraseChipRadius
+            color: Theme.phraseChip
+            Label {
+                id: label
+                objectName: "chipLabel"
+                width: parent.width
+                leftPadding: Theme.phraseTextPaddingH
+                rightPadding: Theme.phraseTextPaddingH
+                topPadding: Theme.phraseTextPaddingV
+                bottomPadding: Theme.phraseTextPaddingV
+                text: keyword.keywordName
+                font.pixelSize: Theme.phraseTextSize
+                color: Theme.phraseText
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    // _buildIconCell: the picture (through the image cache) under a shaded strip with the
+    // name in two lines at most; no placeholder and no error picture.
+    Component {
+        id: iconCell
+        Rectangle {
+            readonly property var keyword: parent ? parent.keyword : ({})
+            width: Theme.phraseImageSize
+            height: Theme.phraseImageSize
+            radius: Theme.phraseChipRadius
+            color: Theme.phraseChip
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Rectangle {
+                    width: Theme.phraseImageSize
+                    height: Theme.phraseImageSize
+                    radius: Theme.phraseChipRadius
+                }
+            }
+
+            CachedImageSource {
+                id: picture
+                objectName: "chipPicture"
+                url: keyword.icon
+            }
+            Image {
+                anchors.fill: parent
+                source: picture.source
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: name.height + Theme.phraseImageLabelTop + Theme.phraseImageLabelBottom
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Theme.phraseShadeTop }
+                    GradientStop { position: 1; color: Theme.phraseShadeBottom }
+                }
+                Label {
+                    id: name
+                    objectName: "chipLabel"
+                    x: Theme.phraseImageLabelLeft
+                    y: Theme.phraseImageLabelTop
+                    width: parent.width - 2 * Theme.phraseImageLabelLeft
+                    text: keyword.keywordName
+                    font.pixelSize: Theme.phraseImageLabelSize
+                    color: Theme.phraseImageLabel
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+}

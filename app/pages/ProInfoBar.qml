@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Layouts
+import services
+import widgets
+import pages
+
+// The plan banner: award, title, mirrored award, and the tag pill under them. Entry form (the
+// settings panel): white title over the plan picture; page form (the plan page): gradient
+// title. Reads proInfo once, when it is made.
+Item {
+    id: bar
+
+    required property AppCoreService appService
+    required property bool isEntry
+
+    implicitWidth: content.implicitWidth + 32
+    implicitHeight: content.implicitHeight + 24
+
+    ProInfoBarState {
+        id: state
+        appService: bar.appService
+        isEntry: bar.isEntry
+    }
+
+    Rectangle {
+        objectName: "proEntryBackground"
+        anchors.fill: parent
+        visible: bar.isEntry
+        radius: Theme.proRadius
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.proEntryStart }
+            GradientStop { position: 1; color: Theme.proEntryEnd }
+        }
+        Image {
+            anchors.fill: parent
+            source: Theme.proBackgroundImage
+            fillMode: Image.PreserveAspectCrop
+            // The picture's own rounded corners match the box.
+        }
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.centerIn: parent
+        spacing: bar.isEntry ? 2 : 2 + Theme.proPageTagShift
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 6
+            Image {
+                objectName: "awardLeft"
+                source: bar.isEntry ? Theme.awardGrayImage : Theme.awardImage
+                Layout.preferredWidth: Theme.awardWidth
+                Layout.preferredHeight: Theme.awardHeight
+                sourceSize.width: Math.ceil(Theme.awardWidth * 2)
+                sourceSize.height: Math.ceil(Theme.awardHeight * 2)
+            }
+            Item {
+                Layout.preferredWidth: titleText.implicitWidth
+                Layout.preferredHeight: titleText.implicitHeight
+                Text {
+                    id: titleText
+                    objectName: "proTitle"
+                    anchors.fill: parent
+                    text: state.title
+                    font.pixelSize: Theme.proTitleSize
+                    font.weight: Font.ExtraBold
+                    lineHeight: Theme.proTitleLineHeight
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.onImage
+                    // The page form paints the same text with a gradient below.
+                    opacity: bar.isEntry ? 1 : 0
+                }
+                Canvas {
+                    objectName: "proTitleGradient"
+                    anchors.fill: parent
+                    visible: !bar.isEntry
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        const fill = ctx.createLinearGradient(0, 0, width, 0)
+                        fill.addColorStop(0, Theme.proTitleStart)
+                        fill.addColorStop(1, Theme.proTitleEnd)
+                        ctx.fillStyle = fill
+                        ctx.font = "800 " + Theme.proTitleSize + "px '" + titleText.font.family + "'"
+                        ctx.textBaseline = "middle"
+                        ctx.fillText(titleText.text, 0, height / 2)
+                    }
+                    onWidthChanged: requestPaint()
+                    Component.onCompleted: requestPaint()
+                }
+            }
+            Image {
+                objectName: "awardRight"
+                source: bar.isEntry ? Theme.awardGrayImage : Theme.awardImage
+                Layout.preferredWidth: Theme.awardWidth
+                Layout.preferredHeight: Theme.awardHeight
+                sourceSize.width: Math.ceil(Theme.awardWidth * 2)
+                sourceSize.height: Math.ceil(Theme.awardHeight * 2)
+                mirror: true
+            }
+        }
+
+        Rectangle {
+            objectName: "proTagPill"
+            Layout.alignment: Qt.AlignHCenter
+            visible: state.tag.length > 0
+            implicitWidth: tagText.implicitWidth + 20
+            implicitHeight: tagText.implicitHeight + 6
+            radius: height / 2
+            color: bar.isEntry ? "transparent" : Theme.proPageTagPill
+            border.width: bar.isEntry ? 1 : 0
+            border.color: Theme.proEntryTagBorder
+            Text {
+                id: tagText
+                objectName: "proTag"
+                anchors.centerIn: parent
+                text: state.tag
+                font.pixelSize: Theme.proTagSize
+                color: bar.isEntry ? Theme.proEntryTag : Theme.proPageTag
+            }
+        }
+    }
+}

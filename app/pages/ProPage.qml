@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Layouts
+import services
+import widgets
+import pages
+
+// The plan page: the banner in its page form and the feature rows, scrolling together, over
+// the fixed service row. The rows follow proInfo.
+Item {
+    id: page
+    objectName: "proPage"
+
+    property AppCoreService appService: Services.core
+
+    ProPageModel {
+        id: plan
+        appService: page.appService
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Flickable {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: column.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: column
+                width: list.width
+                spacing: 12
+
+                ProInfoBar {
+                    objectName: "proPageBar"
+                    Layout.fillWidth: true
+                    appService: page.appService
+                    isEntry: false
+                }
+
+                // One grouped card: rounded at its top and bottom, hairlines between rows.
+                Rectangle {
+                    objectName: "proFeatureCard"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    visible: plan.count > 0
+                    implicitHeight: features.implicitHeight
+                    radius: Theme.sectionRadius
+                    color: Theme.panel
+                    clip: true
+
+                    Column {
+                        id: features
+                        width: parent.width
+                        Repeater {
+                            model: plan
+                            delegate: Item {
+                                objectName: "proFeatureRow"
+                                required property int index
+                                required property string emojiIcon
+                                required property string title
+                                required property string description
+                                width: features.width
+                                implicitHeight: Math.max(rowContent.implicitHeight, Theme.proFeatureEmojiSize) + 24
+
+                                Rectangle {
+                                    objectName: "proFeatureSeparator"
+                                    visible: index > 0
+                                    x: Theme.proSeparatorIndent
+                                    width: parent.width - x
+                                    height: 1
+                                    color: Theme.cellLine
+                                }
+                                RowLayout {
+                                    id: rowContent
+                                    anchors.fill: parent
+                                    anchors.margins: 12
+                                    spacing: 10
+                                    Text {
+                                        text: emojiIcon
+                                        font.pixelSize: Theme.proFeatureEmojiSize
+                                        Layout.alignment: Qt.AlignVCenter
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+                                        Text {
+                                            objectName: "proFeatureTitle"
+                                            Layout.fillWidth: true
+                                            text: title
+                                            wrapMode: Text.Wrap
+                                            font.pixelSize: Theme.proFeatureTitleSize
+                                            color: Theme.proFeatureTitle
+                                        }
+                                        Text {
+                                            objectName: "proFeatureDescription"
+                                            Layout.fillWidth: true
+                                            text: description
+                                            wrapMode: Text.Wrap
+                                            font.pixelSize: Theme.proFeatureTextSize
+                                            color: Theme.proFeatureText
+                                        }
+                                    }
+                                    Text {
+                                        objectName: "proFeatureCheck"
+                                        text: "\u2713"
+                                        font.pixelSize: Theme.proFeatureTextSize
+                                        color: Theme.proCheck
+                                        Layout.alignment: Qt.AlignVCenter
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // The service row: the picture in a gradient-bordered black square, title and text.
+        RowLayout {
+            objectName: "proServiceRow"
+            visible: plan.hasService
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 12
+            spacing: 12
+
+            Rectangle {
+                Layout.preferredWidth: Theme.proServiceSize + 4
+                Layout.preferredHeight: Theme.proServiceSize + 4
+                radius: 10
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Theme.proTitleStart }
+                    GradientStop { position: 1; color: Theme.proTitleEnd }
+                }
+                Rectangle {
+                    objectName: "proServiceSquare"
+                    anchors.centerIn: parent
+                    width: Theme.proServiceSize
+                    height: Theme.proServiceSize
+                    radius: 8
+                    color: "black"
+                    clip: true
+                    Image {
+                        objectName: "proServiceCode"
+                        anchors.fill: parent
+                        // Empty unless an http or https address: the square stays black.
+                        source: plan.servicePicture
+                        fillMode: Image.PreserveAspectFit
+                    }
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    objectName: "proServiceTitle"
+                    Layout.fillWidth: true
+                    text: plan.service.title
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.proServiceTitleSize
+                    font.bold: true
+                    color: Theme.proServiceTitle
+                }
+                Text {
+                    objectName: "proServiceDescription"
+                    Layout.fillWidth: true
+                    text: plan.service.description
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.proServiceTextSize
+                    color: Theme.proServiceText
+                }
+            }
+        }
+    }
+}

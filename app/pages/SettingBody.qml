@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import services
+import widgets
+import pages
+
+// The settings panel's body: the plan banner and the sections, in one scrolling list.
+Flickable {
+    id: body
+    objectName: "settingBody"
+
+    // The panel: its services, invite codes and actions.
+    required property var settingPage
+    readonly property AuthService auth: settingPage.authService
+    readonly property AppCoreService core: settingPage.appService
+    readonly property var copy: settingPage.copywriting
+
+    contentHeight: list.implicitHeight + 24
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    ColumnLayout {
+        id: list
+        x: 12
+        width: body.width - 24
+        spacing: 16
+
+        // The plan banner; a tap turns the card over to the plan page.
+        ProInfoBar {
+            objectName: "settingProBar"
+            Layout.fillWidth: true
+            appService: body.core
+            isEntry: true
+            Text {
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u276F"
+                font.pixelSize: 16
+                color: Theme.onImage
+            }
+            MouseArea {
+                objectName: "settingProBarTap"
+                anchors.fill: parent
+                onClicked: body.settingPage.showProPlan = true
+            }
+        }
+
+        SettingListCellContainer {
+            objectName: "coinSection"
+            title: "Coin Balance"
+            description: body.settingPage.textOf(body.copy.coinBalanceDescription)
+            SettingListCell {
+                objectName: "balanceRow"
+                leading: Component { SettingIcon { symbol: "\u25CE" } }
+                title: body.auth ? String(body.auth.balance) : ""
+                trailing: body.auth && body.auth.canCheckIn ? checkInChip : null
+            }
+            ResendVerificationEmail {
+                visible: !!body.auth && !body.auth.emailVerified && !verified
+                authService: body.auth
+            }
+        }
+        Component {
+            id: checkInChip
+            SettingChip {
+                objectName: "checkInChip"
+                text: I18n.t("Check In")
+                onClicked: body.auth.startCheckToGetCoin()
+            }
+        }
+
+        SettingListCellContainer {
+            objectName: "favoritesSection"
+            title: "Favorites"
+            SettingListCell {
+                objectName: "favoritesRow"
+                leading: Component { SettingIcon { symbol: "\u2605" } }
+                title: I18n.t("My Favorites")
+                subtitle: body.settingPage.favoriteController ? String(body.settingPage.favoriteController.count) : "0"
+                trailing: arrow
+                tapAction: function () { body.settingPage.favoritePageRequested() }
+            }
+        }
+
+        SettingListCellContainer {
+            objectName: "inviteSection"
+            title: "Invite Code"
+            description: body.settingPage.textOf(body.copy.inviteCodeDescription)
+            SettingListCell {
+                objectName: "inviteSpinnerRow"
+                visible: body.settingPage.inviteCodes === null
+                leading: Component {
+                    BusyIndicator { objectName: "inviteSpinner"; running: true; width: 20; height: 20; padding: 0 }
+                }
+            }
+            SettingListCell {
+                objectName: "noInviteCodeRow"
+                visible: Array.isArray(body.settingPage.inviteCodes) && body.settingPage.inviteCodes.length === 0
+                subtitle: I18n.t("No Invite Code")
+                expandSubtitle: true
+            }
+            Repeater {
+                model: Array.isArray(body.settingPage.inviteCodes) ? body.settingPage.inviteCodes : []
+                delegate: SettingListCell {
+                    objectName: "inviteCodeRow"
+                    required property var modelData
+                    readonly property bool used: modelData.used === true
+                    width: parent ? parent.width : 0
+                    leading: Component { SettingIcon { symbol: "\u2714" } }
+                    title: String(modelData.code)
+                    strikeThrough: used
+                    subtitle: used ? I18n.t("Used") : ""
+                    trailing: used ? null : copyChip
+                    Component {
+                        id: copyChip
+                        SettingChip {
+                            objectName: "copyChip"
+                            text: I18n.t("Copy")
+                            onClicked: {
+                                if (AppSettings.copyText(String(modelData.code)))
+                                    Services.toast.showSuccess(I18n.t("Copied"))
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        SettingListCellContainer {
+            objectName: "supportSection"
+            title: "Support"
+            description: body.settingPage.textOf(body.copy.supportDescription)
+            SettingListCell {
+                objectName: "shareRow"
+                leading: Component { SettingIcon { symbol: "\u2934" } }
+                title: I18n.t("Share To Your Friends")
+                subtitle: AppSettings.siteHost
+                trailing: arrow
+                tapAction: function () { AppSettings.shareText(I18n.t("Tolven App: ") + AppSettings.siteUrl) }
+            }
+            SettingListCell {
+                objectName: "feedbackRow"
+                leading: Component { SettingIcon { symbol: "\u2709" } }
+                title: I18n.t("Feedback")
+                subtitle: body.settingPage.feedbackEmail
+                trailing: arrow
+                tapAction: function () {
+                    if (body.settingPage.feedbackEmail !== null)
+                        AppSettings.openMail(body.settingPage.feedbackEmail)
+                }
+            }
+            SettingListCell {
+                objectName: "termsRow"
+                leading: Component { SettingIcon { symbol: "\u2263" } }
+                title: I18n.t("Terms of Service")
+                trailing: arrow
+                tapAction: function () { AppSettings.launchUrl(AppSettings.termsUrl) }
+            }
+            SettingListCell {
+                objectName: "privacyRow"
+                leading: Component { SettingIcon { symbol: "\u25C8" } }
+                title: I18n.t("Privacy Policy")
+                trailing: arrow
+                tapAction: function () { AppSettings.launchUrl(AppSettings.privacyUrl) }
+            }
+        }
+
+        SettingListCellContainer {
+            objectName: "dataSecuritySection"
+            title: "Data Security"
+            description: body.settingPage.textOf(body.copy.dataSecurity)
+            SettingListCell {
+                objectName: "deleteAccountRow"
+                leading: Component { SettingIcon { symbol: "\u2298" } }
+                title: I18n.t("Delete your account")
+                subtitle: I18n.t("non-recoverable")
+                trailing: arrow
+                tapAction: function () { body.settingPage.startDeletion() }
+            }
+        }
+
+        IsDebugWidegt {
+            objectName: "debugGate"
+            appService: body.core
+            SettingListCellContainer {
+                objectName: "debugSection"
+                title: "Debugger"
+                Button {
+                    objectName: "eraseStorageButton"
+                    text: I18n.t("Earse Storage")
+                    flat: true
+                    onClicked: body.core.eraseStorage()
+                }
+            }
+        }
+
+        Item { Layout.preferredHeight: 20 - list.spacing }
+
+        SettingListCellContainer {
+            objectName: "logoutSection"
+            LogoutButton {
+                authService: body.auth
+                onBack: body.settingPage.back()
+            }
+        }
+
+        VersionAndBuildNumber {
+            Layout.fillWidth: true
+            Layout.topMargin: 10 - list.spacing
+            Layout.bottomMargin: 10
+            appService: body.core
+        }
+    }
+
+    Component {
+        id: arrow
+        Text { text: "\u203A"; font.pixelSize: 18; color: Theme.cellMuted }
+    }
+}

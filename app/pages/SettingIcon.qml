@@ -1,0 +1,14 @@
+import QtQuick
+import widgets
+
+// A row's icon, drawn as a symbol in the 20 px leading box.
+Text {
+    property string symbol: ""
+    text: symbol
+    width: Theme.cellIconSize
+    height: Theme.cellIconSize
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    font.pixelSize: Theme.cellIconSize - 4
+    color: Theme.cellIcon
+}
