@@ -28,8 +28,9 @@ Item {
         objectName: "slideContent"
         width: root.width
         height: root.height
-        x: slide._animation.x * width
-        y: slide._animation.y * height
+        // The linter does not know the point type of the C++ state's animation.
+        x: slide._animation.x * width // qmllint disable
+        y: slide._animation.y * height // qmllint disable
     }
 
     onChildChanged: {

@@ -1,12 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import services
 import ai_service
 import widgets
-import window_freamwork
 import pages
 
 // The panel at the right of the current chat window: "Editor" (the phrase entries, when the

@@ -7,7 +7,6 @@ import Qt5Compat.GraphicalEffects
 import services
 import ai_service
 import widgets
-import window_freamwork
 import pages
 
 // The workspace's navigation column: title bar, one scrolling body with the saved
