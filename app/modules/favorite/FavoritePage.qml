@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import Tolven
+
+// "My Favorites": every favourite, newest first, following the list as detail pages add
+// and remove. A row with a picture opens the image detail page, any other "Favorite Detail".
+Page {
+    id: page
+    objectName: "favoritePage"
+
+    property QtObject favoriteController: null
+    Component.onCompleted: favoriteController = Services.favorites
+
+    signal closed()
+    function close() {
+        closed()
+        if (StackView.view)
+            StackView.view.pop()
+    }
+
+    readonly property alias list: list
+
+    background: Rectangle { color: Theme.workspaceBackground }
+
+    header: PageHeader {
+        icon: "starFilled"
+        title: I18n.t("My Favorites")
+        onCloseRequested: page.close()
+    }
+
+    ListView {
+        id: list
+        objectName: "favoriteList"
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+        clip: true
+        model: page.favoriteController ? page.favoriteController.favoriteList : null
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: FavItemWidget {
+            required property var element
+            required property var favorite
+            objectName: "favItem"
+            width: ListView.view.width
+            onTapped: page.open(favorite, element, hasImg)
+        }
+    }
+
+    Component {
+        id: imageDetail
+        ShowcaseDetailPage {}
+    }
+    Component {
+        id: textDetail
+        GptFavDetail {}
+    }
+
+    function open(favorite, element, hasImg) {
+        const stack = StackView.view
+        if (!stack)
+            return null
+        if (hasImg)
+            return stack.push(imageDetail, {
+                item: FavoriteMakers.showcaseFromJson(element), source: favorite.from, tag: favorite.tag
+            })
+        return stack.push(textDetail, { favorite: favorite, element: element })
+    }
+}
