@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Tolven
 
 // One of our line icons, drawn as a path on a 24 × 24 grid and scaled to `size`; the colour
 // comes from the caller (a tab's state, a dark pill), so one drawing serves every place.
@@ -8,7 +9,7 @@ Item {
 
     property string name
     property real size: 24
-    property color color: "black"
+    property color color: Theme.detailIcon
 
     readonly property var drawings: ({
         // filled shapes

@@ -123,9 +123,11 @@ Page {
                     id: actions
                     anchors.fill: parent
                     anchors.margins: Theme.actionRowPadding
+                    spacing: 0
                     ActionButton {
                         objectName: "collectAction"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         label: I18n.t("Collect")
                         icon: page.isFavorite ? "starFilled" : "star"
                         iconColor: page.isFavorite ? Theme.favoriteStar : Theme.detailIcon
@@ -134,7 +136,8 @@ Page {
                     }
                     ActionButton {
                         objectName: "copyAction"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         label: I18n.t("Copy Prompt")
                         icon: "copy"
                         iconSize: 18

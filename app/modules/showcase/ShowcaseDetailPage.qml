@@ -110,9 +110,11 @@ Page {
                     id: actions
                     anchors.fill: parent
                     anchors.margins: Theme.actionRowPadding
+                    spacing: 0
                     ActionButton {
                         objectName: "saveAction"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         label: I18n.t("Save Image")
                         icon: "save"
                         iconSize: 18
@@ -120,7 +122,8 @@ Page {
                     }
                     ActionButton {
                         objectName: "collectAction"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         label: I18n.t("Collect")
                         icon: page.isFavorite ? "starFilled" : "star"
                         iconColor: page.isFavorite ? Theme.favoriteStar : Theme.detailIcon
@@ -129,7 +132,8 @@ Page {
                     }
                     ActionButton {
                         objectName: "copyAction"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         label: I18n.t("Copy Prompt")
                         icon: "copy"
                         iconSize: 18
@@ -137,7 +141,8 @@ Page {
                     }
                     ActionButton {
                         objectName: "shareAction"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         label: I18n.t("Share")
                         icon: "share"
                         iconSize: 18

@@ -85,16 +85,18 @@ Item {
             const page = open({ item: item("Hot01", "--v 5"), source: "Showcase", tag: "#Prompt" })
             const expected = [["saveAction", "Save Image", 18], ["collectAction", "Collect", 21],
                               ["copyAction", "Copy Prompt", 18], ["shareAction", "Share", 18]]
-            let lastX = -1
-            for (const [name, label, size] of expected) {
-                const b = findChild(page, name)
-                compare(b.label, label)
-                compare(b.iconSize, size)
+            // spread evenly, 32 px in from both sides
+            const centres = []
+            for (const e of expected) {
+                const b = findChild(page, e[0])
+                compare(b.label, e[1])
+                compare(b.iconSize, e[2])
                 compare(findChild(b, "actionBadge").width, 32)
-                const x = b.mapToItem(page, 0, 0).x
-                verify(x > lastX, name + " in order")
-                lastX = x
+                centres.push(b.mapToItem(page, b.width / 2, 0).x)
             }
+            const step = (page.width - 64) / 4
+            for (let i = 0; i < 4; ++i)
+                fuzzyCompare(centres[i], 32 + step * (i + 0.5), 1)
         }
 
         // From the gallery, "Collect" removes and adds back the item's favourite, with the

@@ -19,6 +19,10 @@ Item {
         ShowcasePage {}
     }
     Component {
+        id: cachedImage
+        CachedImage { width: 100; height: 100 }
+    }
+    Component {
         id: placeholder
         Item {}
     }
@@ -273,6 +277,31 @@ Item {
             compare(detail.item.id, "Hot02")
             compare(detail.source, "Showcase")
             compare(detail.tag, "#Prompt")
+        }
+
+        // Views show only what the picture cache returned: other addresses stay empty.
+        function test_pictures_only_through_the_cache_data() {
+            return [
+                { tag: "http", url: "", shown: true },
+                { tag: "file", url: "file:///etc/hostname", shown: false },
+                { tag: "qrc", url: "qrc:/Tolven/assets/images/ic_fav_n.png", shown: false },
+                { tag: "data", url: "data:image/png;base64,iVBORw0KGgo=", shown: false },
+                { tag: "relative", url: "img/240x180.png", shown: false },
+            ]
+        }
+        function test_pictures_only_through_the_cache(data) {
+            const url = data.url || Gallery.pictureUrl(64, 48)
+            const image = createTemporaryObject(cachedImage, root, { url: url })
+            if (data.shown) {
+                tryVerify(() => image.ready)
+                compare(image.pictureSize, Qt.size(64, 48))
+                verify(String(image.shownSource).startsWith("file:"), image.shownSource)
+                verify(String(image.shownSource) !== url)
+            } else {
+                tryVerify(() => image.failed)
+                compare(String(image.shownSource), "")
+                verify(!image.ready)
+            }
         }
 
         function test_close_pops_the_page() {
