@@ -39,7 +39,10 @@ QCoro::Task<std::optional<QByteArray>> pickImage()
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
     co_return std::nullopt; // no photo-library picker in this build
 #else
-    const QString path = co_await FileDialogs::current().openFile(trText(u"Select Images"_s), pictureSuffixes());
+    // Named arguments: GCC 12 mishandles temporaries inside a co_await expression.
+    const QString title = trText(u"Select Images"_s);
+    const QStringList suffixes = pictureSuffixes();
+    const QString path = co_await FileDialogs::current().openFile(title, suffixes);
     if (path.isEmpty())
         co_return std::nullopt;
     const auto bytes = co_await async::readFile(path);

@@ -228,6 +228,12 @@ QCoro::Task<> AppCoreService::getDiscover()
 }
 
 // Each list has a request of its own: "Popular" keeps the rows of that group, Discover all.
+void AppCoreService::setPopularList(const QVariantList &rows)
+{
+    m_popularList = rows;
+    Q_EMIT popularListChanged();
+}
+
 QCoro::Task<> AppCoreService::loadPopular(bool popularGroupOnly, QString failureText)
 {
     QPointer<AppCoreService> self(this);
@@ -288,9 +294,27 @@ QCoro::Task<bool> AppCoreService::initStorag(const QString &name)
     if (!box)
         co_return false;
     box->setParent(this); // earlier containers stay as they are, owned here
+    watchStore(box);
     m_box = box;
     Q_EMIT boxChanged();
     co_return true;
+}
+
+void AppCoreService::watchStore(store::JsonStore *box)
+{
+    // The store only announces; the user hears it once when saving starts to fail (the
+    // store keeps retrying, and says in the log when it works again).
+    const auto tellFailing = [] {
+        Toast::instance().showError(trText(u"Your chats cannot be saved right now. Tolven keeps trying."_s));
+    };
+    if (box->isReadOnly())
+        Toast::instance().showError(trText(u"The data folder is read-only: changes cannot be saved."_s));
+    else if (box->saveFailing())
+        tellFailing();
+    connect(box, &store::JsonStore::saveFailingChanged, this, [this, box, tellFailing](bool failing) {
+        if (failing && box == m_box)
+            tellFailing();
+    });
 }
 
 void AppCoreService::hideTips()

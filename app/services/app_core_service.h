@@ -41,6 +41,8 @@ public:
     int mjTimeout() const { return kMjTimeout; }
     QString translateMj() const { return m_translateMj; }
     QVariantList popularList() const { return m_popularList; }
+    // Puts the "Popular" template rows in place (screen tests set them without a backend).
+    void setPopularList(const QVariantList &rows);
     QVariantList discoverList() const { return m_discoverList; }
     QVariantList defaultPinList() const { return m_defaultPinList; }
     QString buildNumber() const { return m_buildNumber; }
@@ -82,6 +84,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadPopular(bool popularGroupOnly, QString failureText);
+    void watchStore(store::JsonStore *box);
 
     QVariantMap m_appConfig, m_tipsInfo, m_proInfo, m_copywriting, m_defaultTemplate;
     QString m_translateMj = kDefaultTranslateMj;

@@ -11,7 +11,7 @@ Rectangle {
     property string title
     signal closeRequested()
 
-    implicitHeight: Theme.headerHeight
+    implicitHeight: Theme.headerBarHeight
     color: "#F2F3F5"
 
     Row {

@@ -169,6 +169,29 @@ private Q_SLOTS:
             QVERIFY(codes.isEmpty());
         }
     }
+
+    // A line without a line feed stops the reading once it passes 1 MB (not before), the
+    // events before it stay, and nothing fed afterwards is read.
+    void endlessLineStopsTheReading()
+    {
+        QStringList seen;
+        ChatSseParser::Sink sink;
+        sink.event = [&](ChatCTResponseSSE &&e) { seen << e.lastDeltaContent(); };
+        ChatSseParser parser(sink);
+        parser.feed(sseEvent("Kept ") + sseEvent("text") + "data: ");
+        const QByteArray piece(4096, 'x');
+        qsizetype fed = 6;
+        while (!parser.lineTooLong() && fed < 2 * 1024 * 1024) {
+            parser.feed(piece);
+            fed += piece.size();
+        }
+        QVERIFY(parser.lineTooLong());
+        QVERIFY(fed > ChatSseParser::kMaxLineBytes);
+        QVERIFY(fed <= ChatSseParser::kMaxLineBytes + piece.size());
+        parser.feed("\n" + sseEvent("late"));
+        parser.finish();
+        QCOMPARE(seen, (QStringList{"Kept ", "text"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(ChatSseParserTest)

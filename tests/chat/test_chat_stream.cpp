@@ -425,24 +425,28 @@ private Q_SLOTS:
         QVERIFY(!c->message()->at(0).contains("msgState"));
     }
 
-    void cancelReachesOnlyTheLatestRequest()
+    void cancelStopsOnlyTheWindowsOwnRequests()
     {
         QVERIFY(!m_service->chatApi()->cancelAIGenerate()); // nothing started yet
         m_service->cancelGenerate();                        // and that is ignored
 
         auto *a = chat();
         auto *b = chat();
+        a->cancel(); // nothing of its own running: nothing happens
         const QString textA = QStringLiteral("[[pause:30]] window a");
         const QString textB = QStringLiteral("[[pause:30]] window b");
         send(a, textA);
         send(b, textB);
-        QVERIFY(QTest::qWaitFor([b] { return !b->message()->at(1).value("content").isEmpty(); }, 10000));
-        a->cancel(); // Cancel in window A stops the later request, B's
-        QVERIFY(finished(b));
+        QVERIFY(QTest::qWaitFor([a] { return !a->message()->at(1).value("content").isEmpty(); }, 10000));
+        a->cancel(); // A's reply stops; B, started later, goes on
         QVERIFY(finished(a));
-        QCOMPARE(a->message()->at(1).value("content"), replyFor(textA));
-        const QString partB = b->message()->at(1).value("content");
-        QVERIFY(partB.size() < replyFor(textB).size());
+        QVERIFY(finished(b));
+        QCOMPARE(b->message()->at(1).value("content"), replyFor(textB));
+        const QString partA = a->message()->at(1).value("content");
+        QVERIFY(!partA.isEmpty() && partA.size() < replyFor(textA).size());
+        QVERIFY(!a->message()->at(0).contains("msgState"));
+        b->cancel(); // its reply has ended: nothing to stop
+        QCOMPARE(b->message()->at(1).value("content"), replyFor(textB));
     }
 
     void newChatWhileStreaming()

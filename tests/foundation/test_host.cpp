@@ -3,15 +3,18 @@
 
 #include "app_delegate.h"
 #include "main_host_window.h"
+#include "start_failure.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 using namespace tolven;
 
@@ -64,6 +67,25 @@ private Q_SLOTS:
         QVERIFY(failed.wait(5000));
         QVERIFY(failed.first().first().toString().contains("\"serverUrl\""));
         QVERIFY(!window.rootObject());
+    }
+
+    // The same message in a small window (not under the offscreen platform, where nobody would
+    // see it and a test would wait for ever); its "OK" closes it.
+    void startFailureWindowShowsTheMessage()
+    {
+        QVERIFY(!host::canShowWindows());
+        const QString message = QStringLiteral("The setting \"serverUrl\" must use https away from a loopback host.");
+        std::unique_ptr<QQuickWindow> w(host::makeStartFailureWindow(message));
+        QVERIFY(w);
+        auto *text = w->findChild<QQuickItem *>("message");
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString(), message);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *ok = w->findChild<QQuickItem *>("okButton");
+        QVERIFY(ok);
+        QTest::mouseClick(w.get(), Qt::LeftButton, {}, ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+        QTRY_VERIFY(!w->isVisible());
     }
 
     void startsShowsShellAndQuitsWithLastWindow()

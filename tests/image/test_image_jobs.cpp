@@ -182,6 +182,8 @@ private Q_SLOTS:
         m_store = openStore(m_dir->path(), m_userId);
         QVERIFY(m_store);
         putService(new AuthService);
+        // These tests move virtual time by minutes; the keep-alive has tests of its own.
+        liveQuery().setKeepAlive(false);
     }
 
     void init()
@@ -280,6 +282,28 @@ private Q_SLOTS:
         // The job finishes later: the reply keeps the time-out text.
         QVERIFY(updateDelivered(jobId, 100));
         QCOMPARE(reply(c).value("content"), kTimedOut);
+    }
+
+    // An update sent while the live-query connection is down never arrives; after the
+    // reconnection the follower reads the job once and so ends at 100, not in a time-out.
+    void jobFinishedWhileDisconnectedEndsAtHundred()
+    {
+        parseKnobs(QJsonObject{{"stickAt", 55}});
+        auto *c = chat();
+        send(c, "A quiet lake");
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).value("content")) == "55"; }));
+        const QString jobId = reply(c).value("msgObjectId");
+        liveQuery().close();
+        setJobProgress(jobId, 100);
+        QTest::qWait(100);
+        QCOMPARE(mj::splitProcess(reply(c).value("content")), QStringLiteral("55"));
+
+        liveQuery().reconnectNow();
+        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).value("content")); }));
+        QCOMPARE(reply(c).value("content"), replyFor(jobObject(jobId), c->config()->uniqueKey()));
+        QCOMPARE(m_service->runningJobs(), 0);
+        QVERIFY(!subscribedTo(jobId));
+        QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
     }
 
     void promptSent_data()

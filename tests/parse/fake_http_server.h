@@ -25,6 +25,7 @@ struct FakeReply
     QByteArray body;
     QByteArray contentType = "application/json";
     bool hang = false;   // accept and never answer
+    QList<QPair<QByteArray, QByteArray>> headers = {}; // more headers (a redirect's Location)
 };
 
 class FakeHttpServer : public QObject
@@ -52,6 +53,7 @@ public:
     }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(m_server.serverPort()); }
+    quint16 port() const { return m_server.serverPort(); }
     void setHandler(std::function<FakeReply(const FakeRequest &)> h) { m_handler = std::move(h); }
     void reply(int status, const QByteArray &body)
     {
@@ -90,6 +92,8 @@ private:
                 continue;
             QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\n";
             out += "Content-Type: " + r.contentType + "\r\n";
+            for (const auto &[name, value] : r.headers)
+                out += name + ": " + value + "\r\n";
             out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
             out += r.body;
             s->write(out);

@@ -14,9 +14,13 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <memory>
 
 using namespace tolven;
 using namespace tolven::parse;
@@ -38,7 +42,7 @@ public:
                 connect(s, &QWebSocket::textMessageReceived, this, [this, s](const QString &text) {
                     const QJsonObject f = QJsonDocument::fromJson(text.toUtf8()).object();
                     frames << f;
-                    if (f.value("op") == "connect")
+                    if (f.value("op") == "connect" && answerConnect)
                         send(QJsonObject{{"op", "connected"}, {"clientId", "c1"}}, s);
                     else if (f.value("op") == "subscribe")
                         send(QJsonObject{{"op", "subscribed"}, {"clientId", "c1"}, {"requestId", f.value("requestId")}}, s);
@@ -81,6 +85,8 @@ public:
             to->sendTextMessage(text);
     }
 
+    quint16 port() const { return m_port; }
+
     QList<QJsonObject> framesWithOp(const QString &op) const
     {
         QList<QJsonObject> out;
@@ -91,12 +97,57 @@ public:
     }
 
     int connections = 0;
+    bool answerConnect = true;
     QList<QJsonObject> frames;
 
 private:
     QWebSocketServer m_server;
     QList<QWebSocket *> m_sockets;
     quint16 m_port = 0;
+};
+
+// Passes bytes between the client and a server; a stalled connection stays open and lets
+// nothing through, like a dead network path.
+class StallingRelay : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StallingRelay(quint16 target) : m_target(target)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *in = m_server.nextPendingConnection()) {
+                ++connections;
+                auto stalled = std::make_shared<bool>(stallNew);
+                m_stalled << stalled;
+                auto *out = new QTcpSocket(in);
+                out->connectToHost(QHostAddress::LocalHost, m_target);
+                connect(in, &QTcpSocket::readyRead, this, [in, out, stalled] { pass(in, out, *stalled); });
+                connect(out, &QTcpSocket::readyRead, this, [in, out, stalled] { pass(out, in, *stalled); });
+                connect(out, &QTcpSocket::connected, this, [in, out, stalled] { pass(in, out, *stalled); });
+                connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QStringLiteral("ws://127.0.0.1:%1/parse").arg(m_server.serverPort()); }
+    bool stallNew = false; // connections accepted from now on are stalled
+    int connections = 0;
+    void stallAll()
+    {
+        for (const auto &s : std::as_const(m_stalled))
+            *s = true;
+    }
+
+private:
+    static void pass(QTcpSocket *from, QTcpSocket *to, bool stalled)
+    {
+        if (stalled || to->state() != QAbstractSocket::ConnectedState)
+            return; // left in the buffer: nothing moves
+        to->write(from->readAll());
+    }
+    QList<std::shared_ptr<bool>> m_stalled;
+    QTcpServer m_server;
+    quint16 m_target;
 };
 
 QJsonObject eventFrame(const QString &op, int requestId, const QString &objectId)
@@ -130,11 +181,11 @@ class TestLiveQuery : public QObject
         QCoro::waitFor(client.initialize(c, &m_nam));
     }
 
-    // Lets the pending reconnection fire and waits until the attempt has failed.
-    void failNextAttempt(qint64 expectedPause)
+    // Waits until the attempt has failed, checks the pause before the next one and lets it fire.
+    void failNextAttempt(LiveQueryClient &lq, qint64 expectedPause)
     {
-        QTRY_COMPARE(m_clock.pendingCount(), 1);
-        QCOMPARE(m_clock.pendingDelays().value(0), expectedPause);
+        QTRY_COMPARE(lq.state(), LiveQueryClient::State::WaitingToReconnect);
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{expectedPause});
         QVERIFY(m_clock.advanceToNext());
     }
 
@@ -155,7 +206,10 @@ private Q_SLOTS:
         QPointer<LiveQuerySubscription> sub =
             lq.subscribe(QStringLiteral("MidJourneyMsg"), QVariantMap{{"objectId", "j1"}});
         QTRY_VERIFY(sub->isSubscribed());
-        QCOMPARE(m_clock.requestedDelays(), QList<qint64>());   // the first connection does not wait
+        // The first connection does not wait; the handshake had its limit, then pings begin.
+        QCOMPARE(m_clock.requestedDelays(),
+                 (QList<qint64>{LiveQueryClient::kHandshakeTimeoutMs, LiveQueryClient::kPingIntervalMs}));
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{LiveQueryClient::kPingIntervalMs});
 
         const QJsonObject connectFrame = server.framesWithOp("connect").value(0);
         QCOMPARE(connectFrame.value("applicationId").toString(), QStringLiteral("app"));
@@ -170,9 +224,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!sub->isSubscribed());
         const QList<qint64> pauses = {0, 500, 1000, 2000, 5000, 10000, 10000, 10000};
         for (qint64 p : pauses)
-            failNextAttempt(p);
-        QTRY_COMPARE(m_clock.pendingCount(), 1);
-        QCOMPARE(m_clock.requestedDelays(), pauses + QList<qint64>{10000});
+            failNextAttempt(lq, p);
+        QTRY_COMPARE(lq.state(), LiveQueryClient::State::WaitingToReconnect);
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{10000});
 
         // Back up: the next attempt connects and makes the subscription again.
         QVERIFY(server.listen());
@@ -183,10 +237,9 @@ private Q_SLOTS:
         QCOMPARE(server.framesWithOp("subscribe").value(1).value("requestId").toInt(), sub->requestId());
 
         // A success starts the pauses from the beginning.
-        m_clock.clearRequested();
         server.stop();
-        QTRY_COMPARE(m_clock.pendingCount(), 1);
-        QCOMPARE(m_clock.requestedDelays(), QList<qint64>{0});
+        QTRY_COMPARE(lq.state(), LiveQueryClient::State::WaitingToReconnect);
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{0});
     }
 
     void networkReturningReconnectsAtOnce()
@@ -198,17 +251,88 @@ private Q_SLOTS:
         QPointer<LiveQuerySubscription> sub = lq.subscribe(QStringLiteral("MidJourneyMsg"));
         QTRY_VERIFY(sub->isSubscribed());
         server.stop();
-        failNextAttempt(0);
-        failNextAttempt(500);
-        QTRY_COMPARE(m_clock.pendingDelays(), QList<qint64>{1000});
+        failNextAttempt(lq, 0);
+        failNextAttempt(lq, 500);
+        QTRY_COMPARE(lq.state(), LiveQueryClient::State::WaitingToReconnect);
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{1000});
 
         QVERIFY(server.listen());
         lq.setOnline(false);
         QCOMPARE(m_clock.pendingCount(), 1);   // going offline changes nothing by itself
         lq.setOnline(true);
-        QCOMPARE(m_clock.pendingCount(), 0);   // the pause is cut short
+        // The pause is cut short: only the new attempt's handshake limit is pending.
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{LiveQueryClient::kHandshakeTimeoutMs});
         QTRY_VERIFY(sub->isSubscribed());
         QCOMPARE(server.connections, 2);
+    }
+
+    // A server that takes the connection and then stays silent (no WebSocket handshake, or
+    // no "connected") is given up after 10 s and tried again with the reconnection pauses.
+    void silentServerIsRetried_data()
+    {
+        QTest::addColumn<bool>("handshake"); // the WebSocket handshake completes, "connected" never comes
+        QTest::newRow("no handshake") << false;
+        QTest::newRow("no connected answer") << true;
+    }
+    void silentServerIsRetried()
+    {
+        QFETCH(bool, handshake);
+        FakeLiveQueryServer server;
+        server.answerConnect = !handshake;
+        StallingRelay relay(server.port());
+        relay.stallNew = !handshake;
+        ParseClient client;
+        init(client, relay.url());
+        LiveQueryClient &lq = client.liveQuery();
+        QPointer<LiveQuerySubscription> sub = lq.subscribe(QStringLiteral("MidJourneyMsg"));
+        QTRY_COMPARE(relay.connections, 1);
+        if (handshake)
+            QTRY_COMPARE(server.framesWithOp("connect").size(), 1);
+        QCOMPARE(lq.state(), LiveQueryClient::State::Connecting);
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{LiveQueryClient::kHandshakeTimeoutMs});
+
+        m_clock.advance(LiveQueryClient::kHandshakeTimeoutMs - 1);
+        QCOMPARE(lq.state(), LiveQueryClient::State::Connecting);
+
+        // From now on the server answers: the attempt after the limit connects and subscribes.
+        server.answerConnect = true;
+        relay.stallNew = false;
+        m_clock.clearRequested();
+        m_clock.advance(1);
+        // The first reconnection pause, then the new attempt with its own limit.
+        QCOMPARE(m_clock.requestedDelays(), (QList<qint64>{0, LiveQueryClient::kHandshakeTimeoutMs}));
+        QTRY_VERIFY(sub->isSubscribed());
+        QCOMPARE(relay.connections, 2);
+    }
+
+    // Pings every 30 s; a pong keeps the connection, a missing one for 10 s counts as lost.
+    void missingPongIsALostConnection()
+    {
+        FakeLiveQueryServer server;
+        StallingRelay relay(server.port());
+        ParseClient client;
+        init(client, relay.url());
+        LiveQueryClient &lq = client.liveQuery();
+        QPointer<LiveQuerySubscription> sub = lq.subscribe(QStringLiteral("MidJourneyMsg"));
+        QTRY_VERIFY(sub->isSubscribed());
+
+        m_clock.advance(LiveQueryClient::kPingIntervalMs);
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{LiveQueryClient::kPongTimeoutMs});
+        QTRY_COMPARE(m_clock.pendingDelays(), QList<qint64>{LiveQueryClient::kPingIntervalMs}); // pong came
+        QCOMPARE(lq.state(), LiveQueryClient::State::Connected);
+
+        relay.stallAll();
+        m_clock.advance(LiveQueryClient::kPingIntervalMs);
+        QCOMPARE(m_clock.pendingDelays(), QList<qint64>{LiveQueryClient::kPongTimeoutMs});
+        QTest::qWait(50); // time for a pong that cannot come
+        m_clock.clearRequested();
+        m_clock.advance(LiveQueryClient::kPongTimeoutMs);
+        // Lost: the first reconnection pause, and a new attempt over a new connection.
+        QVERIFY(!sub->isSubscribed());
+        QCOMPARE(m_clock.requestedDelays(), (QList<qint64>{0, LiveQueryClient::kHandshakeTimeoutMs}));
+        QTRY_VERIFY(sub->isSubscribed());
+        QCOMPARE(relay.connections, 2);
+        QCOMPARE(server.framesWithOp("subscribe").size(), 2);
     }
 
     void eventsReachTheirSubscription_data()

@@ -9,11 +9,17 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <thread>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using tolven::VirtualClock;
 using tolven::store::JsonStore;
@@ -34,6 +40,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// The kept damaged files of the folder, by the name of the file they come from.
+QMap<QString, QByteArray> damagedCopies(const QString &path)
+{
+    const QDir dir(path);
+    QMap<QString, QByteArray> out;
+    for (const QString &n : dir.entryList({"*.damaged-*"}, QDir::Files))
+        out.insert(n.section(".damaged-", 0, 0), readFile(dir.filePath(n)));
+    return out;
 }
 
 QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -70,6 +86,80 @@ QJsonObject history(int messages)
     return h;
 }
 
+// A folder whose disk can be made full: a small tmpfs of its own where this process may
+// mount one (root), else the process's file size limit, under which writes fail (EFBIG)
+// just as they do on a full disk (ENOSPC).
+class SmallDisk
+{
+public:
+    enum Mode { Tmpfs, FileSizeLimit };
+    SmallDisk(Mode mode, const QString &path) : m_mode(mode), m_path(path)
+    {
+        QDir().mkpath(path);
+        if (mode == Tmpfs)
+            m_ready = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") == 0;
+        else
+            m_ready = ::getrlimit(RLIMIT_FSIZE, &m_limit) == 0;
+    }
+    ~SmallDisk()
+    {
+        free();
+        if (m_mode == Tmpfs && m_ready)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    bool ready() const { return m_ready; }
+
+    bool fill()
+    {
+        if (m_mode == FileSizeLimit) {
+            m_oldSignal = std::signal(SIGXFSZ, SIG_IGN); // else the kernel ends the process
+            rlimit none = m_limit;
+            none.rlim_cur = 0;
+            m_full = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+            return m_full;
+        }
+        QFile filler(QDir(m_path).filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        m_full = true;
+        return true;
+    }
+
+    void free()
+    {
+        if (!m_full)
+            return;
+        m_full = false;
+        if (m_mode == FileSizeLimit) {
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+            std::signal(SIGXFSZ, m_oldSignal);
+        } else {
+            QFile::remove(QDir(m_path).filePath("filler"));
+        }
+    }
+
+private:
+    Mode m_mode;
+    QString m_path;
+    bool m_ready = false;
+    bool m_full = false;
+    rlimit m_limit{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &path)
+{
+    const QDir dir(path);
+    QMap<QString, QByteArray> out;
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        out.insert(n, readFile(dir.filePath(n)));
+    return out;
+}
+
 } // namespace
 
 class TestJsonStore : public QObject
@@ -94,24 +184,30 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("backup"); // "-" = no file
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<bool>("keepsDamaged");
+        QTest::addColumn<bool>("keepsBackup"); // the damaged backup is kept as well
 
-        QTest::newRow("nothing yet") << QByteArray("-") << QByteArray("-") << QByteArray("{}") << false;
-        QTest::newRow("good file") << QByteArray(R"({"a":1})") << QByteArray("-") << QByteArray(R"({"a":1})") << false;
+        QTest::newRow("nothing yet") << QByteArray("-") << QByteArray("-") << QByteArray("{}") << false << false;
+        QTest::newRow("good file") << QByteArray(R"({"a":1})") << QByteArray("-") << QByteArray(R"({"a":1})") << false
+                                   << false;
         QTest::newRow("file wins over backup")
-            << QByteArray(R"({"a":1})") << QByteArray(R"({"b":2})") << QByteArray(R"({"a":1})") << false;
+            << QByteArray(R"({"a":1})") << QByteArray(R"({"b":2})") << QByteArray(R"({"a":1})") << false << false;
         QTest::newRow("damaged file, padded backup")
-            << QByteArray("{not json") << QByteArray("  \n{\"b\":2}\n\n") << QByteArray(R"({"b":2})") << true;
+            << QByteArray("{not json") << QByteArray("  \n{\"b\":2}\n\n") << QByteArray(R"({"b":2})") << true << false;
         QTest::newRow("torn file") << QByteArray(R"({"a":[1,2)") << QByteArray(R"({"a":[1]})")
-                                   << QByteArray(R"({"a":[1]})") << true;
+                                   << QByteArray(R"({"a":[1]})") << true << false;
         QTest::newRow("file holds an array")
-            << QByteArray("[1,2]") << QByteArray(R"({"c":3})") << QByteArray(R"({"c":3})") << true;
-        QTest::newRow("empty file") << QByteArray("") << QByteArray(R"({"d":4})") << QByteArray(R"({"d":4})") << false;
+            << QByteArray("[1,2]") << QByteArray(R"({"c":3})") << QByteArray(R"({"c":3})") << true << false;
+        QTest::newRow("empty file") << QByteArray("") << QByteArray(R"({"d":4})") << QByteArray(R"({"d":4})") << false
+                                    << false;
         QTest::newRow("no file, backup left")
-            << QByteArray("-") << QByteArray(R"({"e":5})") << QByteArray(R"({"e":5})") << false;
-        QTest::newRow("both damaged") << QByteArray("{x") << QByteArray("{y") << QByteArray("{}") << true;
-        QTest::newRow("damaged file, empty backup") << QByteArray("{x") << QByteArray("") << QByteArray("{}") << true;
+            << QByteArray("-") << QByteArray(R"({"e":5})") << QByteArray(R"({"e":5})") << false << false;
+        QTest::newRow("both damaged") << QByteArray("{x") << QByteArray("{y") << QByteArray("{}") << true << true;
+        QTest::newRow("damaged file, empty backup")
+            << QByteArray("{x") << QByteArray("") << QByteArray("{}") << true << false;
         QTest::newRow("backup holds a string")
-            << QByteArray("{x") << QByteArray("\"text\"") << QByteArray("{}") << true;
+            << QByteArray("{x") << QByteArray("\"text\"") << QByteArray("{}") << true << true;
+        QTest::newRow("no file, damaged backup")
+            << QByteArray("-") << QByteArray("{z") << QByteArray("{}") << false << true;
     }
 
     void opensAndRecovers()
@@ -120,6 +216,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, backup);
         QFETCH(QByteArray, expected);
         QFETCH(bool, keepsDamaged);
+        QFETCH(bool, keepsBackup);
         const QDir dir(m_dir->path());
         if (file != "-")
             writeFile(dir.filePath("u1.gs"), file);
@@ -134,10 +231,52 @@ private Q_SLOTS:
         // The recovered content is on disk at once, in both files.
         QCOMPARE(readFile(store->filePath()), expected);
         QCOMPARE(readFile(store->backupPath()), expected);
-        QCOMPARE(QFile::exists(dir.filePath("u1.gs.damaged")), keepsDamaged);
+        QMap<QString, QByteArray> expectedKept;
         if (keepsDamaged)
-            QCOMPARE(readFile(dir.filePath("u1.gs.damaged")), file);
+            expectedKept.insert("u1.gs", file);
+        if (keepsBackup)
+            expectedKept.insert("u1.bak", backup);
+        QCOMPARE(damagedCopies(m_dir->path()), expectedKept);
         QVERIFY(g_logLines.filter("u1").filter("opened").size() == 1);
+    }
+
+    // Each damage event keeps its own copies; none replaces an earlier one, also when two
+    // happen within the same second.
+    void damagedCopiesAreNeverOverwritten()
+    {
+        VirtualClock vc;
+        tolven::Clock::install(&vc);
+        const QDir dir(m_dir->path());
+        QMultiMap<QString, QByteArray> expected;
+        for (int event = 1; event <= 3; ++event) {
+            const QByteArray badFile = "{damaged file " + QByteArray::number(event);
+            const QByteArray badBackup = "{damaged backup " + QByteArray::number(event);
+            writeFile(dir.filePath("u1.gs"), badFile);
+            writeFile(dir.filePath("u1.bak"), badBackup);
+            expected.insert("u1.gs", badFile);
+            expected.insert("u1.bak", badBackup);
+            auto store = openStore(m_dir->path(), QStringLiteral("u1"));
+            QVERIFY(store);
+            QCOMPARE(readFile(store->filePath()), QByteArray("{}"));
+            if (event == 2)
+                vc.advance(1000); // a later second: a new stamp
+        }
+        QMultiMap<QString, QByteArray> kept;
+        const QStringList names = dir.entryList({"u1.*.damaged-*"}, QDir::Files);
+        QCOMPARE(names.size(), 6);
+        for (const QString &n : names)
+            kept.insert(n.section('.', 0, 1), readFile(dir.filePath(n)));
+        QCOMPARE(kept.values("u1.gs").size(), 3);
+        for (const QString &key : {QStringLiteral("u1.gs"), QStringLiteral("u1.bak")}) {
+            QStringList got, want;
+            for (const QByteArray &b : kept.values(key))
+                got << QString::fromUtf8(b);
+            for (const QByteArray &b : expected.values(key))
+                want << QString::fromUtf8(b);
+            got.sort();
+            want.sort();
+            QCOMPARE(got, want);
+        }
     }
 
     void namesAreChecked_data()
@@ -410,6 +549,109 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(waiting.isReady());
         QCOMPARE(readFile(path), QByteArray(R"({"a":1,"b":2,"c":3})"));
+    }
+
+    // A flush on a full disk leaves both files as they were, keeps the data pending, says
+    // so once, and is tried again after a pause until it works.
+    void fullDiskKeepsOldBytesAndRetries_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("small file system") << int(SmallDisk::Tmpfs);
+        QTest::newRow("file size limit") << int(SmallDisk::FileSizeLimit);
+    }
+
+    void fullDiskKeepsOldBytesAndRetries()
+    {
+        QFETCH(int, mode);
+        VirtualClock vc;
+        tolven::Clock::install(&vc);
+        SmallDisk disk(SmallDisk::Mode(mode), QDir(m_dir->path()).filePath("disk"));
+        if (!disk.ready())
+            QSKIP("cannot make a small file system here");
+        auto store = openStore(QDir(m_dir->path()).filePath("disk"), QStringLiteral("u1"));
+        QVERIFY(store);
+        store->write("windowConfigList", QJsonArray{"a", "b"});
+        QCoro::waitFor(store->flushed());
+        const QByteArray before = readFile(store->filePath());
+        QCOMPARE(before, QByteArray(R"({"windowConfigList":["a","b"]})"));
+
+        QVERIFY(disk.fill());
+        QSignalSpy failing(store.get(), &JsonStore::saveFailingChanged);
+        store->write("messageHistoryRecorder", history(20)); // well under the file's write buffer
+        vc.advance(JsonStore::kMinFlushSpacingMs);
+        QVERIFY(waitFlushes(store.get(), 1));
+        QCOMPARE(readFile(store->filePath()), before);
+        QCOMPARE(readFile(store->backupPath()), before);
+        QVERIFY(store->saveFailing());
+        QVERIFY(store->hasUnsavedChanges());
+        QVERIFY(!store->lastError().isEmpty());
+        QCOMPARE(failing.count(), 1);
+        QCOMPARE(failing.first().first().toBool(), true);
+
+        // More writes wait for the retry pause; a second failure is not announced again.
+        store->write("keyboardHeight", 300);
+        QCOMPARE(vc.pendingDelays(), QList<qint64>{JsonStore::kRetryAfterFailureMs});
+        vc.advance(JsonStore::kRetryAfterFailureMs);
+        QVERIFY(waitFlushes(store.get(), 1));
+        QCOMPARE(readFile(store->filePath()), before);
+        QCOMPARE(failing.count(), 1);
+
+        disk.free();
+        vc.advance(JsonStore::kRetryAfterFailureMs);
+        QVERIFY(waitFlushes(store.get(), 1));
+        QCOMPARE(readFile(store->filePath()), compact(store->all()));
+        QCOMPARE(readFile(store->backupPath()), compact(store->all()));
+        QVERIFY(store->all().contains("keyboardHeight"));
+        QVERIFY(!store->saveFailing());
+        QVERIFY(!store->hasUnsavedChanges());
+        QCOMPARE(failing.count(), 2);
+        QCOMPARE(failing.last().first().toBool(), false);
+    }
+
+    // A store that cannot be written still opens for reading (with the backup's content when
+    // the file is damaged), and no byte in its folder changes, not even when it is closed.
+    void readOnlyStoreOpensForReading_data()
+    {
+        QTest::addColumn<bool>("mounted"); // a read-only file system, else a folder without write permission
+        QTest::newRow("read-only file system") << true;
+        QTest::newRow("folder without write permission") << false;
+    }
+
+    void readOnlyStoreOpensForReading()
+    {
+        QFETCH(bool, mounted);
+        const QString path = QDir(m_dir->path()).filePath("ro");
+        QVERIFY(QDir().mkpath(path));
+        const QByteArray mountPoint = QFile::encodeName(path);
+        if (mounted && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a file system here");
+        if (!mounted && ::geteuid() == 0)
+            QSKIP("permissions do not hold for root");
+        writeFile(QDir(path).filePath("u1.gs"), "{damaged");
+        writeFile(QDir(path).filePath("u1.bak"), R"({"a":1})");
+        const auto before = snapshot(path);
+        if (mounted)
+            QVERIFY(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        else
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
+        auto restore = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(mountPoint.constData(), MNT_DETACH);
+            else
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+
+        QString error;
+        auto store = openStore(path, QStringLiteral("u1"), &error);
+        QVERIFY2(store, qPrintable(error));
+        QVERIFY(store->isReadOnly());
+        QCOMPARE(store->read("a").toInt(), 1);
+        store->write("b", 2);
+        QCoro::waitFor(store->flushed());
+        QCOMPARE(store->read("b").toInt(), 2); // kept in memory for this run
+        QCOMPARE(store->flushCount(), 0);
+        store.reset();
+        QCOMPARE(snapshot(path), before);
     }
 
     void failedFlushIsReportedAndRetriedByTheNextWrite()

@@ -2,7 +2,15 @@
 
 #include "test_env.h"
 
+#include <helper/file_dialogs.h>
 #include <helper/toast.h>
+#include <services/chat_window_history_service.h>
+#include <services/per_user_services.h>
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <services/app_core_service.h>
 #include <services/service_registry.h>
 
@@ -19,6 +27,27 @@ void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
     if (g_next)
         g_next(type, ctx, msg);
 }
+// Answers the picture picker with one small picture, or with nothing.
+class PictureDialogs : public FileDialogs
+{
+public:
+    QString file;
+    int opened = 0;
+    QCoro::Task<QString> openFile(QString, QStringList) override
+    {
+        ++opened;
+        const QString answer = file; // a copy: GCC 12 moves from a member named in co_return
+        co_return answer;
+    }
+    QCoro::Task<QString> saveFile(QString, QString) override { co_return QString(); }
+};
+
+PictureDialogs &pictureDialogs()
+{
+    static PictureDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 ScreensHarness::ScreensHarness(TestEnv *env, QObject *parent) : QObject(parent), m_env(env)
@@ -76,5 +105,51 @@ QStringList ScreensHarness::openedUrls() const
 }
 
 QStringList ScreensHarness::logLines() const { return g_lines; }
+
+bool ScreensHarness::signInUser(const QVariantList &configs, const QVariantList &popular)
+{
+    auto *core = findService<AppCoreService>();
+    if (!runToEnd(core->initStorag(QStringLiteral("screenuser%1").arg(++m_users))) || !core->box())
+        return false;
+    QJsonArray stored;
+    for (const QVariant &c : configs)
+        stored.append(QJsonObject::fromVariantMap(c.toMap()));
+    core->box()->write(ChatWindowHistoryService::kStoreKey, stored);
+    makePerUserServices(core->box());
+    core->setPopularList(popular);
+    return true;
+}
+
+void ScreensHarness::advance(int ms)
+{
+    if (m_env->clock())
+        m_env->clock()->advance(ms);
+}
+
+QVariantList ScreensHarness::pendingDelays() const
+{
+    QVariantList out;
+    if (m_env->clock())
+        for (qint64 d : m_env->clock()->pendingDelays())
+            out << d;
+    return out;
+}
+
+void ScreensHarness::pickPictures(bool answer)
+{
+    PictureDialogs &dialogs = pictureDialogs();
+    FileDialogs::install(&dialogs);
+    dialogs.file.clear();
+    if (!answer)
+        return;
+    dialogs.file = m_env->home() + QStringLiteral("/picked.png");
+    if (!QFile::exists(dialogs.file)) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(0x4E, 0x67, 0x8E));
+        image.save(dialogs.file);
+    }
+}
+
+int ScreensHarness::pickerOpenings() const { return pictureDialogs().opened; }
 
 } // namespace tolven::test

@@ -111,9 +111,20 @@ public:
     Q_INVOKABLE QStringList openedUrls() const;
     Q_INVOKABLE QStringList logLines() const;
 
+    // Signs a user in without a backend: a store of their own holding these saved
+    // configurations (JSON maps), the per-user services on it, and the "Popular" rows.
+    Q_INVOKABLE bool signInUser(const QVariantList &configs, const QVariantList &popular = {});
+    // The virtual clock: moves it on by ms; the delays still pending.
+    Q_INVOKABLE void advance(int ms);
+    Q_INVOKABLE QVariantList pendingDelays() const;
+    // The next picture picker answer: a file with a small picture, or none (cancel).
+    Q_INVOKABLE void pickPictures(bool answer);
+    Q_INVOKABLE int pickerOpenings() const;
+
 private:
     TestEnv *m_env;
     qsizetype m_openedBase = 0;
+    int m_users = 0;
 };
 
 } // namespace tolven::test

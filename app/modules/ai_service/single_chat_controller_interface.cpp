@@ -2,8 +2,6 @@
 
 #include "modules/ai_service/chat_support.h"
 #include "modules/ai_service/history_recorder.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "services/service_registry.h"
 
 #include <tolven/store/json_store.h>
 
@@ -87,8 +85,7 @@ void SingleChatControllerInterface::newChat()
 
 void SingleChatControllerInterface::cancel()
 {
-    if (auto *service = findService<OpenAiService>())
-        service->cancelGenerate();
+    // Image chats have nothing to stop: their jobs run on the backend.
 }
 
 void SingleChatControllerInterface::onClose()

@@ -62,7 +62,8 @@ public:
     Q_INVOKABLE void addMessage(const QStringList &imgUrlList = {}) { addMessage(imgUrlList, std::nullopt); }
     // "New Chat": the current session goes to the archive (also when empty) and is emptied.
     Q_INVOKABLE void newChat();
-    // The input area's Cancel: cancels the latest request of the text-chat service.
+    // The input area's Cancel: stops this controller's own running requests; nothing in the
+    // base (image chats).
     Q_INVOKABLE virtual void cancel();
     // Stops the history recording.
     Q_INVOKABLE virtual void onClose();

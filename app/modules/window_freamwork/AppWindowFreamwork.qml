@@ -17,9 +17,9 @@ Page {
     Component.onCompleted: windowController = WorkspaceSupport.registerWindowController()
 
     // The views that plug into the slots; each is given `window`, the current chat window.
-    property Component sideMenuPage: sideMenuPlaceholder
-    property Component chatWindowPage: chatWindowPlaceholder
-    property Component rightSidePage: rightSidePlaceholder
+    property Component sideMenuPage: sideMenuView
+    property Component chatWindowPage: chatWindowView
+    property Component rightSidePage: rightSideView
 
     readonly property string layoutMode: AppSettings.phoneLayout ? "phone" : (width > height ? "landscape" : "portrait")
     readonly property QtObject currentWindow: windowController && windowController.chatWindowList.count > 0
@@ -78,8 +78,8 @@ Page {
     }
 
     // The right side slot: while the flag is set and a window is open, a panel for the
-    // current window, started over (first tab again) at every change of the window, of the
-    // flag and of the frame's size.
+    // current window, started over (first tab again) when it is shown and when the current
+    // window changes. A resize keeps it, so unsaved editor input survives.
     Item {
         id: rightSideSlot
         objectName: "rightSideSlot"
@@ -89,7 +89,7 @@ Page {
         height: parent.height
 
         Repeater {
-            model: rightSideSlot.visible ? [{ "window": frame.currentWindow, "w": frame.width, "h": frame.height }] : []
+            model: rightSideSlot.visible ? [{ "window": frame.currentWindow }] : []
             delegate: Loader {
                 required property var modelData
                 width: rightSideSlot.width
@@ -101,29 +101,17 @@ Page {
     }
 
     Component {
-        id: sideMenuPlaceholder
-        Rectangle {
-            objectName: "sideMenuPlaceholder"
-            color: "#FFFFFF"
-            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: "#E3E5EC" }
-        }
+        id: sideMenuView
+        SideMenuPage {}
     }
 
     Component {
-        id: chatWindowPlaceholder
-        Item {
-            objectName: "chatWindowPlaceholder"
-            property QtObject window
-        }
+        id: chatWindowView
+        SingleChatWindowView {}
     }
 
     Component {
-        id: rightSidePlaceholder
-        Rectangle {
-            objectName: "rightSidePlaceholder"
-            property QtObject window
-            color: "#FFFFFF"
-            Rectangle { width: 1; height: parent.height; color: "#E3E5EC" }
-        }
+        id: rightSideView
+        RightSidePage {}
     }
 }

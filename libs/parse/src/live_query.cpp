@@ -28,7 +28,29 @@ void LiveQuerySubscription::setSubscribed(bool on)
         Q_EMIT subscribed();
 }
 
-LiveQueryClient::LiveQueryClient(ParseClient *client, QObject *parent) : QObject(parent), m_client(client) {}
+LiveQueryClient::LiveQueryClient(ParseClient *client, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_handshakeTimer(new ClockTimer(this))
+    , m_pingTimer(new ClockTimer(this))
+    , m_pongTimer(new ClockTimer(this))
+{
+    // A server that accepts the connection and then says nothing must not hold us forever.
+    connect(m_handshakeTimer, &ClockTimer::timeout, this, [this] {
+        log(u"no answer to the connection within %1 ms"_s.arg(kHandshakeTimeoutMs));
+        onSocketLost(m_socket);
+    });
+    connect(m_pingTimer, &ClockTimer::timeout, this, [this] {
+        if (!m_socket || !m_keepAlive)
+            return;
+        m_socket->ping();
+        m_pongTimer->start(kPongTimeoutMs);
+    });
+    connect(m_pongTimer, &ClockTimer::timeout, this, [this] {
+        log(u"no pong within %1 ms; the connection counts as lost"_s.arg(kPongTimeoutMs));
+        onSocketLost(m_socket);
+    });
+}
 
 LiveQueryClient::~LiveQueryClient()
 {
@@ -112,6 +134,14 @@ void LiveQueryClient::open()
     log(u"connecting (attempt %1)"_s.arg(m_attempt + 1));
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_socket = socket;
+    m_handshakeTimer->start(kHandshakeTimeoutMs);
+    connect(socket, &QWebSocket::pong, this, [this, socket] {
+        if (socket != m_socket)
+            return;
+        m_pongTimer->stop();
+        if (m_keepAlive)
+            m_pingTimer->start(kPingIntervalMs);
+    });
     connect(socket, &QWebSocket::connected, this, [this, socket] {
         if (socket != m_socket)
             return;
@@ -135,6 +165,9 @@ void LiveQueryClient::open()
 
 void LiveQueryClient::dropSocket()
 {
+    m_handshakeTimer->stop();
+    m_pingTimer->stop();
+    m_pongTimer->stop();
     if (!m_socket)
         return;
     QWebSocket *s = m_socket;
@@ -189,6 +222,17 @@ void LiveQueryClient::reconnectNow()
     open();
 }
 
+void LiveQueryClient::setKeepAlive(bool on)
+{
+    m_keepAlive = on;
+    if (!on) {
+        m_pingTimer->stop();
+        m_pongTimer->stop();
+    } else if (m_state == State::Connected && !m_pingTimer->isActive() && !m_pongTimer->isActive()) {
+        m_pingTimer->start(kPingIntervalMs);
+    }
+}
+
 void LiveQueryClient::close()
 {
     if (m_timer) {
@@ -236,6 +280,9 @@ void LiveQueryClient::onTextMessage(const QString &text)
     const QString op = frame.value(u"op"_s).toString();
 
     if (op == "connected"_L1) {
+        m_handshakeTimer->stop();
+        if (m_keepAlive)
+            m_pingTimer->start(kPingIntervalMs);
         m_attempt = 0;
         setState(State::Connected);
         log(u"connected"_s);

@@ -6,6 +6,7 @@
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>
+#include <tolven/core/net.h>
 #include <tolven/core/settings.h>
 
 #include <QCoroNetworkReply>
@@ -49,14 +50,15 @@ QNetworkReply *startRequest(QNetworkAccessManager &nam, const ParseConfig &confi
         req.setRawHeader("X-Parse-Revocable-Session", "1");
     // Our own clock bounds the request; Qt's transfer time-out stays off.
     req.setTransferTimeout(0);
+    net::keepToOrigin(req);
     QByteArray data;
     if (body) {
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         data = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
-    if (method == "GET")
-        return nam.get(req);
-    return nam.sendCustomRequest(req, method, data);
+    QNetworkReply *reply = method == "GET" ? nam.get(req) : nam.sendCustomRequest(req, method, data);
+    net::logRefusedRedirect(reply, "backend");
+    return reply;
 }
 
 // Aborts the reply when it takes too long; the flag tells the abort from other failures.
@@ -73,6 +75,8 @@ ParseResponse finishReply(QNetworkReply *reply, bool timedOut)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int httpStatus = status.isValid() ? status.toInt() : 0;
     QString transportError;
+    if (net::refusedRedirect(reply))
+        return detail::interpretReply(0, {}, QString::fromLatin1(net::kRefusedRedirectText), timedOut);
     if (httpStatus == 0)
         transportError = reply->errorString();
     else

@@ -3,6 +3,7 @@
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,7 +92,9 @@ std::optional<QJsonObject> decode(const QByteArray &bytes)
 }
 
 // Temporary file in the same folder, then rename: readers see the old or the new file,
-// never a torn one.
+// never a torn one. QSaveFile buffers small writes and its commit does not look at the
+// flush that happens while closing, so on a full disk it would rename an empty file over
+// the good one: flush and check here, before committing.
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
@@ -99,7 +102,7 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
         *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         file.cancelWriting();
         return false;
@@ -116,46 +119,94 @@ bool writeBoth(const QString &file, const QString &backup, const QByteArray &byt
     return writeAtomically(file, bytes, error) && writeAtomically(backup, bytes, error);
 }
 
-QByteArray readAll(const QString &path)
+// The file's bytes; empty when there is no file, nullopt when it exists but cannot be read.
+std::optional<QByteArray> readAll(const QString &path)
 {
     QFile f(path);
+    if (!f.exists())
+        return QByteArray();
     if (!f.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     return f.readAll();
+}
+
+// Whether the file can be replaced: a temporary file can be made beside it and the file
+// itself is writable. No byte of the store is touched.
+bool canReplace(const QString &path)
+{
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.cancelWriting();
+    return true;
+}
+
+// Moves a damaged file to a name of its own: the stamp, and a counter when that is taken.
+// A rename needs no free space, and an existing copy is never replaced.
+void keepDamaged(const QString &path, const QString &stamp, const QString &name)
+{
+    const QString base = path + u".damaged-"_s + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + u'-' + QString::number(n);
+    if (QFile::rename(path, target))
+        qCWarning(lcStore).noquote() << "store" << name << "kept a damaged file as" << QFileInfo(target).fileName();
+    else
+        qCWarning(lcStore).noquote() << "store" << name << "could not keep the damaged file" << QFileInfo(path).fileName();
 }
 
 struct Loaded
 {
     QString error; // empty on success
     QJsonObject data;
+    bool readOnly = false;
+    QString saveError; // the content could not be written back (it stays pending)
 };
 
 // Runs on the worker: read, recover, and write the result back at once.
-Loaded load(const QString &dir, const QString &name, const QString &file, const QString &backup)
+Loaded load(const QString &dir, const QString &name, const QString &file, const QString &backup, const QString &stamp)
 {
     Loaded out;
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
         out.error = u"Cannot use the folder %1"_s.arg(dir);
         return out;
     }
-    const QByteArray bytes = readAll(file);
-    if (auto object = decode(bytes)) {
+    const std::optional<QByteArray> bytes = readAll(file);
+    if (!bytes) {
+        // Never replace what could not even be read.
+        out.error = u"Cannot read %1"_s.arg(file);
+        return out;
+    }
+    bool fileDamaged = false;
+    bool backupDamaged = false;
+    if (auto object = decode(*bytes)) {
         out.data = *object;
     } else {
-        if (!bytes.isEmpty()) {
-            // Keep what could not be read beside the store instead of losing it.
-            QString ignored;
-            writeAtomically(file + u".damaged"_s, bytes, &ignored);
+        fileDamaged = !bytes->isEmpty();
+        if (fileDamaged)
             qCWarning(lcStore).noquote() << "store" << name << "does not decode; using its backup";
-        }
-        if (auto fromBackup = decode(readAll(backup).trimmed())) {
+        const QByteArray backupBytes = readAll(backup).value_or(QByteArray()).trimmed();
+        if (auto fromBackup = decode(backupBytes)) {
             out.data = *fromBackup;
-        } else if (!bytes.isEmpty() || QFileInfo::exists(backup)) {
-            qCWarning(lcStore).noquote() << "store" << name << "backup does not decode either; starting empty";
+        } else {
+            backupDamaged = !backupBytes.isEmpty();
+            if (fileDamaged || QFileInfo::exists(backup))
+                qCWarning(lcStore).noquote() << "store" << name << "backup does not decode either; starting empty";
         }
     }
-    if (!writeBoth(file, backup, serialise(out.data), &out.error))
-        out.error = u"Cannot write %1: %2"_s.arg(file, out.error);
+    if (!canReplace(file) || !canReplace(backup)) {
+        out.readOnly = true;
+        qCWarning(lcStore).noquote() << "store" << name << "is read-only; changes will not be saved";
+        return out;
+    }
+    if (fileDamaged)
+        keepDamaged(file, stamp, name);
+    if (backupDamaged)
+        keepDamaged(backup, stamp, name);
+    if (!writeBoth(file, backup, serialise(out.data), &out.saveError)) {
+        out.saveError = u"Cannot write %1: %2"_s.arg(file, out.saveError);
+        qCWarning(lcStore).noquote() << "store" << name << "flush failed:" << out.saveError;
+    }
     return out;
 }
 
@@ -240,14 +291,18 @@ struct JsonStore::Private
     std::unique_ptr<DiskWorker> worker;
 
     quint64 writeSeq = 0;   // bumped by every change
-    quint64 startedSeq = 0; // the change the latest flush carries
-    quint64 doneSeq = 0;    // the change the latest finished flush carried
+    quint64 startedSeq = 0; // the change the latest flush carries; back to savedSeq when it failed
+    quint64 savedSeq = 0;   // the change that is on disk in both files
+    quint64 attempts = 0;   // flushes started
+    quint64 ended = 0;      // flushes ended (they end in the order they start)
     bool inFlight = false;
     bool queued = false;    // a start is posted to the event loop
+    bool readOnly = false;
+    bool failing = false;
     Clock *timerClock = nullptr;
     Clock::TimerId timer = 0;
     qint64 lastStartMs = std::numeric_limits<qint64>::min();
-    // Callers awaiting flushed(): the change each waits for.
+    // Callers awaiting flushed(): the flush attempt each waits for.
     std::vector<std::pair<quint64, std::coroutine_handle<>>> waiters;
     int flushCount = 0;
     QString lastError;
@@ -289,15 +344,16 @@ struct JsonStore::Private
     }
 
     // Arranges the next flush: right after the current burst, or once the spacing since the
-    // last flush has passed.
+    // last flush has passed (a longer one while flushing fails, so a full disk is not hammered).
     void schedule()
     {
-        if (inFlight || queued || timer || writeSeq == startedSeq)
+        if (readOnly || inFlight || queued || timer || writeSeq == startedSeq)
             return;
         Clock &clock = Clock::get();
+        const qint64 spacing = failing ? kRetryAfterFailureMs : kMinFlushSpacingMs;
         const qint64 wait = lastStartMs == std::numeric_limits<qint64>::min()
             ? 0
-            : lastStartMs + kMinFlushSpacingMs - clock.nowMs();
+            : lastStartMs + spacing - clock.nowMs();
         if (wait <= 0) {
             queued = true;
             QMetaObject::invokeMethod(q, [this] { start(); }, Qt::QueuedConnection);
@@ -315,10 +371,11 @@ struct JsonStore::Private
     {
         queued = false;
         cancelTimer();
-        if (inFlight || writeSeq == startedSeq)
+        if (readOnly || inFlight || writeSeq == startedSeq)
             return;
         inFlight = true;
         startedSeq = writeSeq;
+        ++attempts;
         lastStartMs = Clock::get().nowMs();
         ++flushCount;
         // The copy shares the data; serialising it on the worker costs the UI thread nothing.
@@ -332,11 +389,17 @@ struct JsonStore::Private
     void finished(quint64 seq, bool ok, const QString &error)
     {
         inFlight = false;
-        // A failed flush is not retried on its own; the next write tries again with everything.
-        doneSeq = seq;
-        lastError = ok ? QString() : error;
-        if (!ok)
+        ++ended;
+        if (ok) {
+            savedSeq = seq;
+            lastError.clear();
+        } else {
+            // The old files are intact; what this flush carried is still to be written.
+            startedSeq = savedSeq;
+            lastError = error;
             qCWarning(lcStore).noquote() << "store" << name << "flush failed:" << error;
+        }
+        const bool failingChanged = setFailing(!ok);
         releaseWaiters(false);
         if (writeSeq != startedSeq) {
             if (!waiters.empty())
@@ -345,25 +408,37 @@ struct JsonStore::Private
                 schedule();
         }
         Q_EMIT q->flushFinished(ok);
+        if (failingChanged)
+            Q_EMIT q->saveFailingChanged(failing);
+    }
+
+    bool setFailing(bool now)
+    {
+        if (failing == now)
+            return false;
+        failing = now;
+        if (!now)
+            qCInfo(lcStore).noquote() << "store" << name << "saves again";
+        return true;
     }
 
     void releaseWaiters(bool all)
     {
         std::erase_if(waiters, [&](const auto &w) {
-            if (!all && w.first > doneSeq)
+            if (!all && w.first > ended)
                 return false;
             resumeLater(w.second);
             return true;
         });
     }
 
-    // co_await Waiter{d, seq}: resumes once the flush carrying change seq has ended.
+    // co_await Waiter{d, attempt}: resumes once flush number `attempt` has ended.
     struct Waiter
     {
         Private *d;
-        quint64 seq;
-        bool await_ready() const noexcept { return d->doneSeq >= seq; }
-        void await_suspend(std::coroutine_handle<> h) { d->waiters.emplace_back(seq, h); }
+        quint64 attempt;
+        bool await_ready() const noexcept { return d->ended >= attempt; }
+        void await_suspend(std::coroutine_handle<> h) { d->waiters.emplace_back(attempt, h); }
         void await_resume() const noexcept {}
     };
 };
@@ -376,7 +451,8 @@ JsonStore::JsonStore(std::unique_ptr<Private> dd) : d(std::move(dd))
 JsonStore::~JsonStore()
 {
     d->cancelTimer();
-    if (d->writeSeq != d->startedSeq) {
+    // Also when the flush on its way carries the latest change: it may fail.
+    if (!d->readOnly && d->writeSeq != d->savedSeq) {
         d->worker->post([bytes = d->snapshot(), file = d->file, backup = d->backup, name = d->name] {
             QString error;
             if (!writeBoth(file, backup, bytes(), &error))
@@ -420,9 +496,11 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
         co_return nullptr;
     }
     d->worker = std::make_unique<DiskWorker>();
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(Clock::get().nowMs(), Qt::UTC).toString(u"yyyyMMdd-HHmmss"_s);
 
-    LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup] {
-        return load(dir, storeName, file, backup);
+    LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup, stamp] {
+        return load(dir, storeName, file, backup, stamp);
     });
     const Loaded loaded = co_await loading;
 
@@ -433,12 +511,23 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
             *error = loaded.error;
         co_return nullptr;
     }
-    qCInfo(lcStore).noquote() << "store" << storeName << "opened";
+    qCInfo(lcStore).noquote() << "store" << storeName << "opened" << (loaded.readOnly ? "read-only" : "");
     d->data = loaded.data;
-    // The recovered content was written while opening: that counts as the first flush.
-    d->flushCount = 1;
-    d->lastStartMs = Clock::get().nowMs();
+    d->readOnly = loaded.readOnly;
+    if (!loaded.readOnly) {
+        // The recovered content was written while opening: that counts as the first flush.
+        d->flushCount = 1;
+        d->attempts = d->ended = 1;
+        d->lastStartMs = Clock::get().nowMs();
+        if (!loaded.saveError.isEmpty()) {
+            // Not written back (a full disk): readable all the same, and pending.
+            d->writeSeq = 1;
+            d->failing = true;
+            d->lastError = loaded.saveError;
+        }
+    }
     auto *store = new JsonStore(std::move(d));
+    store->d->schedule();
     co_return store;
 }
 
@@ -504,17 +593,21 @@ void JsonStore::touch(const QString &key)
 QCoro::Task<> JsonStore::flushed()
 {
     const quint64 target = d->writeSeq;
-    if (d->doneSeq >= target)
+    if (d->readOnly || d->savedSeq >= target)
         co_return;
     if (!d->inFlight)
         d->start(); // no waiting for the spacing timer
     Private::Waiter waiter;
     waiter.d = d.get();
-    waiter.seq = target;
+    // The flush on its way carries this change, or the one after it will.
+    waiter.attempt = d->startedSeq >= target ? d->attempts : d->attempts + 1;
     co_await waiter;
 }
 
 int JsonStore::flushCount() const { return d->flushCount; }
 QString JsonStore::lastError() const { return d->lastError; }
+bool JsonStore::isReadOnly() const { return d->readOnly; }
+bool JsonStore::saveFailing() const { return d->failing; }
+bool JsonStore::hasUnsavedChanges() const { return d->writeSeq != d->savedSeq; }
 
 } // namespace tolven::store

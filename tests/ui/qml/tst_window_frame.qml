@@ -90,11 +90,11 @@ Item {
         }
 
         function chatView(frame) {
-            return findChild(frame, "chatWindowPlaceholder")
+            return findChild(frame, "singleChatWindowView")
         }
 
         function rightView(frame) {
-            return findChild(frame, "rightSidePlaceholder")
+            return findChild(frame, "rightSidePage")
         }
 
         function test_current_window_and_right_side() {
@@ -119,11 +119,12 @@ Item {
             tryVerify(() => rightView(frame) !== null)
             compare(rightView(frame).window.key, "alpha")
 
-            // A resize builds the panel anew; the chat view stays.
+            // A resize keeps the panel (and what was typed in it) and the chat view.
             const panel = rightView(frame)
             const view = chatView(frame)
             frame.width = 1100
-            tryVerify(() => rightView(frame) !== null && rightView(frame) !== panel)
+            wait(0)
+            compare(rightView(frame), panel)
             compare(chatView(frame), view)
 
             // Square: the chat window alone; wider again: menu and panel are back.
@@ -134,6 +135,8 @@ Item {
             compare(slot(frame, "chatWindowSlot").width, 700)
             frame.width = 1000
             verify(right.visible && slot(frame, "sideMenuSlot").visible)
+            // Shown again: a new panel.
+            tryVerify(() => rightView(frame) !== null && rightView(frame) !== panel)
 
             // Another window: both views follow it.
             openWindow(controller, "beta")

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tolven {
 
 namespace {
@@ -60,8 +62,12 @@ void GetMjListener::subscript()
     m_subscription = m_liveQuery->subscribe(query);
     // The subscription stands again after every reconnection; the limit counts from the first.
     connect(m_subscription, &parse::LiveQuerySubscription::subscribed, this, [this] {
-        if (m_armed || !m_following)
+        if (!m_following)
             return;
+        if (m_armed) {
+            readCurrentState(); // a re-subscription
+            return;
+        }
         m_armed = true;
         m_timer->start(kTimeoutMs);
     });
@@ -84,6 +90,26 @@ void GetMjListener::onObject(const QVariantMap &object)
     m_lastProcess = *process;
     if (m_lastProcess == 100)
         cancelSubscript();
+}
+
+QCoro::Task<> GetMjListener::readCurrentState()
+{
+    QPointer<GetMjListener> self(this);
+    const QString id = m_msgObjectId;
+    const parse::ParseQuery query(u"MidJourneyMsg"_s);
+    const parse::ParseResponse response = co_await query.get(id);
+    if (!self || !m_following)
+        co_return;
+    if (!response.success || response.result.typeId() != QMetaType::QVariantMap) {
+        qCWarning(lcApp).noquote() << "image job" << id << "could not be read after reconnecting; followed on";
+        co_return;
+    }
+    const QVariantMap object = response.result.toMap();
+    // An update that came meanwhile may be newer than what the read saw.
+    const std::optional<int> process = processOf(object.value(u"process"_s));
+    if (process && *process < m_lastProcess)
+        co_return;
+    onObject(object);
 }
 
 void GetMjListener::onTimeout()

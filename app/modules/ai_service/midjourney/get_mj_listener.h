@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <qcorotask.h>
 
 namespace tolven {
 
@@ -48,6 +49,8 @@ Q_SIGNALS:
 
 private:
     void onObject(const QVariantMap &object);
+    // Updates sent while the connection was down are not sent again: read the job once.
+    QCoro::Task<> readCurrentState();
     void onTimeout();
 
     QString m_configKey;

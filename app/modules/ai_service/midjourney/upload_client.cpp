@@ -4,6 +4,7 @@
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>
+#include <tolven/core/net.h>
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -102,10 +103,12 @@ QCoro::Task<UploadReply> UploadClient::postFile(QUrl url, QString partName, QByt
     QHttpMultiPart *multi = filePart(partName, bytes);
     QNetworkRequest request(url);
     request.setTransferTimeout(0); // our own clock bounds the upload
+    net::keepToOrigin(request);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary="_ba + multi->boundary());
     m_interceptor.onRequest("POST"_ba, request);
     QNetworkReply *reply = m_nam->post(request, multi);
     multi->setParent(reply);
+    net::logRefusedRedirect(reply, "upload");
     auto state = std::make_shared<WatchState>();
     watch(reply, m_connectTimeoutMs, m_sendTimeoutMs, m_receiveTimeoutMs, state);
 
@@ -118,6 +121,10 @@ QCoro::Task<UploadReply> UploadClient::postFile(QUrl url, QString partName, QByt
         out.transportError = true;
         out.status = 0;
         out.errorText = state->timedOut;
+    } else if (net::refusedRedirect(reply)) {
+        out.transportError = true;
+        out.status = 0;
+        out.errorText = QString::fromLatin1(net::kRefusedRedirectText);
     } else if (out.status == 0) {
         out.transportError = true;
         out.errorText = reply->errorString();

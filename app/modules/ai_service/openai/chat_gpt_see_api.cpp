@@ -7,6 +7,7 @@
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>
+#include <tolven/core/net.h>
 #include <tolven/core/settings.h>
 
 #include <QNetworkAccessManager>
@@ -71,6 +72,7 @@ void ChatReplyStream::start(QNetworkAccessManager *nam, const QNetworkRequest &r
     m_parser = std::make_unique<ChatSseParser>(std::move(sink));
 
     m_reply = nam->post(request, payload);
+    net::logRefusedRedirect(m_reply, "chat proxy");
     m_connectTimer->start(ChatGPTSEEAPI::kConnectTimeoutMs);
     connect(m_reply, &QNetworkReply::requestSent, this, &ChatReplyStream::onRequestSent);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &ChatReplyStream::onHeaders);
@@ -92,7 +94,8 @@ void ChatReplyStream::onHeaders()
     if (m_begun || m_closed || !m_reply)
         return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    // A redirect's own answer is not the reply (a refused one fails the request).
+    if (!status.isValid() || (status.toInt() >= 300 && status.toInt() <= 399 && m_reply->hasRawHeader("Location")))
         return;
     m_begun = true;
     // Headers alone are no reply: the 180 s to the first data line keep running.
@@ -116,6 +119,20 @@ void ChatReplyStream::onReadyRead()
     if (!m_begun)
         return;
     m_parser->feed(m_reply->readAll());
+    failIfLineTooLong();
+}
+
+void ChatReplyStream::failIfLineTooLong()
+{
+    if (!m_parser->lineTooLong() || m_pendingFailure || m_closed)
+        return;
+    // What came before stays with the answer; the rest of the body is not read.
+    m_pendingFailure = ChatStreamError{ChatStreamError::Kind::Body,
+                                       QStringLiteral("The reply has a line longer than 1 MB without a line feed."), {}};
+    if (m_reply && m_reply->isRunning())
+        m_reply->abort();
+    else
+        onFinished();
 }
 
 void ChatReplyStream::onFinished()
@@ -134,7 +151,9 @@ void ChatReplyStream::onFinished()
     if (!m_begun)
         onHeaders();
     if (!m_begun) {
-        const QString why = m_reply ? m_reply->errorString() : QString();
+        const QString why = net::refusedRedirect(m_reply) ? QString::fromLatin1(net::kRefusedRedirectText)
+                            : m_reply                    ? m_reply->errorString()
+                                                         : QString();
         Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Transport, QStringLiteral("The connection failed."), why});
         if (self)
             close();
@@ -144,6 +163,10 @@ void ChatReplyStream::onFinished()
         m_parser->feed(m_reply->readAll());
     if (!self)
         return;
+    if (m_parser->lineTooLong()) {
+        failIfLineTooLong();
+        return;
+    }
 
     const bool ok2xx = m_status >= 200 && m_status <= 299;
     if (ok2xx && m_reply && m_reply->error() != QNetworkReply::NoError) {
@@ -262,6 +285,7 @@ ChatReplyStream *ChatGPTSEEAPI::onChatCompletionSSE(const ChatCompleteText &requ
     req.setRawHeader("X-Parse-Session-Token", sessionToken.toUtf8());
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    net::keepToOrigin(req);
     stream->start(m_nam, req, chatProxyEnvelope(settings.chatApiHost, body), cancel, m_onCode209);
     return stream;
 }

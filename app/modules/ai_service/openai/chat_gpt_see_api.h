@@ -77,6 +77,7 @@ private:
     void onHeaders();
     void onReadyRead();
     void onFinished();
+    void failIfLineTooLong();
     void onCancelled();
     void failTransport(const QString &message, const QString &underlying = {});
     void close();

@@ -51,7 +51,7 @@ bool ChatSseParser::tryCodeObject()
 
 void ChatSseParser::feed(QByteArrayView chunk)
 {
-    if (chunk.isEmpty())
+    if (chunk.isEmpty() || m_lineTooLong)
         return;
     if (!m_readable && !m_codeHandled && !m_bodyTooLong) {
         if (m_body.size() + chunk.size() > kMaxKeptBody) {
@@ -69,10 +69,13 @@ void ChatSseParser::feed(QByteArrayView chunk)
     m_pending.append(chunk);
     qsizetype start = 0;
     bool done = false;
+    // Only the new bytes are looked at: a line that never ends costs each chunk its own size.
+    qsizetype from = m_scanned;
     for (;;) {
-        const qsizetype nl = m_pending.indexOf('\n', start);
+        const qsizetype nl = m_pending.indexOf('\n', from);
         if (nl < 0)
             break;
+        from = nl + 1;
         const QByteArrayView line(m_pending.constData() + start, nl - start);
         start = nl + 1;
         if (handleLine(line) == LineResult::Done) {
@@ -85,6 +88,13 @@ void ChatSseParser::feed(QByteArrayView chunk)
         m_pending.clear();
     else if (start > 0)
         m_pending.remove(0, start);
+    m_scanned = m_pending.size();
+    if (m_pending.size() > kMaxLineBytes) {
+        m_lineTooLong = true;
+        m_pending.clear();
+        m_scanned = 0;
+        qCWarning(lcNet) << "chat reply: a line grew past" << kMaxLineBytes << "bytes without a line feed; reading stops";
+    }
 }
 
 ChatSseParser::LineResult ChatSseParser::handleLine(QByteArrayView line)
@@ -132,6 +142,7 @@ ChatSseParser::End ChatSseParser::finish()
 {
     if (!m_codeOnly && !m_codeHandled && !m_pending.isEmpty()) {
         const QByteArray last = std::exchange(m_pending, {});
+        m_scanned = 0;
         handleLine(last);
     }
     m_pending.clear();

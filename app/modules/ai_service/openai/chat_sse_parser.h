@@ -15,6 +15,9 @@ namespace tolven::openai {
 class ChatSseParser
 {
 public:
+    // A longer line without a line feed ends the reading: the reply is broken or hostile.
+    static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
+
     struct Sink
     {
         std::function<void(ChatCTResponseSSE &&)> event;
@@ -44,6 +47,8 @@ public:
     int eventCount() const { return m_events; }
     int skippedLines() const { return m_skipped; }
     bool sawDone() const { return m_sawDone; }
+    // A line grew past kMaxLineBytes; everything fed after it is ignored.
+    bool lineTooLong() const { return m_lineTooLong; }
 
 private:
     enum class LineResult { Next, Done };
@@ -52,12 +57,14 @@ private:
 
     Sink m_sink;
     QByteArray m_pending; // bytes after the last line feed
+    qsizetype m_scanned = 0; // bytes of m_pending already known to hold no line feed
     QByteArray m_body;    // the reply so far, kept while nothing readable has come
     bool m_codeOnly = false;
     bool m_codeHandled = false;
     bool m_readable = false;
     bool m_sawDone = false;
     bool m_bodyTooLong = false;
+    bool m_lineTooLong = false;
     int m_events = 0;
     int m_skipped = 0;
 };

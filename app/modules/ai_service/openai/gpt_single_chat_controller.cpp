@@ -46,8 +46,16 @@ void GPTSingleChatController::addMessage(const QStringList &imgUrlList, const st
 
 void GPTSingleChatController::cancel()
 {
-    if (m_openAiService)
-        m_openAiService->cancelGenerate();
+    const auto tokens = std::exchange(m_cancelTokens, {});
+    for (const auto &token : tokens)
+        if (token)
+            token->cancel();
+}
+
+void GPTSingleChatController::keepCancelToken(openai::ChatCancelToken *token)
+{
+    m_cancelTokens.removeAll(nullptr);
+    m_cancelTokens.append(token);
 }
 
 int GPTSingleChatController::createAnswer()

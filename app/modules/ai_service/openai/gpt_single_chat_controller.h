@@ -25,6 +25,7 @@ public:
     using SingleChatControllerInterface::addMessage;
     void addMessage(const QStringList &imgUrlList, const std::optional<QString> &prompt) override;
     bool isImageChat() const override { return false; }
+    // Cancels this controller's own running requests only (not another window's).
     void cancel() override;
 
     OpenAiService *openAiService() const { return m_openAiService.data(); }
@@ -53,8 +54,10 @@ private:
     friend class OpenAiService;
     void replyStarted();
     void replyEnded();
+    void keepCancelToken(openai::ChatCancelToken *token);
 
     QPointer<OpenAiService> m_openAiService;
+    QList<QPointer<openai::ChatCancelToken>> m_cancelTokens; // of requests still running
     int m_runningReplies = 0;
 };
 

@@ -123,6 +123,7 @@ void OpenAiService::chatCompleteWithSSE(GPTSingleChatController *controller)
     openai::ChatReplyStream *stream = m_chatApi->onChatCompletionSSE(request, sessionToken());
     QPointer<GPTSingleChatController> target(controller);
     controller->replyStarted();
+    controller->keepCancelToken(stream->cancelToken());
 
     connect(stream, &openai::ChatReplyStream::event, controller, [target, answerId](const openai::ChatCTResponseSSE &e) {
         const QString text = e.lastDeltaContent();

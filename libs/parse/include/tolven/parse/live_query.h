@@ -2,7 +2,9 @@
 // Live query: one WebSocket connection per backend client, shared by every subscription.
 // A lost connection is re-opened after pauses of 0, 500, 1000, 2000, 5000 and 10000 ms,
 // then every 10000 ms (on the injectable clock), and at once when the network returns;
-// the subscriptions are then made again.
+// the subscriptions are then made again. A connection that does not complete its handshake
+// and "connected" answer within 10 s counts as a failed attempt; a connection that stays
+// silent to a ping (sent every 30 s) for 10 s counts as lost.
 
 #include <tolven/core/clock.h>
 
@@ -61,6 +63,10 @@ public:
     enum class State { Disconnected, Connecting, Connected, WaitingToReconnect };
     Q_ENUM(State)
 
+    static constexpr qint64 kHandshakeTimeoutMs = 10'000;
+    static constexpr qint64 kPingIntervalMs = 30'000;
+    static constexpr qint64 kPongTimeoutMs = 10'000;
+
     // Address, keys and session token come from client at each connection.
     explicit LiveQueryClient(ParseClient *client, QObject *parent = nullptr);
     ~LiveQueryClient() override;
@@ -83,6 +89,9 @@ public:
     void reconnectNow();
     // Closes the connection; it is opened again by the next subscribe() or reconnectNow().
     void close();
+    // The ping every 30 s (on by default). Tests that move virtual time by minutes while the
+    // real pong needs a real round trip switch it off.
+    void setKeepAlive(bool on);
 
 Q_SIGNALS:
     void stateChanged();
@@ -111,6 +120,10 @@ private:
     Clock::TimerId m_timer = 0;
     Clock *m_timerClock = nullptr;
     bool m_online = true;
+    bool m_keepAlive = true;
+    ClockTimer *m_handshakeTimer;
+    ClockTimer *m_pingTimer;
+    ClockTimer *m_pongTimer;
 };
 
 } // namespace tolven::parse

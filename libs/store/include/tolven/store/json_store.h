@@ -4,6 +4,9 @@
 // disk follows in order on a background thread, a burst of writes coalesced into one flush
 // and flushes spaced at least kMinFlushSpacingMs apart. Each file is written to a temporary
 // file and renamed, so a crash never leaves a torn file. The UI thread never touches disk.
+// A flush that fails (a full disk) keeps the old files and the data pending, and is tried
+// again every kRetryAfterFailureMs; saveFailing tells when that starts and ends. A store in
+// a folder that cannot be written opens read-only: it reads, and never touches a file.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -19,8 +22,11 @@ namespace tolven::store {
 class JsonStore : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool readOnly READ isReadOnly CONSTANT)
+    Q_PROPERTY(bool saveFailing READ saveFailing NOTIFY saveFailingChanged)
 public:
     static constexpr qint64 kMinFlushSpacingMs = 250;
+    static constexpr qint64 kRetryAfterFailureMs = 5000;
 
     ~JsonStore() override; // waits for pending flushes
 
@@ -28,11 +34,12 @@ public:
     static bool isValidName(const QString &name);
 
     // Opens (creating when missing) the container `name` in `dir`. A file that does not
-    // decode is replaced by the backup's content (its bytes kept as "<name>.gs.damaged");
-    // both damaged gives an empty object. The
-    // content so obtained is flushed at once. Returns nullptr with *error set when the name
-    // is invalid, the folder cannot be used, or another store of this process has the file
-    // open (one file, one writer).
+    // decode is replaced by the backup's content; both damaged gives an empty object. Each
+    // damaged file is kept under a name of its own ("<name>.gs.damaged-<UTC time>", a
+    // counter added when that exists), never overwritten. The content so obtained is
+    // flushed at once. Returns nullptr with *error set when the name is invalid, the folder
+    // cannot be used, the file cannot be read, or another store of this process has the
+    // file open (one file, one writer).
     static QCoro::Task<JsonStore *> open(const QString &dir, const QString &name, QString *error = nullptr);
 
     QString name() const;
@@ -67,12 +74,20 @@ public:
     int flushCount() const;
     // The last flush's failure, empty after a successful one.
     QString lastError() const;
+    // Opened from a folder or file that cannot be written: changes stay in memory only.
+    bool isReadOnly() const;
+    // The latest flush failed; the data stays pending and is tried again.
+    bool saveFailing() const;
+    // Something written is not on disk yet.
+    bool hasUnsavedChanges() const;
 
 Q_SIGNALS:
     // A flush has ended; ok is false when a file could not be written.
     void flushFinished(bool ok);
     // The binding of key ended (see bind()).
     void unbound(const QString &key);
+    // Flushing started to fail (true) or works again (false); not repeated per flush.
+    void saveFailingChanged(bool failing);
 
 private:
     struct Private;

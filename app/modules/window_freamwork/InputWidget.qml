@@ -1,0 +1,280 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Tolven
+
+// The input area of a chat window: the function row, the field with its send button (and
+// "+" in image chats), and the translation bar. The window object keeps the text and the
+// send in progress; this area's own state (translator, picked images) starts afresh with
+// every showing.
+ColumnLayout {
+    id: area
+    objectName: "inputWidget"
+
+    property SingleChatWindow window: null
+    readonly property SingleChatControllerInterface controller: window ? window.controller : null
+    readonly property bool genImage: controller !== null && controller.config.genImage
+    readonly property bool hasPhrases: controller !== null && controller.config.hepler.length > 0
+    readonly property alias inputState: inputState
+    readonly property alias field: field
+
+    signal send()
+    signal inputTap()
+
+    spacing: 0
+
+    function focusField() {
+        field.forceActiveFocus()
+    }
+
+    function dropFocus() {
+        if (field.activeFocus)
+            field.focus = false
+    }
+
+    function sendMessage() {
+        inputState.send()
+    }
+
+    function replaceText() {
+        if (Services.windows)
+            Services.windows.showEditorPanel = false
+        if (inputState.replace())
+            field.forceActiveFocus()
+    }
+
+    InputWidgetState {
+        id: inputState
+        window: area.window
+        onSent: area.send()
+    }
+
+    // "Panel" toggles the right side panel a moment after the focus has moved.
+    ClockTimer {
+        id: panelTimer
+        interval: 200
+        onTriggered: Services.windows.switchRightSideWindow("Editor")
+    }
+
+    Flow {
+        objectName: "functionRow"
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.gapLarge
+        Layout.rightMargin: Theme.gapLarge
+        Layout.topMargin: Theme.gapMedium
+        spacing: Theme.gapMedium
+
+        AIRoundButton {
+            objectName: "cancelButton"
+            icon: "icon_cancel"
+            title: I18n.t("Cancel")
+            // Image chats have nothing to stop.
+            onTapped: if (!area.controller.isImageChat) inputState.cancel()
+        }
+        AIRoundButton {
+            objectName: "newChatButton"
+            icon: "icon_chat"
+            title: I18n.t("New Chat")
+            onTapped: area.window.newChat()
+        }
+        AIRoundButton {
+            objectName: "panelButton"
+            visible: area.hasPhrases
+            icon: "icon_panel"
+            title: I18n.t("Panel")
+            onTapped: {
+                if (Services.windows.showEditorPanel)
+                    field.forceActiveFocus()
+                else
+                    field.focus = false
+                area.inputTap()
+                panelTimer.start()
+            }
+        }
+        AIRoundButton {
+            objectName: "translateButton"
+            visible: !area.genImage
+            icon: "icon_translate"
+            title: I18n.t("Translate")
+            onTapped: inputState.translate(field.text)
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.margins: Theme.gapLarge
+        Layout.topMargin: Theme.gapMedium
+        spacing: Theme.gapMedium
+
+        Rectangle {
+            objectName: "pickImageButton"
+            visible: area.genImage
+            Layout.preferredWidth: Theme.imageButtonSize
+            Layout.preferredHeight: Theme.imageButtonSize
+            Layout.alignment: Qt.AlignBottom
+            radius: width / 2
+            color: Theme.panel
+            border.color: Theme.divider
+            Label {
+                anchors.centerIn: parent
+                text: "+"
+                font.pixelSize: Theme.fontLarge
+                color: Theme.textPrimary
+            }
+            TapHandler { onTapped: inputState.pickImage() }
+        }
+
+        Rectangle {
+            objectName: "inputBox"
+            Layout.fillWidth: true
+            Layout.preferredHeight: scroller.height + 2 * Theme.gapSmall
+            radius: Theme.cellRadius
+            color: Theme.panel
+            border.color: field.activeFocus ? Theme.accentEnd : Theme.divider
+
+            FontMetrics {
+                id: metrics
+                font: field.font
+            }
+
+            ScrollView {
+                id: scroller
+                objectName: "inputScroll"
+                x: Theme.gapSmall
+                y: Theme.gapSmall
+                width: parent.width - sendSlot.width - 2 * Theme.gapSmall
+                readonly property real lineHeight: metrics.lineSpacing
+                height: Math.min(Math.max(field.implicitHeight, 2 * lineHeight + field.topPadding + field.bottomPadding),
+                                 5 * lineHeight + field.topPadding + field.bottomPadding)
+
+                TextArea {
+                    id: field
+                    objectName: "inputField"
+                    property bool programmatic: false
+                    placeholderText: I18n.t("Enter any content...")
+                    wrapMode: TextEdit.Wrap
+                    font.pointSize: Theme.inputFontPt
+                    color: Theme.textPrimary
+                    background: null
+                    padding: Theme.gapSmall
+                    text: area.window ? area.window.inputText : ""
+
+                    onTextChanged: {
+                        if (!programmatic && area.window && text !== area.window.inputText)
+                            inputState.userEdited(text)
+                    }
+
+                    TapHandler {
+                        onTapped: {
+                            if (Services.windows)
+                                Services.windows.showEditorPanel = false
+                            area.inputTap()
+                        }
+                    }
+
+                    Keys.onPressed: (event) => {
+                        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                            return
+                        if (event.modifiers & Qt.ShiftModifier) {
+                            // A line break at the selection's base; a selection is not replaced.
+                            const base = selectionStart === selectionEnd ? cursorPosition
+                                       : (cursorPosition === selectionStart ? selectionEnd : selectionStart)
+                            const r = inputState.insertLineBreak(text, base)
+                            programmatic = true
+                            text = r.text
+                            programmatic = false
+                            cursorPosition = r.cursor
+                            event.accepted = true
+                            return
+                        }
+                        // Enter during input-method composition only commits it.
+                        if (inputMethodComposing)
+                            return
+                        event.accepted = true
+                        forceActiveFocus()
+                        area.sendMessage()
+                    }
+                }
+            }
+
+            // The window changed the text (a send cleared it, "Edit" or "Replace" set it).
+            Connections {
+                target: area.window
+                function onInputTextChanged() {
+                    if (field.text === area.window.inputText)
+                        return
+                    field.programmatic = true
+                    field.text = area.window.inputText
+                    field.cursorPosition = field.length
+                    field.programmatic = false
+                }
+            }
+
+            Item {
+                id: sendSlot
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: Theme.sendButtonSize
+                height: Theme.sendButtonSize
+
+                Item {
+                    id: sendButton
+                    objectName: "sendButton"
+                    anchors.fill: parent
+                    visible: !(area.window && area.window.isSending)
+                    readonly property bool filled: area.controller !== null && area.controller.sendMessages !== ""
+
+                    Image {
+                        id: plane
+                        anchors.centerIn: parent
+                        width: Theme.iconMedium
+                        height: Theme.iconMedium
+                        rotation: -30
+                        source: Theme.icon("icon_send")
+                        sourceSize: Qt.size(width * 2, height * 2)
+                        visible: false
+                    }
+                    LinearGradient {
+                        anchors.fill: plane
+                        rotation: plane.rotation
+                        source: plane
+                        visible: sendButton.filled
+                        start: Qt.point(0, 0)
+                        end: Qt.point(plane.width, 0)
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Theme.accentStart }
+                            GradientStop { position: 1; color: Theme.accentEnd }
+                        }
+                    }
+                    ColorOverlay {
+                        anchors.fill: plane
+                        rotation: plane.rotation
+                        source: plane
+                        visible: !sendButton.filled
+                        color: Theme.panel
+                    }
+                    TapHandler { onTapped: area.sendMessage() }
+                }
+
+                ArcSpinner {
+                    objectName: "sendingSpinner"
+                    anchors.centerIn: parent
+                    visible: area.window !== null && area.window.isSending
+                    implicitWidth: 16
+                    implicitHeight: 16
+                }
+            }
+        }
+    }
+
+    TranslateBar {
+        visible: inputState.showTranslateBar
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.gapLarge
+        Layout.rightMargin: Theme.gapLarge
+        Layout.bottomMargin: Theme.gapMedium
+        inputState: inputState
+        onReplaceRequested: area.replaceText()
+    }
+}

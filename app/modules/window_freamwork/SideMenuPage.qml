@@ -1,0 +1,248 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Tolven
+
+// The workspace's navigation column: title bar, one scrolling body with the saved
+// configurations ("History") and the popular templates ("Fast Generate"), and the tab row.
+Rectangle {
+    id: menu
+    objectName: "sideMenuPage"
+
+    readonly property WindowFreamworkController windowController: Services.windows
+    readonly property ChatWindowHistoryService historyService: Services.chatHistory
+    readonly property QtObject appService: Services.core
+    // The configuration key of the current window, "" while none is open.
+    readonly property string currentKey: windowController && windowController.chatWindowList.count > 0
+                                         && windowController.currentWindow
+                                         ? windowController.currentWindow.controller.config.uniqueKey : ""
+
+    color: Theme.panel
+
+    // The thin border towards the chat window.
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: Theme.divider
+        z: 1
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 1
+        spacing: 0
+
+        // Title bar.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.headerBarHeight
+            color: Theme.panel
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: Theme.gapLarge
+                anchors.rightMargin: Theme.gapLarge
+                spacing: Theme.gapMedium
+                Image {
+                    source: Theme.logoImage
+                    Layout.preferredWidth: Theme.logoWidth
+                    Layout.preferredHeight: Theme.logoWidth
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: I18n.t("Chat List")
+                    font.bold: true
+                    font.pixelSize: Theme.fontLarge
+                    color: Theme.textPrimary
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        // Body.
+        Flickable {
+            id: body
+            objectName: "sideMenuBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: lists.implicitHeight + Theme.gapLarge
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Column {
+                id: lists
+                x: Theme.gapMedium
+                width: body.width - 2 * Theme.gapMedium
+                spacing: Theme.cellSpacing
+
+                SectionTitle { text: I18n.t("History") }
+
+                Repeater {
+                    objectName: "historyRows"
+                    model: menu.historyService ? menu.historyService.configList : null
+                    delegate: ListCellForChatConfigWidget {
+                        required property var model
+                        readonly property string uniqueKey: model.uniqueKey
+                        objectName: "historyRow_" + uniqueKey
+                        config: model.config
+                        isPin: model.isPin
+                        width: lists.width
+                        isSelected: uniqueKey === menu.currentKey
+                        canDismiss: !isPin
+                        hasTail: true
+                        onClicked: menu.windowController.switchChat(config)
+                        onDismissed: menu.historyService.removeHistoryConfig(config)
+                        // A pinned row's pin does nothing.
+                        onTailTapped: if (!isPin) menu.historyService.removeHistoryConfig(config)
+                    }
+                }
+
+                SectionTitle { text: I18n.t("Fast Generate") }
+
+                Repeater {
+                    objectName: "templateRows"
+                    model: menu.appService ? menu.appService.popularList : []
+                    delegate: ListCellForChatConfigWidget {
+                        required property var modelData
+                        required property int index
+                        objectName: "templateRow_" + index
+                        width: lists.width
+                        title: String(modelData.defaultTitle || "")
+                        emojiTitle: String(modelData.emojiIcon || "")
+                        describe: String(modelData.describe || "")
+                        onClicked: menu.windowController.createWindowFromConfigJson(modelData)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.divider
+        }
+
+        // Tab row.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.tabBarHeight
+            spacing: 0
+            TabIcon {
+                objectName: "tabNewChat"
+                label: I18n.t("New Chat")
+                icon: "icon_new_chat"
+                onTapped: menu.windowController.createNewChat()
+            }
+            TabDivider {}
+            TabIcon {
+                objectName: "tabDiscover"
+                label: I18n.t("Discover")
+                icon: "icon_discover"
+                onTapped: discoverPage.createObject(Overlay.overlay).open()
+            }
+            TabDivider {}
+            TabIcon {
+                objectName: "tabShowcase"
+                label: I18n.t("Showcase")
+                icon: "icon_showcase"
+                // Every opening starts with empty lists.
+                onTapped: showcasePage.createObject(Overlay.overlay, { controller: showcaseController.createObject(null) }).open()
+            }
+            TabDivider {}
+            TabIcon {
+                objectName: "tabMore"
+                label: I18n.t("More")
+                icon: "icon_more"
+                onTapped: settingPage.createObject(Overlay.overlay).open()
+            }
+        }
+    }
+
+    component SectionTitle: Label {
+        topPadding: Theme.gapMedium
+        bottomPadding: Theme.gapSmall
+        leftPadding: Theme.gapSmall
+        font.pixelSize: Theme.fontSmall
+        color: Theme.mutedText
+    }
+
+    component TabDivider: Rectangle {
+        Layout.preferredWidth: 1
+        Layout.preferredHeight: Theme.tabBarHeight / 2
+        Layout.alignment: Qt.AlignVCenter
+        color: Theme.divider
+    }
+
+    // One tab: icon above a short label, both painted with the selected row's gradient.
+    component TabIcon: Item {
+        id: tab
+        property string label
+        property string icon
+        signal tapped()
+        Layout.fillWidth: true
+        Layout.preferredHeight: Theme.tabBarHeight
+
+        Column {
+            id: tabFace
+            anchors.centerIn: parent
+            spacing: 2
+            visible: false
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                source: Theme.icon(tab.icon)
+                sourceSize: Qt.size(Theme.iconMedium * 2, Theme.iconMedium * 2)
+                width: Theme.iconMedium
+                height: Theme.iconMedium
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: tab.label
+                font.pixelSize: Theme.fontFootnote
+            }
+        }
+        LinearGradient {
+            anchors.fill: tabFace
+            source: tabFace
+            start: Qt.point(0, 0)
+            end: Qt.point(tabFace.width, 0)
+            gradient: Gradient {
+                GradientStop { position: 0; color: Theme.selectedStart }
+                GradientStop { position: 1; color: Theme.selectedEnd }
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: tab.tapped()
+        }
+    }
+
+    Component {
+        id: showcaseController
+        ShowcaseController {}
+    }
+
+    Component {
+        id: discoverPage
+        PlaceholderPage { objectName: "discoverPage"; title: I18n.t("Discover") }
+    }
+
+    Component {
+        id: showcasePage
+        PlaceholderPage {
+            property ShowcaseController controller
+            objectName: "showcasePage"
+            title: I18n.t("Showcase")
+            onClosed: controller.destroy()
+        }
+    }
+
+    Component {
+        id: settingPage
+        PlaceholderPage { objectName: "settingPage"; title: I18n.t("More"); fullScreen: false }
+    }
+}

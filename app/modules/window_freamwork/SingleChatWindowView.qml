@@ -1,0 +1,355 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Tolven
+
+// The screen of one open chat: title bar, the message list (one flat, virtualised list:
+// tips, archived sessions with their separators, the current session), the strip of picked
+// images over its bottom edge, and the input area. A new view is made each time the window
+// becomes current; the window object keeps the typed text and a send in progress.
+Rectangle {
+    id: chat
+    objectName: "singleChatWindowView"
+
+    property SingleChatWindow window: null
+    readonly property SingleChatControllerInterface controller: window ? window.controller : null
+    // How the message slot is drawn; the full message view replaces this component.
+    property Component messageComponent: plainMessage
+
+    // Follows the end of the list while true.
+    property bool canAutoScroll: true
+    // The id of the message whose action bar is open, "" when none.
+    property string openBarId: ""
+    readonly property real distanceToEnd: list.originY + list.contentHeight - list.height - list.contentY
+
+    color: Theme.workspaceBackground
+
+    onWindowChanged: {
+        if (!window)
+            return
+        window.controller.getMessage() // an empty session gets its first prompt
+        if (window.controller.isImageChat)
+            window.controller.checkMessages()
+        Qt.callLater(chat.jumpToEnd)
+    }
+
+    // Our own jumps to the end keep following on, whatever the list's estimate of its
+    // height was at that moment.
+    property bool jumping: false
+    function jumpToEnd() {
+        jumping = true
+        list.positionViewAtEnd()
+        jumping = false
+    }
+
+    function hidePop() {
+        openBarId = ""
+    }
+
+    // One open bar at a time: a tap while one is open only closes it.
+    function actionPopTapped(msgId) {
+        openBarId = openBarId === "" ? msgId : ""
+    }
+
+    function onEdit(isAssistant, text) {
+        if (!window.editMessage(isAssistant, text))
+            return
+        if (Services.windows)
+            Services.windows.showEditorPanel = false
+        input.focusField()
+    }
+
+    function onInputTap() {
+        if (distanceToEnd <= Theme.autoScrollSlack)
+            inputTapFollow.start()
+    }
+
+    ClockTimer {
+        id: inputTapFollow
+        interval: 500
+        onTriggered: chat.jumpToEnd()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Title bar.
+        Rectangle {
+            objectName: "chatTitleBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.headerBarHeight
+            color: Theme.panel
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.divider
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: Theme.gapLarge
+                anchors.rightMargin: Theme.gapSmall
+                spacing: Theme.gapMedium
+                Label {
+                    objectName: "windowEmoji"
+                    text: chat.controller ? chat.controller.windowEmoji : ""
+                    font.pixelSize: Theme.emojiLarge
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Label {
+                        objectName: "windowTitle"
+                        Layout.fillWidth: true
+                        text: chat.controller ? chat.controller.windowTitle : ""
+                        font.pixelSize: Theme.fontLarge
+                        font.bold: true
+                        color: Theme.textPrimary
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        objectName: "windowDescribe"
+                        Layout.fillWidth: true
+                        visible: chat.controller !== null && chat.controller.windowDescribe.length >= 2
+                        text: chat.controller ? chat.controller.windowDescribe : ""
+                        font.pixelSize: Theme.fontSmall
+                        color: Theme.mutedText
+                        elide: Text.ElideRight
+                    }
+                }
+                ToolButton {
+                    objectName: "moreButton"
+                    icon.source: Theme.icon("icon_more_horiz")
+                    icon.width: Theme.iconMedium
+                    icon.height: Theme.iconMedium
+                    onClicked: Services.windows.switchRightSideWindow("Config")
+                }
+            }
+        }
+
+        // Message area.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Taps on empty space close the open action bar.
+            TapHandler {
+                onTapped: chat.hidePop()
+            }
+
+            ListView {
+                id: list
+                objectName: "messageList"
+                anchors.fill: parent
+                clip: true
+                model: ChatTimelineModel {
+                    id: timeline
+                    controller: chat.controller
+                }
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                onContentYChanged: {
+                    chat.hidePop()
+                    if (!chat.jumping)
+                        chat.canAutoScroll = chat.distanceToEnd <= Theme.autoScrollSlack
+                }
+                // While following, growth of the content (a streamed piece laid out, a row's
+                // height settling) keeps the end in view.
+                onContentHeightChanged: if (chat.canAutoScroll && !chat.jumping && !moving) chat.jumpToEnd()
+                // The input growing or the window resizing keeps the end in view too.
+                onHeightChanged: if (chat.canAutoScroll && !chat.jumping) chat.jumpToEnd()
+                onMovementStarted: input.dropFocus()
+
+                delegate: Loader {
+                    id: rowLoader
+                    required property int index
+                    required property int kind
+                    required property var model
+                    width: ListView.view.width
+                    sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow
+                                   : kind === ChatTimelineModel.SeparatorRow ? separatorRow
+                                   : chat.messageComponent
+                    onLoaded: {
+                        if (kind !== ChatTimelineModel.MessageRow)
+                            return
+                        item.actionPopShow.connect(() => chat.actionPopTapped(rowLoader.model.msgId))
+                        item.edit.connect(chat.onEdit)
+                    }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.TipsRow && rowLoader.item; target: rowLoader.item; property: "tips"; value: rowLoader.model.tips }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "text"; value: rowLoader.model.text }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "role"; value: rowLoader.model.role }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "isAssistant"; value: rowLoader.model.isAssistant }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "msgState"; value: rowLoader.model.msgState }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "errMsg"; value: rowLoader.model.errMsg }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "msgId"; value: rowLoader.model.msgId }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "imgUrls"; value: rowLoader.model.imgUrls }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translateContent"; value: rowLoader.model.translateContent }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translating"; value: rowLoader.model.translating }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" }
+                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "showPop"; value: chat.openBarId !== "" && chat.openBarId === rowLoader.model.msgId }
+                }
+
+                // After every change of the rows: follow the end while allowed.
+                Connections {
+                    target: timeline
+                    function onDataChanged() { chat.followEnd() }
+                    function onRowsInserted() { chat.followEnd() }
+                    function onRowsRemoved() { chat.followEnd() }
+                    function onModelReset() { chat.followEnd() }
+                }
+            }
+
+            // The picked images over the bottom edge of the list.
+            Row {
+                id: imageStrip
+                objectName: "imageStrip"
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: Theme.gapLarge
+                spacing: 8
+                Repeater {
+                    model: input.inputState.imageSources
+                    delegate: Item {
+                        required property string modelData
+                        required property int index
+                        objectName: "pickedImage_" + index
+                        width: Theme.thumbnailSize
+                        height: Theme.thumbnailSize
+                        Image {
+                            id: thumb
+                            anchors.fill: parent
+                            source: modelData
+                            fillMode: Image.PreserveAspectCrop
+                            sourceSize: Qt.size(Theme.thumbnailSize * 2, Theme.thumbnailSize * 2)
+                            visible: false
+                        }
+                        // Rounded top corners, square bottom ones.
+                        Rectangle {
+                            id: thumbMask
+                            anchors.fill: parent
+                            radius: Theme.cellRadius
+                            visible: false
+                            Rectangle {
+                                y: parent.height / 2
+                                width: parent.width
+                                height: parent.height / 2
+                            }
+                        }
+                        OpacityMask {
+                            anchors.fill: parent
+                            source: thumb
+                            maskSource: thumbMask
+                        }
+                        Rectangle {
+                            objectName: "deleteBadge"
+                            width: 18
+                            height: 18
+                            radius: 9
+                            x: parent.width - width + 4
+                            y: -4
+                            color: Theme.badge
+                            Label {
+                                anchors.centerIn: parent
+                                text: "✕"
+                                color: Theme.textOnSelected
+                                font.pixelSize: Theme.fontFootnote
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: input.inputState.deleteSelectedImage(index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        InputWidget {
+            id: input
+            Layout.fillWidth: true
+            window: chat.window
+            onSend: {
+                chat.canAutoScroll = true
+                chat.followEnd()
+            }
+            onInputTap: chat.onInputTap()
+        }
+    }
+
+    function followEnd() {
+        if (canAutoScroll)
+            Qt.callLater(jumpToEnd)
+    }
+
+    Component {
+        id: plainMessage
+        PlainMessageView {}
+    }
+
+    Component {
+        id: tipsRow
+        Item {
+            property string tips
+            implicitHeight: tipsBox.height + 2 * Theme.gapMedium
+            Rectangle {
+                id: tipsBox
+                objectName: "tipsHeader"
+                x: Theme.gapLarge
+                y: Theme.gapMedium
+                width: parent.width - 2 * Theme.gapLarge
+                height: tipsColumn.implicitHeight + 2 * Theme.gapMedium
+                radius: Theme.cellRadius
+                color: Theme.panel
+                border.color: Theme.divider
+                Column {
+                    id: tipsColumn
+                    x: Theme.gapMedium
+                    y: Theme.gapMedium
+                    width: parent.width - 2 * Theme.gapMedium
+                    spacing: Theme.gapSmall
+                    Label {
+                        text: "🤖 " + I18n.t("Use Skills")
+                        font.bold: true
+                        font.pixelSize: Theme.fontBody
+                        color: Theme.textPrimary
+                    }
+                    Label {
+                        width: parent.width
+                        text: tips
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Theme.fontSmall
+                        color: Theme.mutedText
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: separatorRow
+        Item {
+            objectName: "restartSeparator"
+            implicitHeight: Theme.separatorHeight
+            Rectangle {
+                x: Theme.gapLarge
+                width: parent.width - 2 * Theme.gapLarge
+                height: 1
+                anchors.verticalCenter: parent.verticalCenter
+                color: Theme.divider
+            }
+            Label {
+                x: Theme.gapLarge * 2
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: Theme.gapSmall
+                rightPadding: Theme.gapSmall
+                text: I18n.t("The Chat Restart from here")
+                font.pixelSize: Theme.fontFootnote
+                color: Theme.mutedText
+                background: Rectangle { color: Theme.workspaceBackground }
+            }
+        }
+    }
+}

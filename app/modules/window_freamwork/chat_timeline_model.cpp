@@ -1,0 +1,379 @@
+#include "modules/window_freamwork/chat_timeline_model.h"
+
+#include <algorithm>
+
+namespace tolven {
+
+ChatTimelineModel::ChatTimelineModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void ChatTimelineModel::setController(SingleChatControllerInterface *controller)
+{
+    if (m_controller == controller)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    beginResetModel();
+    m_controller = controller;
+    rebuild();
+    endResetModel();
+    Q_EMIT countChanged();
+    connectSources();
+    Q_EMIT controllerChanged();
+}
+
+void ChatTimelineModel::connectSources()
+{
+    if (!m_controller)
+        return;
+    MessageListModel *current = m_controller->message();
+    SessionListModel *archive = m_controller->histroyMessage();
+    m_connections << connect(current, &QAbstractItemModel::rowsInserted, this,
+                             [this](const QModelIndex &, int first, int last) { currentInserted(first, last); });
+    m_connections << connect(current, &QAbstractItemModel::rowsRemoved, this,
+                             [this](const QModelIndex &, int first, int last) { currentRemoved(first, last); });
+    m_connections << connect(current, &QAbstractItemModel::dataChanged, this,
+                             [this](const QModelIndex &tl, const QModelIndex &br) { currentChanged(tl.row(), br.row()); });
+    m_connections << connect(current, &QAbstractItemModel::modelReset, this, [this] {
+        // The whole current session was replaced: its rows go and come again.
+        if (!m_current.isEmpty()) {
+            const int start = currentStart();
+            beginRemoveRows({}, start, start + int(m_current.size()) - 1);
+            m_count -= int(m_current.size());
+            m_current.clear();
+            endRemoveRows();
+        }
+        const Shown shown = shownOf(m_controller->message()->messages());
+        if (!shown.isEmpty()) {
+            const int start = currentStart();
+            beginInsertRows({}, start, start + int(shown.size()) - 1);
+            m_current = shown;
+            m_count += int(shown.size());
+            endInsertRows();
+        }
+        Q_EMIT countChanged();
+    });
+    m_connections << connect(archive, &QAbstractItemModel::rowsInserted, this,
+                             [this](const QModelIndex &, int first, int last) { sessionsInserted(first, last); });
+    m_connections << connect(archive, &QAbstractItemModel::rowsRemoved, this,
+                             [this](const QModelIndex &, int first, int last) { sessionsRemoved(first, last); });
+    // A change inside an archived session names its message; the session's own dataChanged
+    // that follows is for views that show whole sessions.
+    m_connections << connect(archive, &SessionListModel::messageChanged, this, &ChatTimelineModel::archivedMessageChanged);
+    m_connections << connect(archive, &SessionListModel::messageInserted, this, &ChatTimelineModel::archivedMessageInserted);
+    m_connections << connect(archive, &SessionListModel::messageRemoved, this, &ChatTimelineModel::archivedMessageRemoved);
+    m_connections << connect(archive, &QAbstractItemModel::modelReset, this, [this] {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+        Q_EMIT countChanged();
+    });
+    m_connections << connect(m_controller->configObject(), &SingleChatConfig::changed, this, [this] { syncTips(); });
+    m_connections << connect(m_controller.data(), &QObject::destroyed, this, [this] { setController(nullptr); });
+}
+
+bool ChatTimelineModel::wantsTips() const
+{
+    return m_controller && !m_controller->configObject()->tips().isEmpty();
+}
+
+ChatTimelineModel::Shown ChatTimelineModel::shownOf(const MessageList &messages) const
+{
+    Shown shown;
+    for (int i = 0; i < messages.size(); ++i)
+        if (!isHiddenMessage(messages.at(i)))
+            shown.append(i);
+    return shown;
+}
+
+void ChatTimelineModel::rebuild()
+{
+    m_archived.clear();
+    m_current.clear();
+    m_tips = wantsTips();
+    if (m_controller) {
+        for (const MessageList &session : m_controller->histroyMessage()->sessions())
+            m_archived.append(shownOf(session));
+        m_current = shownOf(m_controller->message()->messages());
+    }
+    recomputeStarts();
+}
+
+void ChatTimelineModel::recomputeStarts()
+{
+    int row = m_tips ? 1 : 0;
+    m_archivedStart.resize(m_archived.size());
+    for (int s = 0; s < m_archived.size(); ++s) {
+        m_archivedStart[s] = row;
+        row += int(m_archived.at(s).size()) + 1; // its messages and the separator
+    }
+    m_count = row + int(m_current.size());
+}
+
+int ChatTimelineModel::currentStart() const { return m_count - int(m_current.size()); }
+
+int ChatTimelineModel::sessionStart(int session) const
+{
+    return session < 0 ? currentStart() : m_archivedStart.at(session);
+}
+
+const MessageList *ChatTimelineModel::sessionMessages(int session) const
+{
+    if (!m_controller)
+        return nullptr;
+    if (session < 0)
+        return &m_controller->message()->messages();
+    if (session >= m_controller->histroyMessage()->count())
+        return nullptr;
+    return &m_controller->histroyMessage()->at(session);
+}
+
+ChatTimelineModel::Shown &ChatTimelineModel::shownRef(int session)
+{
+    return session < 0 ? m_current : m_archived[session];
+}
+
+ChatTimelineModel::Place ChatTimelineModel::placeOf(int row) const
+{
+    if (m_tips && row == 0)
+        return {TipsRow, -1, -1};
+    const int cs = currentStart();
+    if (row >= cs)
+        return {MessageRow, -1, m_current.at(row - cs)};
+    // The last archived session that starts at or before row.
+    const auto it = std::upper_bound(m_archivedStart.cbegin(), m_archivedStart.cend(), row);
+    const int s = int(it - m_archivedStart.cbegin()) - 1;
+    const int offset = row - m_archivedStart.at(s);
+    const Shown &shown = m_archived.at(s);
+    if (offset == shown.size())
+        return {SeparatorRow, s, -1};
+    return {MessageRow, s, shown.at(offset)};
+}
+
+int ChatTimelineModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }
+
+QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_count || !m_controller)
+        return {};
+    const Place place = placeOf(index.row());
+    if (role == KindRole)
+        return int(place.kind);
+    if (role == SessionRole)
+        return place.session;
+    if (place.kind == TipsRow)
+        return role == TipsRole ? QVariant(m_controller->configObject()->tips()) : QVariant();
+    if (place.kind == SeparatorRow)
+        return {};
+    const MessageList *messages = sessionMessages(place.session);
+    if (!messages || place.message >= messages->size())
+        return {};
+    const MessageMap &m = messages->at(place.message);
+    switch (role) {
+    case Qt::DisplayRole:
+    case TextRole: {
+        const QString content = m.value(msgkey::content);
+        return content.isEmpty() ? QStringLiteral("...") : content;
+    }
+    case ContentRole:
+        return m.value(msgkey::content);
+    case RoleRole:
+        return m.value(msgkey::role);
+    case IsAssistantRole:
+        return m.value(msgkey::role) == QLatin1String("assistant");
+    case MsgStateRole:
+        return int(messageStateOf(m));
+    case ErrMsgRole:
+        return m.value(msgkey::errMsg);
+    case MsgIdRole:
+        return m.value(msgkey::id);
+    case ImgUrlsRole:
+        return m.value(msgkey::imgUrls);
+    case TranslateContentRole:
+        return m.contains(msgkey::translateContent) ? QVariant(m.value(msgkey::translateContent)) : QVariant();
+    case TranslatingRole:
+        return m.value(msgkey::translating) == QLatin1String("translating");
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChatTimelineModel::roleNames() const
+{
+    return {
+        {KindRole, "kind"},
+        {TextRole, "text"},
+        {ContentRole, "content"},
+        {RoleRole, "role"},
+        {IsAssistantRole, "isAssistant"},
+        {MsgStateRole, "msgState"},
+        {ErrMsgRole, "errMsg"},
+        {MsgIdRole, "msgId"},
+        {ImgUrlsRole, "imgUrls"},
+        {TranslateContentRole, "translateContent"},
+        {TranslatingRole, "translating"},
+        {SessionRole, "session"},
+        {TipsRole, "tips"},
+    };
+}
+
+int ChatTimelineModel::rowOfMessage(const QString &id) const
+{
+    if (!m_controller || id.isEmpty())
+        return -1;
+    for (int s = -1; s < m_archived.size(); ++s) {
+        const MessageList *messages = sessionMessages(s);
+        const Shown &shown = s < 0 ? m_current : m_archived.at(s);
+        for (int i = 0; messages && i < shown.size(); ++i)
+            if (messages->at(shown.at(i)).value(msgkey::id) == id)
+                return sessionStart(s) + i;
+    }
+    return -1;
+}
+
+void ChatTimelineModel::syncTips()
+{
+    const bool want = wantsTips();
+    if (want == m_tips) {
+        if (m_tips)
+            Q_EMIT dataChanged(index(0), index(0), {TipsRole});
+        return;
+    }
+    if (want) {
+        beginInsertRows({}, 0, 0);
+        m_tips = true;
+        recomputeStarts();
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, 0, 0);
+        m_tips = false;
+        recomputeStarts();
+        endRemoveRows();
+    }
+    Q_EMIT countChanged();
+}
+
+// ---------------------------------------------------------------- one message
+
+void ChatTimelineModel::messageChanged(int session, int m)
+{
+    const MessageList *messages = sessionMessages(session);
+    if (!messages || m < 0 || m >= messages->size())
+        return;
+    Shown &shown = shownRef(session);
+    const auto it = std::lower_bound(shown.begin(), shown.end(), m);
+    const int pos = int(it - shown.begin());
+    const bool was = it != shown.end() && *it == m;
+    const bool now = !isHiddenMessage(messages->at(m));
+    const int row = sessionStart(session) + pos;
+    if (was && now) {
+        Q_EMIT dataChanged(index(row), index(row));
+    } else if (was) {
+        beginRemoveRows({}, row, row);
+        shownRef(session).removeAt(pos);
+        recomputeStarts();
+        endRemoveRows();
+        Q_EMIT countChanged();
+    } else if (now) {
+        beginInsertRows({}, row, row);
+        shownRef(session).insert(pos, m);
+        recomputeStarts();
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+}
+
+void ChatTimelineModel::messageInserted(int session, int m)
+{
+    const MessageList *messages = sessionMessages(session);
+    if (!messages || m < 0 || m >= messages->size())
+        return;
+    Shown &shown = shownRef(session);
+    const auto it = std::lower_bound(shown.begin(), shown.end(), m);
+    const int pos = int(it - shown.begin());
+    for (auto j = it; j != shown.end(); ++j)
+        ++*j;
+    if (isHiddenMessage(messages->at(m)))
+        return;
+    const int row = sessionStart(session) + pos;
+    beginInsertRows({}, row, row);
+    shownRef(session).insert(pos, m);
+    recomputeStarts();
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void ChatTimelineModel::messageRemoved(int session, int m)
+{
+    if (session >= m_archived.size())
+        return;
+    Shown &shown = shownRef(session);
+    const auto it = std::lower_bound(shown.begin(), shown.end(), m);
+    const int pos = int(it - shown.begin());
+    if (it != shown.end() && *it == m) {
+        const int row = sessionStart(session) + pos;
+        beginRemoveRows({}, row, row);
+        shownRef(session).removeAt(pos);
+        recomputeStarts();
+        endRemoveRows();
+        Q_EMIT countChanged();
+    }
+    Shown &after = shownRef(session);
+    for (int j = pos; j < after.size(); ++j)
+        --after[j];
+}
+
+void ChatTimelineModel::archivedMessageChanged(int session, int message) { messageChanged(session, message); }
+void ChatTimelineModel::archivedMessageInserted(int session, int message) { messageInserted(session, message); }
+void ChatTimelineModel::archivedMessageRemoved(int session, int message) { messageRemoved(session, message); }
+
+// ---------------------------------------------------------------- current session
+
+void ChatTimelineModel::currentInserted(int first, int last)
+{
+    for (int m = first; m <= last; ++m)
+        messageInserted(-1, m);
+}
+
+void ChatTimelineModel::currentRemoved(int first, int last)
+{
+    for (int m = first; m <= last; ++m)
+        messageRemoved(-1, first);
+}
+
+void ChatTimelineModel::currentChanged(int first, int last)
+{
+    for (int m = first; m <= last; ++m)
+        messageChanged(-1, m);
+}
+
+// ---------------------------------------------------------------- archived sessions
+
+void ChatTimelineModel::sessionsInserted(int first, int last)
+{
+    for (int s = first; s <= last; ++s) {
+        const Shown shown = shownOf(m_controller->histroyMessage()->at(s));
+        const int start = s < m_archived.size() ? m_archivedStart.at(s) : currentStart();
+        beginInsertRows({}, start, start + int(shown.size())); // its messages and the separator
+        m_archived.insert(s, shown);
+        recomputeStarts();
+        endInsertRows();
+    }
+    Q_EMIT countChanged();
+}
+
+void ChatTimelineModel::sessionsRemoved(int first, int last)
+{
+    for (int s = last; s >= first; --s) {
+        if (s >= m_archived.size())
+            continue;
+        const int start = m_archivedStart.at(s);
+        beginRemoveRows({}, start, start + int(m_archived.at(s).size()));
+        m_archived.removeAt(s);
+        recomputeStarts();
+        endRemoveRows();
+    }
+    Q_EMIT countChanged();
+}
+
+} // namespace tolven

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Tolven
+
+// A button of the input area's function row: icon and label in a small white box that takes
+// a grey-blue tint under the pointer.
+Rectangle {
+    id: button
+    property string icon
+    property string title
+    property bool isHover: hover.hovered
+    signal tapped()
+
+    implicitWidth: content.implicitWidth + 2 * Theme.gapMedium
+    implicitHeight: Math.max(Theme.roundButtonHeight, content.implicitHeight + Theme.gapSmall)
+    radius: Theme.roundButtonRadius
+    color: isHover ? Theme.roundButtonHover : Theme.panel
+    border.width: 1
+    border.color: Theme.divider
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: Theme.gapSmall
+        Image {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.iconSmall
+            height: Theme.iconSmall
+            source: Theme.icon(button.icon)
+            sourceSize: Qt.size(width * 2, height * 2)
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.title
+            font.pointSize: Theme.roundButtonFontPt
+            color: Theme.textPrimary
+        }
+    }
+
+    HoverHandler { id: hover }
+    TapHandler { onTapped: button.tapped() }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Tolven
+
+// A small turning arc: the send button's and the translation bar's spinner (line width 2).
+Item {
+    id: spinner
+    implicitWidth: 16
+    implicitHeight: 16
+
+    Image {
+        anchors.fill: parent
+        source: Theme.icon(spinner.width <= 12 ? "spinner_12" : "spinner_16")
+        sourceSize: Qt.size(spinner.width * 2, spinner.height * 2)
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+            running: spinner.visible
+        }
+    }
+}

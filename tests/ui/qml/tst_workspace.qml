@@ -1,0 +1,394 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tolven
+import TolvenTest
+
+// The workspace on the real window controller and configuration list: side menu, chat
+// window, input area and right side panel.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component {
+        id: workspace
+        AppWindowFreamwork {}
+    }
+
+    function config(key, extra) {
+        const c = { "uniqueKey": key, "defaultTitle": "Chat " + key, "emojiIcon": "🙂", "describe": "", "serviceType": "chatGPT" }
+        for (const k in extra)
+            c[k] = extra[k]
+        return c
+    }
+
+    TestCase {
+        id: tc
+        name: "Workspace"
+        when: windowShown
+
+        property var frame: null
+
+        function init() {
+            Harness.reset()
+            I18n.locale = "en_US"
+        }
+
+        function start(configs, popular) {
+            verify(Harness.signInUser(configs, popular || []))
+            frame = createTemporaryObject(workspace, root, { width: 1200, height: 800 })
+            return frame
+        }
+
+        function controller() { return frame.windowController }
+        function chatView() { return findChild(frame, "singleChatWindowView") }
+        function input() { return findChild(chatView(), "inputWidget") }
+        function field() { return findChild(chatView(), "inputField") }
+        function menuRow(key) { return findChild(frame, "historyRow_" + key) }
+
+        function waitChat(key) {
+            tryVerify(() => chatView() !== null && chatView().window !== null && chatView().window.key === key)
+            waitForRendering(chatView())
+            return chatView()
+        }
+
+        function messageTexts(view) {
+            const list = findChild(view, "messageList")
+            const out = []
+            for (let i = 0; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (!item || !item.item) { out.push("?"); continue }
+                out.push(item.kind === ChatTimelineModel.TipsRow ? "tips"
+                       : item.kind === ChatTimelineModel.SeparatorRow ? "sep" : item.item.text)
+            }
+            return out
+        }
+
+        // ---------------------------------------------------------------- side menu
+
+        function test_side_menu_rows() {
+            start([config("Pin1", { "defaultTitle": "Pinned" }), config("a", { "describe": "x" }), config("b", { "describe": "xy" })],
+                  [{ "defaultTitle": "Poet", "emojiIcon": "📜", "describe": "Writes verse", "uniqueKey": "tplPoet" }])
+            const c = controller()
+            compare(c.chatWindowList.count, 1) // desktop start: the first configuration
+            tryVerify(() => menuRow("Pin1") !== null && menuRow("Pin1").isSelected)
+            verify(!menuRow("a").isSelected)
+
+            // One description character is not shown; two are.
+            verify(!menuRow("a").hasDescribe)
+            verify(menuRow("b").hasDescribe)
+            verify(findChild(menuRow("b"), "cellDescribe").visible)
+
+            // Selection follows the current window.
+            mouseClick(menuRow("b"))
+            compare(c.currentWindow.key, "b")
+            tryVerify(() => menuRow("b").isSelected && !menuRow("Pin1").isSelected)
+            c.currentIndex = 0
+            tryVerify(() => menuRow("Pin1").isSelected && !menuRow("b").isSelected)
+
+            // Pinned rows: a pin that does nothing, no swipe.
+            const pin = menuRow("Pin1")
+            verify(!pin.canDismiss)
+            mouseMove(pin, pin.width / 2, pin.height / 2)
+            tryVerify(() => findChild(pin, "pinIcon").visible)
+            mouseClick(findChild(pin, "tailButton"))
+            verify(menuRow("Pin1") !== null)
+            mouseDrag(pin, pin.width - 5, pin.height / 2, -pin.width, 0)
+            wait(50)
+            verify(menuRow("Pin1") !== null)
+
+            // The bin deletes at once, closing the window.
+            const a = menuRow("a")
+            mouseMove(a, a.width / 2, a.height / 2)
+            tryVerify(() => findChild(a, "binIcon") !== null && findChild(a, "binIcon").visible)
+            mouseClick(findChild(a, "tailButton"))
+            tryVerify(() => menuRow("a") === null)
+            compare(Services.chatHistory.configList.count, 2)
+
+            // A swipe from right to left deletes too.
+            const b = menuRow("b")
+            b.swipe.open(SwipeDelegate.Right)
+            tryVerify(() => menuRow("b") === null)
+            compare(Services.chatHistory.configList.count, 1)
+            compare(c.indexOfConfig("b"), -1)
+
+            // A template row: no tail, no swipe, never selected; a tap opens a new chat from it.
+            const tpl = findChild(frame, "templateRow_0")
+            verify(!tpl.hasTail && !tpl.canDismiss && !tpl.isSelected)
+            compare(findChild(tpl, "cellTitle").text, "Poet")
+            compare(findChild(tpl, "cellEmoji").text, "📜")
+            mouseClick(tpl)
+            compare(c.currentWindow.key, "tplPoet")
+            verify(!tpl.isSelected)
+            tryVerify(() => menuRow("tplPoet") !== null && menuRow("tplPoet").isSelected)
+        }
+
+        // ---------------------------------------------------------------- chat window
+
+        function test_list_shape_data() {
+            return [
+                { tag: "tips, no archive", tips: "Ask", prompt: "hello", hidden: false, sessions: 0, expected: ["tips", "hello"] },
+                { tag: "two archived sessions", tips: "", prompt: "hello", hidden: false, sessions: 2, expected: ["hello", "sep", "hello", "sep", "hello"] },
+                { tag: "two empty archived sessions", tips: "", prompt: "", hidden: false, sessions: 2, expected: ["sep", "sep"] },
+                { tag: "hidden first prompt", tips: "", prompt: "secret", hidden: true, sessions: 1, expected: ["sep"] },
+            ]
+        }
+
+        function test_list_shape(data) {
+            start([config("s", { "tips": data.tips, "prompt": data.prompt, "hideFirstPrompt": data.hidden })])
+            const view = waitChat("s")
+            // Each "New Chat" archives the session; the new one gets the first prompt again.
+            for (let i = 0; i < data.sessions; ++i)
+                view.window.newChat()
+            tryCompare(findChild(view, "messageList"), "count", data.expected.length)
+            tryVerify(() => JSON.stringify(messageTexts(view)) === JSON.stringify(data.expected), 3000)
+            compare(messageTexts(view), data.expected)
+        }
+
+        function test_action_bar_and_edit() {
+            start([config("e", { "genImage": true })])
+            const view = waitChat("e")
+            const w = view.window
+            for (const t of ["A", "B"]) {
+                w.userEdited(t)
+                w.send()
+                Harness.advance(1000)
+            }
+            const list = findChild(view, "messageList")
+            tryCompare(list, "count", 2)
+            tryVerify(() => list.itemAtIndex(1) !== null && list.itemAtIndex(1).item !== null)
+            const a = list.itemAtIndex(0).item
+            const b = list.itemAtIndex(1).item
+            const tap = m => mouseClick(findChild(m, "bubble"))
+            tap(a); verify(a.showPop && !b.showPop)
+            tap(b); verify(!a.showPop && !b.showPop)   // only closes A's bar
+            tap(b); verify(b.showPop && !a.showPop)
+            tap(a); verify(!a.showPop && !b.showPop)
+
+            // "Edit" appends to what the field holds and focuses it.
+            tap(a)
+            field().text = "x "
+            mouseClick(findChild(a, "editAction"))
+            compare(w.inputText, "x A")
+            compare(w.controller.sendMessages, "x A")
+            verify(field().activeFocus)
+        }
+
+        function test_following_the_end() {
+            start([config("f", { "genImage": true })])
+            const view = waitChat("f")
+            const w = view.window
+            for (let i = 0; i < 30; ++i) {
+                w.userEdited("line " + i + "\n".repeat(3) + "end")
+                w.send()
+                Harness.advance(1000)
+            }
+            const list = findChild(view, "messageList")
+            tryVerify(() => list.contentHeight > 2 * list.height && Math.abs(view.distanceToEnd) <= 1)
+            verify(view.canAutoScroll)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 240) // the user scrolls up
+            tryVerify(() => !list.moving)
+            verify(view.distanceToEnd > 20)
+            verify(!view.canAutoScroll)
+            w.controller.newChat() // rows change: no jump while not following
+            waitForRendering(list)
+            verify(view.distanceToEnd > 20)
+            w.userEdited("more")
+            field().forceActiveFocus()
+            keyClick(Qt.Key_Return) // a send resumes following
+            verify(view.canAutoScroll)
+            tryVerify(() => Math.abs(view.distanceToEnd) <= 1)
+        }
+
+        function test_switching_keeps_text_drops_images() {
+            start([config("m", { "genImage": true, "serviceType": "midJourney" }), config("n")])
+            let view = waitChat("m")
+            Harness.pickPictures(true)
+            mouseClick(findChild(view, "pickImageButton"))
+            tryCompare(input().inputState, "imageCount", 1)
+            tryVerify(() => findChild(view, "pickedImage_0") !== null)
+            view.window.userEdited("keep me")
+            controller().switchChat(Services.chatHistory.configList.get(1))
+            waitChat("n")
+            controller().currentIndex = 0
+            view = waitChat("m")
+            compare(field().text, "keep me")
+            compare(input().inputState.imageCount, 0)
+            verify(findChild(view, "pickedImage_0") === null)
+        }
+
+        // ---------------------------------------------------------------- input area
+
+        function test_enter_keys_data() {
+            return [
+                { tag: "empty Enter", text: "", start: 0, end: 0, shift: false, sends: 0, expected: "" },
+                { tag: "Enter sends", text: "hi", start: 2, end: 2, shift: false, sends: 1, expected: "" },
+                { tag: "Shift+Enter at the caret", text: "abcd", start: 2, end: 2, shift: true, sends: 0, expected: "ab\ncd", cursor: 3 },
+                { tag: "Shift+Enter with bc selected", text: "abcd", start: 1, end: 3, shift: true, sends: 0, expected: "a\nbcd", cursor: 2 },
+                { tag: "Shift+keypad Enter", text: "ab", start: 2, end: 2, shift: true, keypad: true, sends: 0, expected: "ab\n", cursor: 3 },
+            ]
+        }
+
+        function test_enter_keys(data) {
+            start([config("k", { "genImage": true })])
+            const view = waitChat("k")
+            const f = field()
+            f.text = data.text
+            f.forceActiveFocus()
+            f.select(data.start, data.end)
+            keyClick(data.keypad ? Qt.Key_Enter : Qt.Key_Return, data.shift ? Qt.ShiftModifier : Qt.NoModifier)
+            compare(f.text, data.expected)
+            compare(view.window.inputText, data.expected)
+            compare(view.window.controller.sendMessages, data.expected)
+            compare(view.window.controller.message.count > 0, data.sends > 0)
+            verify(f.activeFocus)
+            if (data.cursor !== undefined) {
+                compare(f.cursorPosition, data.cursor)
+                compare(f.selectedText, "")
+            }
+        }
+
+        function test_second_enter_within_a_second() {
+            start([config("t", { "genImage": true })])
+            const view = waitChat("t")
+            const w = view.window
+            field().forceActiveFocus()
+            w.userEdited("one")
+            keyClick(Qt.Key_Return)
+            verify(w.isSending)
+            verify(findChild(view, "sendingSpinner").visible)
+            verify(!findChild(view, "sendButton").visible)
+            field().text = "two"
+            keyClick(Qt.Key_Return)
+            compare(field().text, "two") // ignored
+            Harness.advance(999)
+            verify(w.isSending)
+            Harness.advance(1)
+            verify(!w.isSending)
+            keyClick(Qt.Key_Return)
+            compare(field().text, "")
+            const users = []
+            for (let i = 0; i < w.controller.message.count; ++i)
+                if (w.controller.message.get(i).role === "user")
+                    users.push(w.controller.message.get(i).content)
+            compare(users, ["one", "two"])
+        }
+
+        function test_buttons_by_configuration_data() {
+            return [
+                { tag: "text chat", extra: {}, panel: false, translate: true, plus: false },
+                { tag: "text chat with phrases", extra: { "helper": [{ "title": "t", "list": [] }] }, panel: true, translate: true, plus: false },
+                { tag: "image chat", extra: { "serviceType": "midJourney", "genImage": true }, panel: false, translate: false, plus: true },
+            ]
+        }
+
+        function test_buttons_by_configuration(data) {
+            start([config("c", data.extra)])
+            const view = waitChat("c")
+            verify(findChild(view, "cancelButton").visible)
+            verify(findChild(view, "newChatButton").visible)
+            compare(findChild(view, "panelButton").visible, data.panel)
+            compare(findChild(view, "translateButton").visible, data.translate)
+            compare(findChild(view, "pickImageButton").visible, data.plus)
+        }
+
+        function test_fifth_pick_opens_no_picker() {
+            start([config("p", { "serviceType": "midJourney", "genImage": true })])
+            const view = waitChat("p")
+            Harness.pickPictures(true)
+            const before = Harness.pickerOpenings()
+            for (let i = 1; i <= 4; ++i) {
+                mouseClick(findChild(view, "pickImageButton"))
+                tryCompare(input().inputState, "imageCount", i)
+            }
+            mouseClick(findChild(view, "pickImageButton"))
+            wait(50)
+            compare(input().inputState.imageCount, 4)
+            compare(Harness.pickerOpenings() - before, 4)
+            compare(Harness.toasts(), [{ kind: "info", text: "Choose a maximum of 4 images." }])
+            tryVerify(() => findChild(view, "pickedImage_3") !== null)
+            mouseClick(findChild(findChild(view, "pickedImage_1"), "deleteBadge"))
+            compare(input().inputState.imageCount, 3)
+        }
+
+        function test_panel_button() {
+            start([config("h", { "helper": [{ "title": "t", "list": [] }] })])
+            const view = waitChat("h")
+            field().forceActiveFocus()
+            verify(!controller().showRightSide)
+            mouseClick(findChild(view, "panelButton"))
+            verify(!field().activeFocus)
+            verify(!controller().showRightSide)
+            Harness.advance(199)
+            verify(!controller().showRightSide)
+            Harness.advance(1)
+            verify(controller().showRightSide)
+        }
+
+        function test_translate_and_cancel_mends() {
+            start([config("m", { "serviceType": "midJourney", "genImage": true }), config("x")])
+            let view = waitChat("m")
+            // Image chats: "Cancel" does nothing.
+            mouseClick(findChild(view, "cancelButton"))
+            compare(view.window.controller.message.count, 0)
+
+            controller().switchChat(Services.chatHistory.configList.get(1))
+            view = waitChat("x")
+            const bar = findChild(view, "translateBar")
+            field().text = "a"
+            mouseClick(findChild(view, "translateButton"))
+            verify(bar.visible)
+            verify(findChild(bar, "translateSpinner").visible)
+            // Nothing translated: "Replace" leaves the field as it is.
+            mouseClick(findChild(bar, "replaceButton"))
+            compare(field().text, "a")
+            mouseClick(findChild(view, "translateButton"))
+            verify(!bar.visible)
+            // Typing hides the bar.
+            mouseClick(findChild(view, "translateButton"))
+            verify(bar.visible)
+            field().text = "ab"
+            verify(!bar.visible)
+        }
+
+        // ---------------------------------------------------------------- right panel
+
+        function test_right_panel() {
+            start([config("r1", { "helper": [{ "title": "t", "list": [] }] }), config("r2")])
+            waitChat("r1")
+            mouseClick(findChild(chatView(), "moreButton"))
+            verify(controller().showRightSide)
+            let panel = null
+            tryVerify(() => (panel = findChild(frame, "rightSidePage")) !== null)
+            compare(panel.width, 280)
+            compare(panel.tabKeys, ["Editor", "Config"])
+            compare(panel.selectedTab, 0)
+            waitForRendering(panel)
+
+            // Typed text survives tab switches.
+            const editor = findChild(panel, "phraseEditorPage")
+            const configPage = findChild(panel, "editConfigPage")
+            findChild(editor, "placeholderField").text = "phrase"
+            mouseClick(findChild(panel, "tab_Config"))
+            compare(panel.selectedTab, 1)
+            verify(configPage.visible && !editor.visible)
+            findChild(configPage, "placeholderField").text = "cfg"
+            mouseClick(findChild(panel, "tab_Editor"))
+            compare(findChild(editor, "placeholderField").text, "phrase")
+            compare(findChild(configPage, "placeholderField").text, "cfg")
+
+            // A resize keeps the panel.
+            frame.width = 1300
+            wait(0)
+            compare(findChild(frame, "rightSidePage"), panel)
+
+            // Another window: a new panel on its first tab, with its own tabs.
+            controller().switchChat(Services.chatHistory.configList.get(1))
+            tryVerify(() => findChild(frame, "rightSidePage") !== null && findChild(frame, "rightSidePage") !== panel)
+            panel = findChild(frame, "rightSidePage")
+            compare(panel.tabKeys, ["Config"])
+            compare(panel.selectedTab, 0)
+        }
+    }
+}
