@@ -56,14 +56,16 @@ Page {
         GptFavDetail {}
     }
 
+    PageOpener {
+        id: opener
+        from: page
+    }
+
     function open(favorite, element, hasImg) {
-        const stack = StackView.view
-        if (!stack)
-            return null
         if (hasImg)
-            return stack.push(imageDetail, {
+            return opener.open(imageDetail, {
                 item: FavoriteMakers.showcaseFromJson(element), source: favorite.from, tag: favorite.tag
             })
-        return stack.push(textDetail, { favorite: favorite, element: element })
+        return opener.open(textDetail, { favorite: favorite, element: element })
     }
 }

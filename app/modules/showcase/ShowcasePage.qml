@@ -98,7 +98,7 @@ Page {
                 sourceComponent: SubShowcasePage {
                     type: page.types[slot.index]
                     controller: page.showcaseController
-                    stack: page.StackView.view
+                    hostPage: page
                 }
             }
         }

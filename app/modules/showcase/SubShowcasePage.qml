@@ -10,8 +10,8 @@ Item {
 
     required property string type
     required property ShowcaseController controller
-    // Where detail pages are pushed.
-    property StackView stack: null
+    // The page that detail pages open above (the gallery page); this view by default.
+    property Item hostPage: null
 
     readonly property ShowcaseListModel list: controller ? controller[{ "Hot": "hotList", "Rising": "risingList", "New": "newList", "Top": "topList" }[type]] || null : null
     readonly property int columns: masonry.columns
@@ -111,10 +111,13 @@ Item {
         ShowcaseDetailPage {}
     }
 
+    PageOpener {
+        id: opener
+        from: view.hostPage || view
+    }
+
     function openDetail(row) {
-        if (!stack)
-            return null
-        return stack.push(detailPage, {
+        return opener.open(detailPage, {
             item: list.itemAt(row), source: "Showcase", tag: "#Prompt", galleryList: list, galleryRow: row
         })
     }

@@ -23,6 +23,10 @@ Item {
         CachedImage { width: 100; height: 100 }
     }
     Component {
+        id: pageWindow
+        PageWindow {}
+    }
+    Component {
         id: placeholder
         Item {}
     }
@@ -302,6 +306,29 @@ Item {
                 compare(String(image.shownSource), "")
                 verify(!image.ready)
             }
+        }
+
+        // Opened without a StackView (as the side menu does), the gallery and its detail page
+        // each take the whole window and close on their own.
+        function test_pages_over_the_window() {
+            Gallery.setRows("Hot", 2)
+            const window = pageWindow.createObject(root, {
+                pageComponent: showcasePage, pageProperties: { showcaseController: Gallery.newController() }
+            })
+            window.open()
+            tryVerify(() => window.opened)
+            const view = findChild(window.page, "showcaseSlot_Hot").item
+            tryCompare(view.list, "count", 2)
+            mouseClick(cells(view)[1], 20, 20)
+            let detail = null
+            tryVerify(() => (detail = findChild(Overlay.overlay, "showcaseDetailPage")) !== null)
+            compare(detail.item.id, "Hot02")
+            tryVerify(() => detail.Window.window !== null && detail.visible)
+            mouseClick(findChild(detail, "closeButton"))
+            tryVerify(() => findChild(Overlay.overlay, "showcaseDetailPage") === null)
+            verify(window.visible)
+            mouseClick(findChild(window.page, "closeButton"))
+            tryVerify(() => findChild(Overlay.overlay, "showcasePage") === null)
         }
 
         function test_close_pops_the_page() {
