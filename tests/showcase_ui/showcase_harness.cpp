@@ -1,5 +1,6 @@
 #include "showcase_harness.h"
 
+#include "test_dialogs.h"
 #include "test_env.h"
 
 #include <helper/toast.h>
@@ -9,6 +10,10 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkReply>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -41,8 +46,10 @@ const int kHeights[] = {180, 320, 240, 400};
 
 } // namespace
 
-ShowcaseHarness::ShowcaseHarness(TestEnv *env, QObject *parent) : QObject(parent), m_env(env)
+ShowcaseHarness::ShowcaseHarness(TestEnv *env, bool stack, QObject *parent)
+    : QObject(parent), m_env(env), m_stack(stack), m_dialogs(std::make_unique<FakeDialogs>())
 {
+    FileDialogs::install(m_dialogs.get());
     m_server.setHandler([this](const FakeRequest &r) { return answer(r); });
     parse::ParseConfig config;
     config.serverUrl = m_server.url();
@@ -54,7 +61,7 @@ ShowcaseHarness::ShowcaseHarness(TestEnv *env, QObject *parent) : QObject(parent
     QCoro::waitFor(m_client->initialize(config, &m_nam));
 }
 
-ShowcaseHarness::~ShowcaseHarness() = default;
+ShowcaseHarness::~ShowcaseHarness() { FileDialogs::install(nullptr); }
 
 QObject *ShowcaseHarness::favorites() const { return findService<FavoriteController>(); }
 
@@ -63,21 +70,57 @@ void ShowcaseHarness::reset()
     m_rows.clear();
     m_failing = false;
     m_server.clear();
+    m_asked.clear();
     // The earlier user's store goes before its folder.
     std::unique_ptr<QTemporaryDir> earlierDir = std::move(m_storeDir);
     m_storeDir = std::make_unique<QTemporaryDir>();
-    QString error;
-    store::JsonStore *s = QCoro::waitFor(
-        store::JsonStore::open(m_storeDir->path(), QStringLiteral("user%1").arg(++m_userCount), &error));
-    if (!s)
-        qFatal("store: %s", qPrintable(error));
-    putService(new FavoriteController(s, s));
-    m_store.reset(s);
+    openStore(QStringLiteral("user%1").arg(++m_userCount));
     earlierDir.reset();
-    Q_EMIT favoritesChanged();
     Toast::instance().dismiss();
     Toast::instance().clearHistory();
     QGuiApplication::clipboard()->clear();
+}
+
+void ShowcaseHarness::openStore(const QString &name)
+{
+    m_store.reset(); // written out before the same user's store opens again
+    QString error;
+    store::JsonStore *s = QCoro::waitFor(store::JsonStore::open(m_storeDir->path(), name, &error));
+    if (!s)
+        qFatal("store: %s", qPrintable(error));
+    m_storeName = name;
+    putService(new FavoriteController(s, s));
+    m_store.reset(s);
+    Q_EMIT favoritesChanged();
+}
+
+void ShowcaseHarness::restart() { openStore(m_storeName); }
+
+QString ShowcaseHarness::answerSaveDialog()
+{
+    m_saveDir = std::make_unique<QTemporaryDir>();
+    m_dialogs->answer = m_saveDir->filePath(QStringLiteral("saved.png"));
+    return m_dialogs->answer;
+}
+
+QString ShowcaseHarness::fileMd5(const QString &path) const
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
+}
+
+QString ShowcaseHarness::downloadMd5(const QString &url)
+{
+    QNetworkReply *reply = m_nam.get(QNetworkRequest(QUrl(url)));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    return bytes.isEmpty() ? QString()
+                           : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 void ShowcaseHarness::setRows(const QString &type, int count) { m_rows.insert(type, count); }
@@ -85,7 +128,10 @@ void ShowcaseHarness::setRows(const QString &type, int count) { m_rows.insert(ty
 QObject *ShowcaseHarness::newController()
 {
     auto *c = new ShowcaseController;
-    c->setParseClient(m_client.get());
+    if (!m_stack)
+        c->setParseClient(m_client.get());
+    connect(c, &ShowcaseController::pageRequested, this,
+            [this](const QString &type, int page) { m_asked[type] << page; });
     QQmlEngine::setObjectOwnership(c, QQmlEngine::JavaScriptOwnership);
     return c;
 }
@@ -133,22 +179,7 @@ FakeReply ShowcaseHarness::answer(const FakeRequest &request)
     return FakeReply{200, QJsonDocument(reply).toJson(QJsonDocument::Compact)};
 }
 
-QVariantList ShowcaseHarness::pagesAsked(const QString &type) const
-{
-    QVariantList out;
-    for (const FakeRequest &r : m_server.requests()) {
-        const QUrl target(QString::fromUtf8(r.target));
-        if (target.path() != QStringLiteral("/parse/classes/ShowCase"))
-            continue;
-        const QUrlQuery query(target);
-        const QJsonObject where = QJsonDocument::fromJson(
-                                      query.queryItemValue(QStringLiteral("where"), QUrl::FullyDecoded).toUtf8())
-                                      .object();
-        if (where.value(QStringLiteral("type")).toString() == type)
-            out << query.queryItemValue(QStringLiteral("skip")).toInt() / ShowcaseController::kPageSize + 1;
-    }
-    return out;
-}
+QVariantList ShowcaseHarness::pagesAsked(const QString &type) const { return m_asked.value(type); }
 
 QStringList ShowcaseHarness::pictureRequests() const
 {

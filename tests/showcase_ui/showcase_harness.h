@@ -29,7 +29,9 @@ class ShowcaseHarness : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *favorites READ favorites NOTIFY favoritesChanged)
 public:
-    explicit ShowcaseHarness(TestEnv *env, QObject *parent = nullptr);
+    // stack: gallery controllers ask the local stack (the program's backend client, set up
+    // by the caller) instead of the loopback server.
+    explicit ShowcaseHarness(TestEnv *env, bool stack = false, QObject *parent = nullptr);
     ~ShowcaseHarness() override;
 
     QObject *favorites() const;
@@ -43,7 +45,7 @@ public:
     Q_INVOKABLE void setFailing(bool on) { m_failing = on; }
     // A gallery controller on this server, owned by the caller (QML).
     Q_INVOKABLE QObject *newController();
-    // The pages asked of type, in order.
+    // The pages asked of type by the controllers made since the last reset, in order.
     Q_INVOKABLE QVariantList pagesAsked(const QString &type) const;
     Q_INVOKABLE QString pictureUrl(int width, int height) const;
     // Requests for pictures so far (paths).
@@ -56,6 +58,14 @@ public:
     // Adds a favourite made at timeMs (the element's "id" as its id).
     Q_INVOKABLE void seedFavorite(const QVariantMap &element, const QString &from, const QString &tag,
                                   double timeMs);
+    // The same user's favourites after a restart: the store closed (written out) and opened
+    // again, a new favourites controller loading it.
+    Q_INVOKABLE void restart();
+    // The save dialog's answer from now on: a new file in a folder of this run.
+    Q_INVOKABLE QString answerSaveDialog();
+    // MD5 (hex) of a file, and of what an address serves; empty when unreadable.
+    Q_INVOKABLE QString fileMd5(const QString &path) const;
+    Q_INVOKABLE QString downloadMd5(const QString &url);
     // The virtual clock's time, and moving it on.
     Q_INVOKABLE double now() const;
     Q_INVOKABLE void advance(double ms);
@@ -65,6 +75,7 @@ Q_SIGNALS:
 
 private:
     FakeReply answer(const FakeRequest &request);
+    void openStore(const QString &name);
 
     TestEnv *m_env;
     FakeHttpServer m_server;
@@ -74,6 +85,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_storeDir;
     std::unique_ptr<store::JsonStore> m_store;
     QHash<QString, int> m_rows;
+    QHash<QString, QVariantList> m_asked;
+    bool m_stack = false;
+    QString m_storeName;
+    std::unique_ptr<QTemporaryDir> m_saveDir;
+    std::unique_ptr<class FakeDialogs> m_dialogs;
     bool m_failing = false;
     int m_userCount = 0;
 };

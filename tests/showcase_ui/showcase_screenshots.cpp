@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     const bool chinese = locale.language() == QLocale::Chinese;
     const QString prefix = locale.name();
 
-    auto *harness = new test::ShowcaseHarness(&env, &app);
+    auto *harness = new test::ShowcaseHarness(&env, false, &app);
     qmlRegisterSingletonInstance("ShowcaseTest", 1, 0, "Gallery", harness);
 
     QQuickView view;
