@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tolven
+import services
+import widgets
+import auth_service
+import window_freamwork
 
 // The application shell: one theme, left-to-right layout, route navigation with the launch
 // page as home, and the toast and loading overlay above every screen.
@@ -17,7 +20,11 @@ Item {
 
     Component {
         id: launchPage
-        AppLaunchPage {}
+        AppLaunchPage {
+            rootFrame: Component {
+                AppLoginFreamwork {}
+            }
+        }
     }
 
     StackView {

@@ -3,6 +3,7 @@
 #include "helper/http.h"
 #include "platform/platform.h"
 #include "services/app_launch_service.h"
+#include "services/per_user_services.h"
 #include "services/service_registry.h"
 
 #include <tolven/core/log.h>
@@ -17,6 +18,13 @@
 #include <QLocale>
 #include <QQmlEngine>
 
+// The QML modules of App's areas, lowest first.
+extern void qml_register_types_services();
+extern void qml_register_types_ai_service();
+extern void qml_register_types_widgets();
+extern void qml_register_types_auth_service();
+extern void qml_register_types_window_freamwork();
+extern void qml_register_types_pages();
 extern void qml_register_types_Tolven();
 
 namespace tolven {
@@ -50,6 +58,12 @@ bool prepareProcess(const QStringList &arguments, QString *error)
     QLocale::setDefault(QLocale::system());
     setUpFonts();
     if (!registered) {
+        qml_register_types_services();
+        qml_register_types_ai_service();
+        qml_register_types_widgets();
+        qml_register_types_auth_service();
+        qml_register_types_window_freamwork();
+        qml_register_types_pages();
         qml_register_types_Tolven();
         registered = true;
     }
@@ -74,6 +88,7 @@ int tolven_app_main(tolven::engine::EngineHost *host)
     engine->addImportPath(QStringLiteral("qrc:/"));
     MyHttpOverrides::install(engine);
 
+    AppLaunchService::setPerUserServicesMaker(&makePerUserServices);
     auto *launch = putService(new AppLaunchService);
     launch->initialize(); // not awaited: the launch page shows its spinner meanwhile
     host->runApp(mainWindowUrl());

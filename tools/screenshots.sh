@@ -12,6 +12,8 @@ OUT="${1:-$ROOT/screenshots}"
 ninja -C "$BUILD" tolven_screenshots >&2
 mkdir -p "$OUT"
 
+# A sanitized build reports leaks of the Qt Quick scene at exit; they are not ours to fail on.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 for locale in en_US zh_CN; do
   env -u QT_QPA_PLATFORM LANG="$locale.UTF-8" QT_QUICK_CONTROLS_STYLE=Material \
     xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" \

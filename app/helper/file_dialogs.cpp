@@ -79,7 +79,7 @@ QCoro::Task<QString> QuickFileDialogs::show(QVariantMap properties)
         qCWarning(lcApp) << "no window to show a file dialog in";
         co_return QString();
     }
-    QQmlComponent component(engine, QUrl(u"qrc:/Tolven/helper/FileDialogHost.qml"_s));
+    QQmlComponent component(engine, QUrl(u"qrc:/services/FileDialogHost.qml"_s));
     QVariantMap props = properties;
     props.insert(u"parentWindow"_s, QVariant::fromValue<QWindow *>(window));
     QPointer<QObject> dialog = component.createWithInitialProperties(props);

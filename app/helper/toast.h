@@ -3,6 +3,7 @@
 // overlay above every screen draws it, and tests read it (history()).
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
 namespace tolven {
@@ -12,6 +13,8 @@ class ClockTimer;
 class Toast : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the one toast overlay state")
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString loadingStatus READ loadingStatus NOTIFY changed)
     Q_PROPERTY(bool mask READ mask NOTIFY changed)

@@ -2,7 +2,10 @@
 // The core service: backend set-up, the server's application configuration and its parts,
 // the template lists, build information, the debug flag and the signed-in user's store.
 
+#include "services/announcement.h"
+
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
 #include <qcorotask.h>
@@ -16,8 +19,11 @@ namespace tolven {
 class AppCoreService : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("registered at start")
     Q_PROPERTY(QVariantMap appConfig READ appConfig NOTIFY appConfigChanged)
     Q_PROPERTY(QVariantMap tipsInfo READ tipsInfo NOTIFY tipsInfoChanged)
+    Q_PROPERTY(tolven::Announcement announcement READ announcement NOTIFY tipsInfoChanged)
     Q_PROPERTY(QVariantMap proInfo READ proInfo NOTIFY proInfoChanged)
     Q_PROPERTY(QVariantMap copywriting READ copywriting NOTIFY copywritingChanged)
     Q_PROPERTY(QVariantList popularList READ popularList NOTIFY popularListChanged)
@@ -36,6 +42,7 @@ public:
 
     QVariantMap appConfig() const { return m_appConfig; }
     QVariantMap tipsInfo() const { return m_tipsInfo; }
+    Announcement announcement() const { return Announcement::fromTips(m_tipsInfo); }
     QVariantMap proInfo() const { return m_proInfo; }
     QVariantMap copywriting() const { return m_copywriting; }
     int mjTimeout() const { return kMjTimeout; }

@@ -3,7 +3,6 @@
 #include "helper/toast.h"
 #include "modules/auth_service/auth_service.h"
 #include "services/app_core_service.h"
-#include "services/per_user_services.h"
 #include "services/service_registry.h"
 
 #include <tolven/core/log.h>
@@ -14,7 +13,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tolven {
 
-AppLaunchService::AppLaunchService(QObject *parent) : QObject(parent) {}
+namespace {
+AppLaunchService::PerUserServicesMaker &perUserServicesMaker()
+{
+    static AppLaunchService::PerUserServicesMaker maker;
+    return maker;
+}
+
+// A signed-in user's data is opened by the registered launch service.
+QCoro::Task<bool> openWithRegisteredLaunch(QString objectId)
+{
+    auto *launch = findService<AppLaunchService>();
+    if (!launch)
+        co_return false;
+    co_return co_await launch->lanuchWithLogin(objectId);
+}
+} // namespace
+
+AppLaunchService::AppLaunchService(QObject *parent) : QObject(parent)
+{
+    AuthService::setUserDataOpener(&openWithRegisteredLaunch);
+}
+
+void AppLaunchService::setPerUserServicesMaker(PerUserServicesMaker maker) { perUserServicesMaker() = std::move(maker); }
 
 QCoro::Task<> AppLaunchService::initialize()
 {
@@ -43,7 +64,10 @@ QCoro::Task<bool> AppLaunchService::lanuchWithLogin(QString objectId)
         Toast::instance().showError(u"Cannot open this account's local data."_s);
         co_return false;
     }
-    makePerUserServices(core->box());
+    if (perUserServicesMaker())
+        perUserServicesMaker()(core->box());
+    else
+        qCWarning(lcApp) << "No per-user services: none were set up at start";
     co_return true;
 }
 

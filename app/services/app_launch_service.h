@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
+
+#include <functional>
+
+namespace tolven::store {
+class JsonStore;
+}
 
 namespace tolven {
 
@@ -10,9 +17,16 @@ namespace tolven {
 class AppLaunchService : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("registered at start")
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
 public:
     explicit AppLaunchService(QObject *parent = nullptr);
+
+    // Makes the per-user services on a newly opened store. The chat engine lives above this
+    // library, so the entry sets this at start-up (makePerUserServices).
+    using PerUserServicesMaker = std::function<void(store::JsonStore *)>;
+    static void setPerUserServicesMaker(PerUserServicesMaker maker);
 
     bool isReady() const { return m_isReady; }
 

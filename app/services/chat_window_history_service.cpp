@@ -1,7 +1,6 @@
 #include "services/chat_window_history_service.h"
 
 #include "modules/ai_service/chat_support.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
 #include "services/app_core_service.h"
 #include "services/service_registry.h"
 
@@ -17,15 +16,12 @@ namespace tolven {
 
 // ---------------------------------------------------------------- ConfigListModel
 
-ConfigListModel::ConfigListModel(QObject *parent) : QAbstractListModel(parent) {}
+ConfigListModel::ConfigListModel(QObject *parent) : ListModelBase(parent) {}
 
-int ConfigListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant ConfigListModel::data(const QModelIndex &index, int role) const
+QVariant ConfigListModel::dataAt(int row, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
-        return {};
-    const SingleChatConfig *c = m_items.at(index.row()).data();
+    const SingleChatConfigPtr &config = m_items.at(row);
+    const SingleChatConfig *c = config.data();
     switch (role) {
     case ConfigRole:
         return QVariant::fromValue(const_cast<SingleChatConfig *>(c));
@@ -60,7 +56,7 @@ QHash<int, QByteArray> ConfigListModel::roleNames() const
 
 SingleChatConfig *ConfigListModel::get(int row) const
 {
-    if (row < 0 || row >= count())
+    if (!hasRow(row))
         return nullptr;
     SingleChatConfig *c = m_items.at(row).data();
     QQmlEngine::setObjectOwnership(c, QQmlEngine::CppOwnership);
@@ -82,8 +78,8 @@ void ConfigListModel::watch(const SingleChatConfigPtr &config)
     connect(raw, &SingleChatConfig::changed, this, [this, raw] {
         for (int i = 0; i < count(); ++i) {
             if (m_items.at(i).data() == raw) {
-                const QModelIndex idx = index(i);
-                Q_EMIT dataChanged(idx, idx);
+                // The configuration says only that something changed: every role.
+                announceRowChanged(i, {});
                 break;
             }
         }
@@ -102,37 +98,23 @@ void ConfigListModel::unwatch(const SingleChatConfigPtr &config)
 
 void ConfigListModel::insert(int row, const SingleChatConfigPtr &config)
 {
-    row = std::clamp(row, 0, count());
-    beginInsertRows({}, row, row);
-    m_items.insert(row, config);
-    endInsertRows();
     watch(config);
-    Q_EMIT countChanged();
+    insertItem(m_items, std::clamp(row, 0, count()), config);
 }
 
 void ConfigListModel::removeAt(int row)
 {
-    if (row < 0 || row >= count())
-        return;
-    beginRemoveRows({}, row, row);
-    const SingleChatConfigPtr gone = m_items.takeAt(row);
-    endRemoveRows();
-    unwatch(gone);
-    Q_EMIT countChanged();
+    if (hasRow(row))
+        unwatch(takeItem(m_items, row));
 }
 
 void ConfigListModel::setConfigs(const QList<SingleChatConfigPtr> &configs)
 {
-    const int before = count();
-    beginResetModel();
     for (const auto &c : std::as_const(m_items))
         disconnect(c.data(), nullptr, this, nullptr);
-    m_items = configs;
-    endResetModel();
+    resetItems(m_items, configs);
     for (const auto &c : std::as_const(m_items))
         watch(c);
-    if (before != count())
-        Q_EMIT countChanged();
 }
 
 void ConfigListModel::sortByLastMessageTime()
@@ -266,10 +248,7 @@ void ChatWindowHistoryService::removeHistoryConfig(const SingleChatConfigPtr &co
     if (!config)
         return;
     const QString key = config->uniqueKey();
-    if (auto *windows = findService<WindowFreamworkController>()) {
-        if (const int w = windows->indexOfConfig(key); w >= 0)
-            windows->removeWindow(w);
-    }
+    Q_EMIT configRemoved(key);
     const int row = m_configList->indexOfKey(key);
     if (row >= 0) {
         const SingleChatConfigPtr gone = m_configList->at(row);

@@ -3,6 +3,7 @@
 // store under "windowConfigList": seeded with the pinned templates on first use, new ones
 // inserted after the leading pinned ones, re-sorted by last use 500 ms after a message.
 
+#include "helper/list_model.h"
 #include "modules/ai_service/single_chat_config.h"
 
 #include <QAbstractListModel>
@@ -18,12 +19,11 @@ namespace tolven {
 
 
 // The configurations in display order; a field edit changes its row only.
-class ConfigListModel : public QAbstractListModel
+class ConfigListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the configuration list")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         ConfigRole = Qt::UserRole + 1, // the SingleChatConfig object
@@ -39,11 +39,8 @@ public:
 
     explicit ConfigListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
     const SingleChatConfigPtr &at(int i) const { return m_items.at(i); }
     const QList<SingleChatConfigPtr> &configs() const { return m_items; }
     Q_INVOKABLE tolven::SingleChatConfig *get(int row) const;
@@ -56,13 +53,15 @@ public:
     void sortByLastMessageTime();
 
 Q_SIGNALS:
-    void countChanged();
     void configEdited(tolven::SingleChatConfig *config);
 
 private:
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+
+    QList<SingleChatConfigPtr> m_items;
     void watch(const SingleChatConfigPtr &config);
     void unwatch(const SingleChatConfigPtr &config);
-    QList<SingleChatConfigPtr> m_items;
 };
 
 class ChatWindowHistoryService : public QObject
@@ -103,6 +102,9 @@ public:
 
 Q_SIGNALS:
     void saved();
+    // A configuration is being removed: whoever shows it (the window controller) closes it.
+    // Emitted before the list changes.
+    void configRemoved(const QString &uniqueKey);
 
 private:
     void requestSave();

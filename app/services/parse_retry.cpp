@@ -1,9 +1,7 @@
 #include "services/parse_retry.h"
 
 #include "helper/toast.h"
-#include "modules/auth_service/auth_service.h"
 #include "modules/i18n/translate.h"
-#include "services/service_registry.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>
@@ -12,6 +10,12 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace tolven {
+
+namespace {
+SessionExpiredHandler g_sessionExpired = nullptr;
+} // namespace
+
+void setSessionExpiredHandler(SessionExpiredHandler handler) { g_sessionExpired = handler; }
 
 QCoro::Task<parse::ParseResponse> parseRetry(std::function<QCoro::Task<parse::ParseResponse>()> request)
 {
@@ -40,8 +44,8 @@ QCoro::Task<> parseError(int code)
         co_return;
     qCDebug(lcApp) << "ParseError: InvalidSessionToken";
     Toast::instance().showError(trText(u"Invalid Session Token, Please login again."_s));
-    if (auto *auth = findService<AuthService>())
-        co_await auth->logout();
+    if (const SessionExpiredHandler handler = g_sessionExpired)
+        co_await handler();
     else if (parse::ParseClient::instance().currentUser())
         co_await parse::ParseClient::instance().logOut(); // during start-up: the stored session is stale
 }

@@ -13,7 +13,13 @@ namespace tolven {
 // and an immediate return. Never throws; callers test the response's success flag.
 QCoro::Task<parse::ParseResponse> parseRetry(std::function<QCoro::Task<parse::ParseResponse>()> request);
 
-// Code 209: toast "Invalid Session Token, Please login again." and sign-out. Others: nothing.
+// Code 209: toast "Invalid Session Token, Please login again." and the session-expired
+// handler (sign-out). Others: nothing.
 QCoro::Task<> parseError(int code);
+
+// What code 209 does after its toast. The account service sits above this wrapper, so it
+// sets the handler (its sign-out) when it is made.
+using SessionExpiredHandler = QCoro::Task<> (*)();
+void setSessionExpiredHandler(SessionExpiredHandler handler);
 
 } // namespace tolven

@@ -1,13 +1,12 @@
 #include "services/services.h"
 
-#include "helper/toast.h"
 #include "services/service_registry.h"
 
 namespace tolven {
 
 Services::Services(QObject *parent) : QObject(parent)
 {
-    connect(&ServiceRegistry::instance(), &ServiceRegistry::changed, this, &Services::changed);
+    connect(&ServiceRegistry::instance(), &ServiceRegistry::changed, this, &Services::announce);
 }
 
 Services *Services::create(QQmlEngine *, QJSEngine *)
@@ -17,8 +16,32 @@ Services *Services::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
-QObject *Services::toast() const { return &Toast::instance(); }
+AppLaunchService *Services::launch() const { return findService<AppLaunchService>(); }
+AppCoreService *Services::core() const { return findService<AppCoreService>(); }
+AuthService *Services::auth() const { return findService<AuthService>(); }
+ChatWindowHistoryService *Services::chatHistory() const { return findService<ChatWindowHistoryService>(); }
+OpenAiService *Services::openAi() const { return findService<OpenAiService>(); }
+MidJourneyService *Services::midJourney() const { return findService<MidJourneyService>(); }
+FavoriteController *Services::favorites() const { return findService<FavoriteController>(); }
+WindowFreamworkController *Services::windows() const { return findService<WindowFreamworkController>(); }
+Toast *Services::toast() const { return &Toast::instance(); }
 
-QObject *Services::find(const QString &className) const { return ServiceRegistry::instance().findObject(className); }
+void Services::announce(const QString &className)
+{
+    // The registry names each type by its class name without the namespace.
+    using Signal = void (Services::*)();
+    static const QHash<QString, Signal> signalOf = {
+        {QStringLiteral("AppLaunchService"), &Services::launchChanged},
+        {QStringLiteral("AppCoreService"), &Services::coreChanged},
+        {QStringLiteral("AuthService"), &Services::authChanged},
+        {QStringLiteral("ChatWindowHistoryService"), &Services::chatHistoryChanged},
+        {QStringLiteral("OpenAiService"), &Services::openAiChanged},
+        {QStringLiteral("MidJourneyService"), &Services::midJourneyChanged},
+        {QStringLiteral("FavoriteController"), &Services::favoritesChanged},
+        {QStringLiteral("WindowFreamworkController"), &Services::windowsChanged},
+    };
+    if (const Signal signal = signalOf.value(className))
+        (this->*signal)();
+}
 
 } // namespace tolven

@@ -1,6 +1,16 @@
 #pragma once
-// QML's view of the service registry: the current instance of each service, re-read by
-// bindings whenever one is registered anew (every sign-in replaces the per-user ones).
+// QML's view of the service registry: the current instance of each service, typed, each with
+// its own change signal (every sign-in replaces the per-user ones and the window controller).
+
+#include "helper/toast.h"
+#include "modules/ai_service/midjourney/mid_journey_service.h"
+#include "modules/ai_service/openai/open_ai_service.h"
+#include "modules/auth_service/auth_service.h"
+#include "modules/favorite/favorite_controller.h"
+#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "services/app_core_service.h"
+#include "services/app_launch_service.h"
+#include "services/chat_window_history_service.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -12,33 +22,41 @@ class Services : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QObject *launch READ launch NOTIFY changed)
-    Q_PROPERTY(QObject *core READ core NOTIFY changed)
-    Q_PROPERTY(QObject *auth READ auth NOTIFY changed)
-    Q_PROPERTY(QObject *chatHistory READ chatHistory NOTIFY changed)
-    Q_PROPERTY(QObject *openAi READ openAi NOTIFY changed)
-    Q_PROPERTY(QObject *midJourney READ midJourney NOTIFY changed)
-    Q_PROPERTY(QObject *favorites READ favorites NOTIFY changed)
-    Q_PROPERTY(QObject *windows READ windows NOTIFY changed)
-    Q_PROPERTY(QObject *toast READ toast CONSTANT)
+    Q_PROPERTY(tolven::AppLaunchService *launch READ launch NOTIFY launchChanged)
+    Q_PROPERTY(tolven::AppCoreService *core READ core NOTIFY coreChanged)
+    Q_PROPERTY(tolven::AuthService *auth READ auth NOTIFY authChanged)
+    Q_PROPERTY(tolven::ChatWindowHistoryService *chatHistory READ chatHistory NOTIFY chatHistoryChanged)
+    Q_PROPERTY(tolven::OpenAiService *openAi READ openAi NOTIFY openAiChanged)
+    Q_PROPERTY(tolven::MidJourneyService *midJourney READ midJourney NOTIFY midJourneyChanged)
+    Q_PROPERTY(tolven::FavoriteController *favorites READ favorites NOTIFY favoritesChanged)
+    Q_PROPERTY(tolven::WindowFreamworkController *windows READ windows NOTIFY windowsChanged)
+    Q_PROPERTY(tolven::Toast *toast READ toast CONSTANT)
 public:
     explicit Services(QObject *parent = nullptr);
     static Services *create(QQmlEngine *, QJSEngine *);
 
-    QObject *launch() const { return find("AppLaunchService"); }
-    QObject *core() const { return find("AppCoreService"); }
-    QObject *auth() const { return find("AuthService"); }
-    QObject *chatHistory() const { return find("ChatWindowHistoryService"); }
-    QObject *openAi() const { return find("OpenAiService"); }
-    QObject *midJourney() const { return find("MidJourneyService"); }
-    QObject *favorites() const { return find("FavoriteController"); }
-    QObject *windows() const { return find("WindowFreamworkController"); }
-    QObject *toast() const;
-
-    Q_INVOKABLE QObject *find(const QString &className) const;
+    AppLaunchService *launch() const;
+    AppCoreService *core() const;
+    AuthService *auth() const;
+    ChatWindowHistoryService *chatHistory() const;
+    OpenAiService *openAi() const;
+    MidJourneyService *midJourney() const;
+    FavoriteController *favorites() const;
+    WindowFreamworkController *windows() const;
+    Toast *toast() const;
 
 Q_SIGNALS:
-    void changed();
+    void launchChanged();
+    void coreChanged();
+    void authChanged();
+    void chatHistoryChanged();
+    void openAiChanged();
+    void midJourneyChanged();
+    void favoritesChanged();
+    void windowsChanged();
+
+private:
+    void announce(const QString &className);
 };
 
 } // namespace tolven

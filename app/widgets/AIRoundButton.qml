@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import ai_service
+import widgets
 
 // A button of the input area's function row: icon and label in a small white box that takes
 // a grey-blue tint under the pointer.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
 
 // An action of the detail pages: a round badge with the icon at its own size, then the
 // label; a tap anywhere on it runs the action.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import ai_service
+import widgets
 
 // A tab of the right side panel: its label (bold when selected) over a short dark bar that
 // shows only when selected.

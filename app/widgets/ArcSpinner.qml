@@ -1,5 +1,7 @@
 import QtQuick
-import Tolven
+import services
+import ai_service
+import widgets
 
 // A small turning arc: the send button's and the translation bar's spinner (line width 2).
 Item {

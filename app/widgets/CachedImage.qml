@@ -1,6 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Tolven
+import services
 
 // A picture fetched through the image cache: only the file the cache returned is shown, so
 // an address it refuses (file:, qrc:, data:, relative) or cannot fetch stays empty.

@@ -1,5 +1,7 @@
 import QtQuick
-import Tolven
+import services
+import ai_service
+import widgets
 
 // The background of a side-menu row: the selected gradient, the hovered fade, or white.
 Rectangle {

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tolven
+import services
+import ai_service
+import widgets
 
 // A row of a saved configuration or of a template: emoji, title and (from two characters) the
 // description; on hover a pin or bin at the end; swiped from right to left over "Delete" when

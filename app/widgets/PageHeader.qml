@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
 
 // The header bar of the gallery, detail and favourites pages: an icon, the title and a close
 // button at the right end.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
 
 // Opens a page above `from`: pushed on the StackView that shows `from` when there is one,
 // else in a PageWindow over the whole window. Returns the page.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
 
 // A page shown over the whole window when there is no StackView to push it on: it holds the
 // page made from `pageComponent` and closes (and goes) when the page emits `closed`.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Tolven
 
 // One of our line icons, drawn as a path on a 24 × 24 grid and scaled to `size`; the colour
 // comes from the caller (a tab's state, a dark pill), so one drawing serves every place.

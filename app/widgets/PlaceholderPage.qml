@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tolven
+import services
+import ai_service
+import widgets
 
 // Stands in for a page that another part of the program builds: a titled full-window page
 // (or a dialog) with a close button. It removes itself when closed.

@@ -1,21 +1,22 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tolven
+import services
+import widgets
 
 // Draws the Toast service: the spinner (with its status text and optional dark mask) and
-// the success / error / info toasts.
+// the success / error / info toasts, on opaque cards.
 Item {
     id: overlay
     objectName: "toastOverlay"
-    readonly property var toast: Services.toast
+    readonly property Toast toast: Services.toast
 
     // Blocks taps only while a masked spinner shows.
     MouseArea {
         anchors.fill: parent
         visible: overlay.toast.loading && overlay.toast.mask
         enabled: visible
-        Rectangle { anchors.fill: parent; color: "#80000000" }
+        Rectangle { anchors.fill: parent; color: Theme.loadingMask }
     }
 
     TextMetrics {
@@ -30,8 +31,8 @@ Item {
         anchors.centerIn: parent
         width: Math.min(overlay.width - 48, Math.max(96, statusMetrics.advanceWidth + 40))
         height: status.visible ? 124 : 96
-        radius: 12
-        color: "#E6222222"
+        radius: Theme.radius
+        color: Theme.overlayCard
         Column {
             anchors.centerIn: parent
             width: parent.width - 24
@@ -39,7 +40,7 @@ Item {
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: overlay.toast.loading
-                Material.accent: "white"
+                Material.accent: Theme.overlayText
             }
             Label {
                 id: status
@@ -48,8 +49,8 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: overlay.toast.loadingStatus
-                color: "white"
-                font.pixelSize: 14
+                color: Theme.overlayText
+                font.pixelSize: Theme.fontBody
                 visible: text.length > 0
             }
         }
@@ -68,18 +69,17 @@ Item {
         anchors.centerIn: parent
         width: Math.min(overlay.width - 48, Math.max(96, Math.min(360, messageMetrics.advanceWidth) + 40))
         height: toastColumn.implicitHeight + 32
-        radius: 12
-        color: "#E6222222"
+        radius: Theme.radius
+        color: Theme.overlayCard
         Column {
             id: toastColumn
             anchors.centerIn: parent
             width: parent.width - 40
             spacing: 8
-            Label {
+            ToastIcon {
+                objectName: "toastIcon"
                 anchors.horizontalCenter: parent.horizontalCenter
-                font.pixelSize: 28
-                color: overlay.toast.kind === "error" ? "#FF6B6B" : (overlay.toast.kind === "success" ? "#6BD98A" : "#8AB4F8")
-                text: overlay.toast.kind === "error" ? "\u2715" : (overlay.toast.kind === "success" ? "\u2713" : "\u2139")
+                kind: overlay.toast.kind
             }
             Label {
                 id: message
@@ -87,8 +87,8 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: "white"
-                font.pixelSize: 15
+                color: Theme.overlayText
+                font.pixelSize: Theme.fontField
                 text: overlay.toast.message
                 visible: text.length > 0
             }

@@ -1,7 +1,6 @@
 #include "widgets/app_settings.h"
 
 #include "platform/platform.h"
-#include "services/app_core_service.h"
 
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>
@@ -42,12 +41,6 @@ QCoro::Task<bool> AppSettings::openWebUrl(QString url)
 void AppSettings::launchUrl(const QString &url)
 {
     openWebUrl(url); // not awaited: the outcome is only logged
-}
-
-void AppSettings::hideTips(QObject *appService)
-{
-    if (auto *core = qobject_cast<AppCoreService *>(appService))
-        core->hideTips();
 }
 
 } // namespace tolven

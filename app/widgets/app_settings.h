@@ -32,10 +32,6 @@ public:
     Q_INVOKABLE void launchUrl(const QString &url);
     // The same, awaitable: true when the page was handed to the browser.
     static QCoro::Task<bool> openWebUrl(QString url);
-
-    // Hides the server's announcement of the given core service for the rest of the run
-    // (memory only; nothing is stored or sent).
-    Q_INVOKABLE void hideTips(QObject *appService);
 };
 
 } // namespace tolven

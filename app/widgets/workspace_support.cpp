@@ -6,7 +6,7 @@ namespace tolven {
 
 WorkspaceSupport::WorkspaceSupport(QObject *parent) : QObject(parent) {}
 
-QObject *WorkspaceSupport::registerWindowController()
+WindowFreamworkController *WorkspaceSupport::registerWindowController()
 {
     auto *controller = WindowFreamworkController::registerNew();
     // The registry keeps it, not the frame that asked: QML must not collect it.

@@ -1,6 +1,8 @@
 #pragma once
 // What the workspace frame needs from C++: making and registering its window controller.
 
+#include "modules/window_freamwork/window_freamwork_controller.h"
+
 #include <QObject>
 #include <QQmlEngine>
 
@@ -17,7 +19,7 @@ public:
     // A new window controller for the signed-in user, registered in place of any earlier
     // one (whose windows belong to an earlier sign-in), started (on desktops it opens the
     // first saved configuration) and returned.
-    Q_INVOKABLE QObject *registerWindowController();
+    Q_INVOKABLE tolven::WindowFreamworkController *registerWindowController();
 };
 
 } // namespace tolven

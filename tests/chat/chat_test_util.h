@@ -4,6 +4,7 @@
 
 #include "modules/ai_service/message_map.h"
 #include "modules/ai_service/single_chat_config.h"
+#include "signed_in_user.h"
 
 #include <tolven/store/json_store.h>
 
@@ -16,15 +17,6 @@
 #include <qcorotask.h>
 
 namespace tolven::test {
-
-inline std::unique_ptr<store::JsonStore> openStore(const QString &dir, const QString &name = QStringLiteral("u1"))
-{
-    QString error;
-    store::JsonStore *s = QCoro::waitFor(store::JsonStore::open(dir, name, &error));
-    if (!s)
-        qWarning() << "store could not be opened:" << error;
-    return std::unique_ptr<store::JsonStore>(s);
-}
 
 inline SingleChatConfigPtr makeConfig(const QString &key, const QString &title = QStringLiteral("Chat"),
                                       qint64 lastMessageTime = 0)

@@ -52,26 +52,19 @@ class ChatHistoryTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::JsonStore> m_store;
+    SignedInUser m_user;
 
-    VirtualClock *clock() { return m_env->clock(); }
+    VirtualClock *clock() { return m_user.clock(); }
 
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnv>(true);
+        QVERIFY(m_user.open(QStringLiteral("u1")));
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = openStore(m_dir->path());
-        QVERIFY(m_store);
     }
     void cleanup()
     {
-        m_store.reset();
-        m_dir.reset();
-        m_env.reset();
+        m_user.close();
     }
 
     // ---------------------------------------------------------------- configuration list
@@ -106,15 +99,15 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, storedAfter);
         if (!stored.isUndefined())
-            m_store->write(ChatWindowHistoryService::kStoreKey, stored);
+            m_user.store->write(ChatWindowHistoryService::kStoreKey, stored);
 
-        ChatWindowHistoryService s(m_store.get());
+        ChatWindowHistoryService s(m_user.store.get());
         s.setPinListProvider([pins] { return pinRows(pins); });
         s.init();
         QCOMPARE(listKeys(s), expected);
         if (!stored.isUndefined() && !stored.toArray().isEmpty())
             s.saveConfig(); // a later save keeps what could not be read
-        const QJsonArray after = storedList(m_store.get());
+        const QJsonArray after = storedList(m_user.store.get());
         QStringList keys;
         for (const auto &v : after)
             if (v.isObject())
@@ -154,8 +147,8 @@ private Q_SLOTS:
         QJsonArray stored;
         for (const QString &k : list)
             stored.append(configJson(k));
-        m_store->write(ChatWindowHistoryService::kStoreKey, stored);
-        ChatWindowHistoryService s(m_store.get());
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, stored);
+        ChatWindowHistoryService s(m_user.store.get());
         s.setPinListProvider([] { return QVariantList(); });
         s.init();
         QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
@@ -164,16 +157,16 @@ private Q_SLOTS:
         QCOMPARE(s.addConfig(other), index);
         QCOMPARE(listKeys(s), after);
         QCOMPARE(saved.count(), saves ? 1 : 0);
-        QCOMPARE(keysOf(storedList(m_store.get())), after);
+        QCOMPARE(keysOf(storedList(m_user.store.get())), after);
         if (!saves) // the listed configuration stays the one object
             QVERIFY(s.configList()->at(index) != other);
     }
 
     void resortAfterAMessage()
     {
-        m_store->write(ChatWindowHistoryService::kStoreKey,
+        m_user.store->write(ChatWindowHistoryService::kStoreKey,
                        QJsonArray{configJson("PinA", 30), configJson("B", 20), configJson("C", 10)});
-        ChatWindowHistoryService s(m_store.get());
+        ChatWindowHistoryService s(m_user.store.get());
         s.init();
         const auto c = s.configList()->at(2);
         clock()->clearRequested();
@@ -185,11 +178,11 @@ private Q_SLOTS:
         clock()->advance(1);
         QCOMPARE(listKeys(s), (QStringList{"C", "PinA", "B"})); // also above the pinned template
         QCoreApplication::processEvents();
-        QCOMPARE(keysOf(storedList(m_store.get())), (QStringList{"C", "PinA", "B"}));
+        QCOMPARE(keysOf(storedList(m_user.store.get())), (QStringList{"C", "PinA", "B"}));
 
         // After a restart the stored order comes back; a new configuration goes to the front
         // now that the first one is not pinned.
-        ChatWindowHistoryService again(m_store.get());
+        ChatWindowHistoryService again(m_user.store.get());
         again.init();
         QCOMPARE(listKeys(again), (QStringList{"C", "PinA", "B"}));
         QCOMPARE(again.configList()->at(0)->lastMessageTime(), c->lastMessageTime());
@@ -198,8 +191,8 @@ private Q_SLOTS:
 
     void twoMessagesSortTwice()
     {
-        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A", 2), configJson("B", 1)});
-        ChatWindowHistoryService s(m_store.get());
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A", 2), configJson("B", 1)});
+        ChatWindowHistoryService s(m_user.store.get());
         s.init();
         QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
         s.configList()->at(1)->updateLastMessageTime();
@@ -215,8 +208,8 @@ private Q_SLOTS:
 
     void editsAreSavedCoalesced()
     {
-        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
-        ChatWindowHistoryService s(m_store.get());
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        ChatWindowHistoryService s(m_user.store.get());
         s.init();
         QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
         const auto b = s.configList()->at(1);
@@ -226,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(saved.count(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(saved.count(), 1);
-        const QJsonObject stored = storedList(m_store.get()).at(1).toObject();
+        const QJsonObject stored = storedList(m_user.store.get()).at(1).toObject();
         QCOMPARE(stored.value("defaultTitle").toString(), QStringLiteral("Renamed"));
         QCOMPARE(stored.value("describe").toString(), QStringLiteral("Now described"));
         QCOMPARE(stored.value("defaultSendMessageCount").toInt(), 4);
@@ -234,10 +227,10 @@ private Q_SLOTS:
 
     void removalClosesTheWindowAndKeepsTheHistory()
     {
-        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
-        auto *s = putService(new ChatWindowHistoryService(m_store.get()));
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        auto *s = putService(new ChatWindowHistoryService(m_user.store.get()));
         s->init();
-        auto *windows = putService(new WindowFreamworkController(m_store.get()));
+        auto *windows = putService(new WindowFreamworkController(m_user.store.get()));
         windows->onInit();
         windows->switchChat(s->configList()->at(1));
         QCOMPARE(windows->chatWindowList()->count(), 2);
@@ -250,13 +243,13 @@ private Q_SLOTS:
         QCOMPARE(windows->chatWindowList()->count(), 1);
         QCOMPARE(windows->currentIndex(), 0);
         QCOMPARE(listKeys(*s), QStringList{"A"});
-        QCOMPARE(keysOf(storedList(m_store.get())), QStringList{"A"});
-        QCOMPARE(historyRecord(m_store.get(), "B").value("message").toArray().size(), 1);
+        QCOMPARE(keysOf(storedList(m_user.store.get())), QStringList{"A"});
+        QCOMPARE(historyRecord(m_user.store.get(), "B").value("message").toArray().size(), 1);
 
         // Every configuration removed: the pins come back at the next sign-in.
         s->removeHistoryConfig(s->configList()->at(0));
         QCOMPARE(windows->currentIndex(), -1);
-        ChatWindowHistoryService next(m_store.get());
+        ChatWindowHistoryService next(m_user.store.get());
         next.setPinListProvider([] { return pinRows({"PinA"}); });
         next.init();
         QCOMPARE(listKeys(next), QStringList{"PinA"});
@@ -266,10 +259,10 @@ private Q_SLOTS:
     // its record, so the reply's end and a newer message both survive a restart.
     void reopenedChatKeepsOneWriter()
     {
-        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
-        auto *s = putService(new ChatWindowHistoryService(m_store.get()));
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        auto *s = putService(new ChatWindowHistoryService(m_user.store.get()));
         s->init();
-        auto *windows = putService(new WindowFreamworkController(m_store.get()));
+        auto *windows = putService(new WindowFreamworkController(m_user.store.get()));
         windows->onInit();
         windows->switchChat(s->configList()->at(1));
         SingleChatControllerInterface *running = windows->currentWindow()->controller();
@@ -286,11 +279,11 @@ private Q_SLOTS:
         running->message()->replace(1, msg(QStringLiteral("assistant"), QStringLiteral("the answer"), answerId));
         reopened->message()->append(msg(QStringLiteral("user"), QStringLiteral("newer")));
 
-        QCoro::waitFor(m_store->flushed());
-        m_store.reset();
-        m_store = openStore(m_dir->path());
+        QCoro::waitFor(m_user.store->flushed());
+        m_user.store.reset();
+        m_user.store = openStore(m_user.dir->path());
         QStringList contents;
-        for (const auto &v : historyRecord(m_store.get(), "B").value("message").toArray())
+        for (const auto &v : historyRecord(m_user.store.get(), "B").value("message").toArray())
             contents << v.toObject().value("content").toString();
         QCOMPARE(contents, (QStringList{"question", "the answer", "newer"}));
     }
@@ -299,8 +292,8 @@ private Q_SLOTS:
 
     void firstOpeningMakesAnEmptyRecord()
     {
-        GPTSingleChatController c(makeConfig("K"), m_store.get());
-        const QJsonArray records = m_store->read(HistoryRecorder::kStoreKey).toArray();
+        GPTSingleChatController c(makeConfig("K"), m_user.store.get());
+        const QJsonArray records = m_user.store->read(HistoryRecorder::kStoreKey).toArray();
         QCOMPARE(records.size(), 1);
         const QJsonObject r = records.at(0).toObject();
         QCOMPARE(r.value("configUniqueKey").toString(), QStringLiteral("K"));
@@ -331,9 +324,9 @@ private Q_SLOTS:
         QFETCH(int, current);
         QFETCH(int, sessions);
         QJsonObject record{{"configUniqueKey", "K"}, {"historyMessage", history}, {"message", message}};
-        m_store->write(HistoryRecorder::kStoreKey, QJsonArray{record});
+        m_user.store->write(HistoryRecorder::kStoreKey, QJsonArray{record});
 
-        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        GPTSingleChatController c(makeConfig("K"), m_user.store.get());
         QCOMPARE(c.message()->count(), current);
         QCOMPARE(c.histroyMessage()->count(), sessions);
         QStringList ids;
@@ -347,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(ids.contains("keep-me"));
 
         // The store holds the same ids now.
-        const QJsonObject stored = historyRecord(m_store.get(), "K");
+        const QJsonObject stored = historyRecord(m_user.store.get(), "K");
         QCOMPARE(stored.value("message").toArray(), messagesToJson(c.message()->messages()));
         QCOMPARE(stored.value("historyMessage").toArray(), sessionsToJson(c.histroyMessage()->sessions()));
     }
@@ -357,14 +350,14 @@ private Q_SLOTS:
         QJsonObject record{{"configUniqueKey", "K"},
                            {"historyMessage", QJsonArray{QJsonArray{QJsonObject{{"id", "h"}, {"content", "x"}}}, 5}},
                            {"message", QJsonArray{"not a map", QJsonObject{{"id", "m"}, {"content", 12}}}}};
-        m_store->write(HistoryRecorder::kStoreKey, QJsonArray{record, QStringLiteral("not a record")});
-        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        m_user.store->write(HistoryRecorder::kStoreKey, QJsonArray{record, QStringLiteral("not a record")});
+        GPTSingleChatController c(makeConfig("K"), m_user.store.get());
         QCOMPARE(c.message()->count(), 1);
         QCOMPARE(c.message()->at(0).value("content"), QStringLiteral("12"));
         QCOMPARE(c.histroyMessage()->count(), 1);
-        const QJsonArray all = m_store->read(HistoryRecorder::kStoreKey).toArray();
+        const QJsonArray all = m_user.store->read(HistoryRecorder::kStoreKey).toArray();
         QCOMPARE(all.at(1), QJsonValue(QStringLiteral("not a record"))); // others' elements untouched
-        const QJsonArray aside = historyRecord(m_store.get(), "K").value("unreadable").toArray();
+        const QJsonArray aside = historyRecord(m_user.store.get(), "K").value("unreadable").toArray();
         QVERIFY(aside.contains(QJsonValue(QStringLiteral("not a map"))));
         QVERIFY(aside.contains(QJsonValue(5)));
     }
@@ -375,18 +368,18 @@ private Q_SLOTS:
         a.hideController = true;
         a.prompt = QStringLiteral("instruction");
         GPTSingleChatController c(SingleChatConfig::create(1, QStringLiteral("x"), false, QJsonObject(), a),
-                                  m_store.get());
+                                  m_user.store.get());
         c.message()->append(msg(QStringLiteral("user"), QStringLiteral("hi")));
-        QVERIFY(!m_store->contains(HistoryRecorder::kStoreKey));
+        QVERIFY(!m_user.store->contains(HistoryRecorder::kStoreKey));
         QVERIFY(!c.historyRecoder()->isListening());
         c.onClose(); // cancels nothing, fails nothing
     }
 
     void everyChangeIsRecordedIncrementally()
     {
-        GPTSingleChatController c(makeConfig("K"), m_store.get());
+        GPTSingleChatController c(makeConfig("K"), m_user.store.get());
         auto same = [&] {
-            const QJsonObject r = historyRecord(m_store.get(), "K");
+            const QJsonObject r = historyRecord(m_user.store.get(), "K");
             return r.value("message").toArray() == messagesToJson(c.message()->messages())
                 && r.value("historyMessage").toArray() == sessionsToJson(c.histroyMessage()->sessions());
         };
@@ -402,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(c.message()->at(a).value("content"), QStringLiteral("Hello there"));
         c.newChat();
         QVERIFY(same());
-        QCOMPARE(historyRecord(m_store.get(), "K").value("historyMessage").toArray().size(), 1);
+        QCOMPARE(historyRecord(m_user.store.get(), "K").value("historyMessage").toArray().size(), 1);
         c.lastTextListenCallback(answerId, QStringLiteral("!")); // late piece goes to the archived copy
         QVERIFY(same());
         QCOMPARE(c.histroyMessage()->at(0).at(1).value("content"), QStringLiteral("Hello there!"));
@@ -414,34 +407,34 @@ private Q_SLOTS:
 
         c.onClose();
         c.message()->append(msg("user", "after close"));
-        QCOMPARE(historyRecord(m_store.get(), "K").value("message").toArray().size(), 0);
+        QCOMPARE(historyRecord(m_user.store.get(), "K").value("message").toArray().size(), 0);
     }
 
     void twoConfigurationsKeepSeparateRecords()
     {
-        auto a = std::make_unique<GPTSingleChatController>(makeConfig("A"), m_store.get());
-        GPTSingleChatController b(makeConfig("B"), m_store.get());
+        auto a = std::make_unique<GPTSingleChatController>(makeConfig("A"), m_user.store.get());
+        GPTSingleChatController b(makeConfig("B"), m_user.store.get());
         a->message()->append(msg("user", "for A"));
         b.message()->append(msg("user", "for B"));
         b.message()->append(msg("user", "for B again"));
-        const QJsonObject recordB = historyRecord(m_store.get(), "B");
+        const QJsonObject recordB = historyRecord(m_user.store.get(), "B");
         a.reset();
         // Opening A again restores A only and leaves B's record as it was.
-        GPTSingleChatController a2(makeConfig("A"), m_store.get());
+        GPTSingleChatController a2(makeConfig("A"), m_user.store.get());
         QCOMPARE(contents(a2.message()->messages()), QStringList{"for A"});
-        QCOMPARE(historyRecord(m_store.get(), "B"), recordB);
-        QCOMPARE(m_store->read(HistoryRecorder::kStoreKey).toArray().size(), 2);
+        QCOMPARE(historyRecord(m_user.store.get(), "B"), recordB);
+        QCOMPARE(m_user.store->read(HistoryRecorder::kStoreKey).toArray().size(), 2);
     }
 
     void recorderWritesOnlyIntoItsOwnStore()
     {
         QTemporaryDir otherDir;
         auto other = openStore(otherDir.path(), QStringLiteral("u2"));
-        GPTSingleChatController c(makeConfig("K"), m_store.get());
-        QCOMPARE(c.historyRecoder()->store(), m_store.get());
+        GPTSingleChatController c(makeConfig("K"), m_user.store.get());
+        QCOMPARE(c.historyRecoder()->store(), m_user.store.get());
         GPTSingleChatController d(makeConfig("K"), other.get());
         c.message()->append(msg("user", "only in u1"));
-        QCOMPARE(historyRecord(m_store.get(), "K").value("message").toArray().size(), 1);
+        QCOMPARE(historyRecord(m_user.store.get(), "K").value("message").toArray().size(), 1);
         QCOMPARE(historyRecord(other.get(), "K").value("message").toArray().size(), 0);
     }
 
@@ -449,24 +442,24 @@ private Q_SLOTS:
     {
         QJsonObject withPrompt = configJson("P", 1);
         withPrompt.insert(QStringLiteral("prompt"), QStringLiteral("You are a poet."));
-        m_store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("X", 50), withPrompt});
-        auto *list = putService(new ChatWindowHistoryService(m_store.get()));
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("X", 50), withPrompt});
+        auto *list = putService(new ChatWindowHistoryService(m_user.store.get()));
         list->init();
         const auto config = list->findByKey(QStringLiteral("P"));
         QVERIFY(config);
 
         clock()->advance(10);
-        GPTSingleChatController c(config, m_store.get());
+        GPTSingleChatController c(config, m_user.store.get());
         QCOMPARE(contents(c.message()->messages()), QStringList{"You are a poet."});
         QCOMPARE(c.message()->at(0).value("role"), QStringLiteral("user"));
         QCOMPARE(c.message()->at(0).value("hide"), QStringLiteral("false"));
-        QCOMPARE(historyRecord(m_store.get(), "P").value("message").toArray().size(), 0);
+        QCOMPARE(historyRecord(m_user.store.get(), "P").value("message").toArray().size(), 0);
         QCOMPARE(config->lastMessageTime(), clock()->nowMs() * 1000);
         QCOMPARE(listKeys(*list), (QStringList{"X", "P"}));
         clock()->advance(500);
         QCOMPARE(listKeys(*list), (QStringList{"P", "X"}));
         c.message()->append(msg("user", "next"));
-        QCOMPARE(historyRecord(m_store.get(), "P").value("message").toArray().size(), 2);
+        QCOMPARE(historyRecord(m_user.store.get(), "P").value("message").toArray().size(), 2);
 
         // Hidden first prompt: a hidden system message.
         config->setHideFirstPrompt(true);
@@ -483,12 +476,12 @@ private Q_SLOTS:
         a.emojiIcon = QStringLiteral("🎯");
         a.describe = QStringLiteral("D");
         const auto config = SingleChatConfig::create(0, QString(), true, QJsonObject(), a);
-        GPTSingleChatController withTitle(config, m_store.get());
+        GPTSingleChatController withTitle(config, m_user.store.get());
         QCOMPARE(withTitle.windowEmoji(), QStringLiteral("🎯"));
         QCOMPARE(withTitle.windowTitle(), QStringLiteral("T"));
         QCOMPARE(withTitle.windowDescribe(), QStringLiteral("D"));
         config->setDefaultTitle(QString()); // only an edit can empty it
-        GPTSingleChatController untitled(config, m_store.get());
+        GPTSingleChatController untitled(config, m_user.store.get());
         QVERIFY(untitled.windowEmoji().isEmpty() && untitled.windowTitle().isEmpty()
                 && untitled.windowDescribe().isEmpty());
     }

@@ -69,15 +69,13 @@ class ChatStreamTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::JsonStore> m_store;
+    SignedInUser m_user;
     QString m_userId;
     QString m_token;
     OpenAiService *m_service = nullptr;
     std::vector<std::unique_ptr<GPTSingleChatController>> m_controllers;
 
-    VirtualClock *clock() { return m_env->clock(); }
+    VirtualClock *clock() { return m_user.clock(); }
 
     GPTSingleChatController *chat(qint64 count = 0, bool withFirst = true, const QString &hidePrompt = {},
                                   const QString &key = {})
@@ -85,7 +83,7 @@ class ChatStreamTest : public QObject
         SingleChatConfigArgs a;
         a.key = key;
         auto config = SingleChatConfig::create(count, hidePrompt, withFirst, QJsonObject(), a);
-        m_controllers.push_back(std::make_unique<GPTSingleChatController>(config, m_store.get()));
+        m_controllers.push_back(std::make_unique<GPTSingleChatController>(config, m_user.store.get()));
         return m_controllers.back().get();
     }
     static void send(GPTSingleChatController *c, const QString &text)
@@ -110,19 +108,17 @@ private Q_SLOTS:
         QString error;
         if (!TestEnv::useDevstack(&error))
             QSKIP(qPrintable(error));
-        m_env = std::make_unique<TestEnv>(true);
+        m_user.env = std::make_unique<TestEnv>(true);
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
         log::setDebugEnabled(true);
         test::collectLogLines(true);
 
-        m_userId = m_env->signUpTestUser(QStringLiteral("chat"));
+        m_userId = m_user.env->signUpTestUser(QStringLiteral("chat"));
         QVERIFY(!m_userId.isEmpty());
         m_token = parse::ParseClient::instance().sessionToken();
         QVERIFY(!m_token.isEmpty());
 
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = openStore(m_dir->path(), m_userId);
-        QVERIFY(m_store);
+        QVERIFY(m_user.openStore(m_userId));
     }
 
     void init()
@@ -142,8 +138,7 @@ private Q_SLOTS:
     {
         test::collectLogLines(false);
         m_controllers.clear();
-        m_store.reset();
-        m_env.reset();
+        m_user.close();
     }
 
     void fullReply()
@@ -202,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(sentMessages(request), QStringList{"user:Hello there [[pause:1]]"});
 
         // Recorded as it streamed; no secret reached a log line.
-        QCOMPARE(historyRecord(m_store.get(), c->config()->uniqueKey()).value("message").toArray(),
+        QCOMPARE(historyRecord(m_user.store.get(), c->config()->uniqueKey()).value("message").toArray(),
                  messagesToJson(c->message()->messages()));
         QVERIFY(!test::logLines().isEmpty());
         const auto &s = DeploymentSettings::current();
@@ -462,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(c->message()->count(), 0); // nothing landed in the new session
         QCOMPARE(c->histroyMessage()->count(), 1);
         QCOMPARE(c->histroyMessage()->at(0).at(1).value("content"), reply);
-        const QJsonObject record = historyRecord(m_store.get(), c->config()->uniqueKey());
+        const QJsonObject record = historyRecord(m_user.store.get(), c->config()->uniqueKey());
         QCOMPARE(record.value("message").toArray(), QJsonArray());
         QCOMPARE(record.value("historyMessage").toArray().at(0).toArray().at(1).toObject().value("content").toString(),
                  reply);
@@ -496,7 +491,7 @@ private Q_SLOTS:
         auto *auth = putService(new AuthService);
         m_service = putService(new OpenAiService); // made after the account service, as at sign-in
         QSignalSpy loggingOut(auth, &AuthService::loggingOut);
-        auto *windows = putService(new WindowFreamworkController(m_store.get()));
+        auto *windows = putService(new WindowFreamworkController(m_user.store.get()));
         windows->createWindowFromConfig(makeConfig(QStringLiteral("hangs")));
         windows->createWindowFromConfig(makeConfig(QStringLiteral("expires")));
         auto *hanging = qobject_cast<GPTSingleChatController *>(windows->chatWindowList()->at(0)->controller());

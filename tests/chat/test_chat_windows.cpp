@@ -50,9 +50,7 @@ class ChatWindowsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::JsonStore> m_store;
+    SignedInUser m_user;
     ChatWindowHistoryService *m_list = nullptr;
 
     void useList(const QStringList &keys)
@@ -60,14 +58,14 @@ class ChatWindowsTest : public QObject
         QJsonArray stored;
         for (const QString &k : keys)
             stored.append(makeConfig(k, k)->toJson());
-        m_store->write(ChatWindowHistoryService::kStoreKey, stored);
-        m_list = putService(new ChatWindowHistoryService(m_store.get()));
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, stored);
+        m_list = putService(new ChatWindowHistoryService(m_user.store.get()));
         m_list->setPinListProvider([] { return QVariantList(); });
         m_list->init();
     }
     WindowFreamworkController *makeWindows()
     {
-        auto *w = putService(new WindowFreamworkController(m_store.get()));
+        auto *w = putService(new WindowFreamworkController(m_user.store.get()));
         w->setDefaultTemplateProvider([] {
             QVariantMap t = makeConfig(QStringLiteral("PinTemplate"), QStringLiteral("Template"))->toJson().toVariantMap();
             t.insert(QStringLiteral("isTemplate"), true);
@@ -81,18 +79,13 @@ class ChatWindowsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnv>(true);
+        QVERIFY(m_user.open(QStringLiteral("user42")));
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = openStore(m_dir->path(), QStringLiteral("user42"));
-        QVERIFY(m_store);
     }
     void cleanup()
     {
         WindowFreamworkController::setImageControllerFactory({});
-        m_store.reset(); // before the clock it schedules its flushes on
-        m_env.reset();
-        m_dir.reset();
+        m_user.close();
     }
 
     void desktopStartOpensTheFirstConfiguration_data()
@@ -209,8 +202,8 @@ private Q_SLOTS:
         QCOMPARE(c->isImageChat(), image);
         QCOMPARE(qobject_cast<GPTSingleChatController *>(c) != nullptr, !image);
         if (image)
-            QCOMPARE(madeWith, m_store.get());
-        QCOMPARE(c->store(), m_store.get());
+            QCOMPARE(madeWith, m_user.store.get());
+        QCOMPARE(c->store(), m_user.store.get());
     }
 
     void newChatButtonTwiceGivesTwoKeys()
@@ -228,7 +221,7 @@ private Q_SLOTS:
         // The newest chat went in right after the pinned one and is open and current.
         QCOMPARE(w->currentWindow()->key(), m_list->configList()->at(1)->uniqueKey());
         QCOMPARE(w->chatWindowList()->count(), 3);
-        QCOMPARE(keysOf(m_store->read(ChatWindowHistoryService::kStoreKey).toArray()).size(), 4);
+        QCOMPARE(keysOf(m_user.store->read(ChatWindowHistoryService::kStoreKey).toArray()).size(), 4);
     }
 
     void templateWithAListedKeyReusesItsWindow()
@@ -272,7 +265,7 @@ private Q_SLOTS:
         Q_EMIT auth->loggingOut(QStringLiteral("user42"));
         QVERIFY(a->isClosed() && b->isClosed());
         b->message()->append(msg("user", "after sign-out"));
-        QCOMPARE(historyRecord(m_store.get(), "B").value("message").toArray().size(), 0);
+        QCOMPARE(historyRecord(m_user.store.get(), "B").value("message").toArray().size(), 0);
     }
 };
 

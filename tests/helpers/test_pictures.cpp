@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-extern void qml_register_types_Tolven();
+extern void qml_register_types_services();
 
 using namespace tolven;
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address"); // %port: the picture server, %file: a local picture
         QTest::newRow("file") << "%file";
-        QTest::newRow("qrc") << "qrc:/Tolven/assets/images/logo.png";
+        QTest::newRow("qrc") << "qrc:/widgets/assets/images/logo.png";
         QTest::newRow("data") << ("data:image/png;base64," + QString::fromLatin1(pngBytes().toBase64()));
         QTest::newRow("relative") << "picture.png";
         QTest::newRow("rooted path") << "/picture.png";
@@ -204,7 +204,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(server.picture);
         }
-        QVERIFY(QFile::exists(":/Tolven/assets/images/logo.png")); // a real resource
+        QVERIFY(QFile::exists(":/widgets/assets/images/logo.png")); // a real resource
         address.replace("%port", QString::number(server.serverPort()));
         address.replace("%file", QUrl::fromLocalFile(local).toString());
         const QUrl url(address);
@@ -279,7 +279,7 @@ private Q_SLOTS:
         file.write(pngBytes());
         file.close();
         QTest::newRow("file") << QUrl::fromLocalFile(local);
-        QTest::newRow("qrc") << QUrl("qrc:/Tolven/assets/images/logo.png");
+        QTest::newRow("qrc") << QUrl("qrc:/widgets/assets/images/logo.png");
         QTest::newRow("ftp") << QUrl("ftp://127.0.0.1/p.png");
         QTest::newRow("data") << QUrl("data:image/png;base64," + pngBytes().toBase64());
         QTest::newRow("resource") << QUrl("resource:///assets/images/logo.png");
@@ -337,7 +337,7 @@ private Q_SLOTS:
     // The real dialog: shown over the application's window, its answer turned into a path.
     void quickDialogAnswers()
     {
-        qml_register_types_Tolven();
+        qml_register_types_services();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);

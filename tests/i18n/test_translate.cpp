@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QTest>
 
-extern void qml_register_types_Tolven();
+extern void qml_register_types_services();
 
 using tolven::Translate;
 namespace i18n = tolven::i18n;
@@ -150,13 +150,13 @@ private Q_SLOTS:
     // A shown text follows the locale without anything but the binding.
     void qmlBindingsFollowTheLocale()
     {
-        qml_register_types_Tolven();
+        qml_register_types_services();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQml
-            import Tolven
+            import services
             QtObject {
                 property string title: I18n.t("New Chat")
                 property string upsample: I18n.t("Optimization")

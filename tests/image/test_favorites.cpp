@@ -56,19 +56,14 @@ class FavoritesTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::JsonStore> m_store;
+    SignedInUser m_user;
 
-    VirtualClock *clock() { return m_env->clock(); }
+    VirtualClock *clock() { return m_user.clock(); }
 
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnv>(true);
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = openStore(m_dir->path(), QStringLiteral("userA"));
-        QVERIFY(m_store);
+        QVERIFY(m_user.open(QStringLiteral("userA")));
         g_log.clear();
         log::setSink(&collect);
     }
@@ -76,16 +71,14 @@ private Q_SLOTS:
     void cleanup()
     {
         log::setSink(nullptr);
-        m_store.reset();
-        m_env.reset();
-        m_dir.reset();
+        m_user.close();
     }
 
     void addedFavouriteSurvivesRestart()
     {
         const qint64 created = clock()->nowMs();
         {
-            FavoriteController c(m_store.get());
+            FavoriteController c(m_user.store.get());
             QJsonObject element;
             element.insert("id", "msg-1");
             element.insert("prompt", "A cute cat");
@@ -94,7 +87,7 @@ private Q_SLOTS:
         }
         clock()->advance(3'600'000); // an hour later the program starts again
 
-        FavoriteController c(m_store.get());
+        FavoriteController c(m_user.store.get());
         QCOMPARE(c.getFavCnt(), 1);
         const Favorite &f = c.favoriteList()->at(0);
         QCOMPARE(f.id(), QStringLiteral("msg-1"));
@@ -104,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(f.getContent(), QStringLiteral("A cute cat"));
         QVERIFY(f.hasImg());
         QVERIFY(c.checkFav("msg-1"));
-        QCOMPARE(m_store->read(FavoriteController::kStoreKey).toArray().first().toObject().keys(),
+        QCOMPARE(m_user.store->read(FavoriteController::kStoreKey).toArray().first().toObject().keys(),
                  (QStringList{"element", "from", "id", "tag", "time"}));
     }
 
@@ -155,9 +148,9 @@ private Q_SLOTS:
         QJsonArray stored;
         stored << json(R"({"id":"first","element":{},"time":3})") << tested
                << json(R"({"id":"last","element":{},"time":1})");
-        m_store->write(FavoriteController::kStoreKey, stored);
+        m_user.store->write(FavoriteController::kStoreKey, stored);
 
-        FavoriteController c(m_store.get());
+        FavoriteController c(m_user.store.get());
         const QStringList loaded = ids(c);
         QCOMPARE(loaded.first(), QStringLiteral("first"));
         QCOMPARE(loaded.last(), QStringLiteral("last"));
@@ -167,7 +160,7 @@ private Q_SLOTS:
             QVERIFY(g_log.filter("favourites: skipped stored entry 1").size() == 1);
             // Kept in the store through the next save.
             c.addFav(QJsonObject(), "a", "t");
-            QVERIFY(m_store->read(FavoriteController::kStoreKey).toArray().contains(tested));
+            QVERIFY(m_user.store->read(FavoriteController::kStoreKey).toArray().contains(tested));
             return;
         }
         QCOMPARE(loaded.size(), 3);
@@ -184,7 +177,7 @@ private Q_SLOTS:
 
     void twoAddedInARowNewestFirst()
     {
-        FavoriteController c(m_store.get());
+        FavoriteController c(m_user.store.get());
         QSignalSpy inserted(c.favoriteList(), &QAbstractItemModel::rowsInserted);
         QSignalSpy idsChanged(&c, &FavoriteController::favoriteIdsChanged);
         QJsonObject first, second;
@@ -196,7 +189,7 @@ private Q_SLOTS:
 
         QCOMPARE(ids(c), (QStringList{"two", "one"}));
         QCOMPARE(c.favoriteIds(), (QStringList{"two", "one"}));
-        QCOMPARE(storedIds(m_store.get()), (QStringList{"two", "one"}));
+        QCOMPARE(storedIds(m_user.store.get()), (QStringList{"two", "one"}));
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(inserted.at(1).at(1).toInt(), 0); // the new one goes in at the top
         QCOMPARE(idsChanged.count(), 2);
@@ -205,7 +198,7 @@ private Q_SLOTS:
 
     void deleteByRebuiltRecord()
     {
-        FavoriteController c(m_store.get());
+        FavoriteController c(m_user.store.get());
         QVariantMap item;
         item.insert("id", "showcase-7");
         item.insert("prompt", "castle");
@@ -219,13 +212,13 @@ private Q_SLOTS:
         c.deleteFav(Favorite(QJsonObject::fromVariantMap(item), "elsewhere", "#AI Reply"));
         QVERIFY(!c.checkFav("showcase-7"));
         QCOMPARE(c.getFavCnt(), 1);
-        QVERIFY(!storedIds(m_store.get()).contains("showcase-7"));
-        QCOMPARE(storedIds(m_store.get()), c.favoriteIds());
+        QVERIFY(!storedIds(m_user.store.get()).contains("showcase-7"));
+        QCOMPARE(storedIds(m_user.store.get()), c.favoriteIds());
     }
 
     void duplicatesAndAbsentIds()
     {
-        FavoriteController c(m_store.get());
+        FavoriteController c(m_user.store.get());
         QJsonObject element;
         element.insert("id", "same");
         c.addFav(element, "Chat", "#Prompt");
@@ -236,19 +229,19 @@ private Q_SLOTS:
         QVERIFY(c.checkFav("same"));
 
         // An id that is not there removes nothing; the list is written all the same.
-        m_store->remove(FavoriteController::kStoreKey);
+        m_user.store->remove(FavoriteController::kStoreKey);
         c.deleteFavById("missing");
         QCOMPARE(c.getFavCnt(), 1);
-        QCOMPARE(storedIds(m_store.get()), (QStringList{"same"}));
+        QCOMPARE(storedIds(m_user.store.get()), (QStringList{"same"}));
     }
 
     void storedValueNotAList()
     {
-        m_store->write(FavoriteController::kStoreKey, QJsonValue(QStringLiteral("garbage")));
-        FavoriteController c(m_store.get());
+        m_user.store->write(FavoriteController::kStoreKey, QJsonValue(QStringLiteral("garbage")));
+        FavoriteController c(m_user.store.get());
         QCOMPARE(c.getFavCnt(), 0);
         c.addFav(QJsonObject(), "Chat", "#Prompt");
-        const QJsonArray stored = m_store->read(FavoriteController::kStoreKey).toArray();
+        const QJsonArray stored = m_user.store->read(FavoriteController::kStoreKey).toArray();
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(1), QJsonValue(QStringLiteral("garbage")));
     }
@@ -300,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(made.value("element").toMap(), element);
         QCOMPARE(made.value("time").toLongLong(), clock()->nowMs());
 
-        FavoriteController c(m_store.get());
+        FavoriteController c(m_user.store.get());
         c.addFav2(made);
         QCOMPARE(c.favoriteList()->get(0), made);
         const QModelIndex row = c.favoriteList()->index(0);

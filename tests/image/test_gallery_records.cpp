@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 #include <QTest>
 
-extern void qml_register_types_Tolven();
+extern void qml_register_types_ai_service();
 
 using namespace tolven;
 
@@ -78,12 +78,12 @@ private Q_SLOTS:
     // back for the favourite of the detail page.
     void itemsInQml()
     {
-        qml_register_types_Tolven();
+        qml_register_types_ai_service();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData("import QtQml\n"
-                          "import Tolven\n"
+                          "import ai_service\n"
                           "QtObject {\n"
                           "  property var item: FavoriteMakers.showcaseFromJson({id: 's1', prompt: 'castle',\n"
                           "      url: 'http://h/c.png', isFav: true, type: 'Top', extra: 1})\n"

@@ -21,36 +21,29 @@ class ImageChatTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::JsonStore> m_store;
+    SignedInUser m_user;
 
-    VirtualClock *clock() { return m_env->clock(); }
+    VirtualClock *clock() { return m_user.clock(); }
 
     std::unique_ptr<MJSingleChatController> chat(bool genImage, const QString &prompt = {})
     {
         return std::make_unique<MJSingleChatController>(imageConfig(QStringLiteral("K1"), genImage, prompt),
-                                                        m_store.get());
+                                                        m_user.store.get());
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnv>(true);
+        QVERIFY(m_user.open(QStringLiteral("userA")));
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = openStore(m_dir->path(), QStringLiteral("userA"));
-        QVERIFY(m_store);
         // The backend client is not set up: any job request would fail and be retried on
         // the clock, which the tests below watch.
-        putService(new MidJourneyService(m_store.get()));
+        putService(new MidJourneyService(m_user.store.get()));
     }
 
     void cleanup()
     {
-        m_store.reset();
-        m_env.reset();
-        m_dir.reset();
+        m_user.close();
     }
 
     void userMessage_data()
@@ -147,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(archived.value("msgObjectId"), QStringLiteral("job1"));
         QCOMPARE(archived.value("imgUrls"), QStringLiteral("http://u/1.png "));
         QCOMPARE(archived.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
-        const QJsonObject record = historyRecord(m_store.get(), QStringLiteral("K1"));
+        const QJsonObject record = historyRecord(m_user.store.get(), QStringLiteral("K1"));
         QCOMPARE(record.value("historyMessage").toArray().at(0).toArray().at(1).toObject().value("content").toString(),
                  QStringLiteral("Task timed out, please try again"));
 
@@ -206,11 +199,11 @@ private Q_SLOTS:
     // Windows of "midJourney" configurations get the image-chat controller.
     void windowOfAnImageConfiguration()
     {
-        WindowFreamworkController w(m_store.get());
+        WindowFreamworkController w(m_user.store.get());
         w.createWindowFromConfig(imageConfig(QStringLiteral("K2")));
         auto *c = qobject_cast<MJSingleChatController *>(w.currentWindow()->controller());
         QVERIFY(c);
-        QCOMPARE(c->store(), m_store.get());
+        QCOMPARE(c->store(), m_user.store.get());
         QVERIFY(c->isImageChat());
     }
 };

@@ -98,21 +98,19 @@ class ImageJobsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::JsonStore> m_store;
+    SignedInUser m_user;
     QString m_userId;
     QString m_token;
     MidJourneyService *m_service = nullptr;
     std::vector<std::unique_ptr<MJSingleChatController>> m_controllers;
 
-    VirtualClock *clock() { return m_env->clock(); }
+    VirtualClock *clock() { return m_user.clock(); }
     parse::LiveQueryClient &liveQuery() { return parse::ParseClient::instance().liveQuery(); }
 
     MJSingleChatController *chat(const QString &key = {}, bool genImage = true)
     {
         const QString k = key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : key;
-        m_controllers.push_back(std::make_unique<MJSingleChatController>(imageConfig(k, genImage), m_store.get()));
+        m_controllers.push_back(std::make_unique<MJSingleChatController>(imageConfig(k, genImage), m_user.store.get()));
         return m_controllers.back().get();
     }
     static void send(MJSingleChatController *c, const QString &text, const QStringList &urls = {})
@@ -168,19 +166,17 @@ private Q_SLOTS:
         QString error;
         if (!TestEnv::useDevstack(&error))
             QSKIP(qPrintable(error));
-        m_env = std::make_unique<TestEnv>(true);
+        m_user.env = std::make_unique<TestEnv>(true);
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
         log::setDebugEnabled(true);
         log::setSink(&collect);
         Logger::builder();
 
-        m_userId = m_env->signUpTestUser(QStringLiteral("img"));
+        m_userId = m_user.env->signUpTestUser(QStringLiteral("img"));
         QVERIFY(!m_userId.isEmpty());
         m_token = parse::ParseClient::instance().sessionToken();
 
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = openStore(m_dir->path(), m_userId);
-        QVERIFY(m_store);
+        QVERIFY(m_user.openStore(m_userId));
         putService(new AuthService);
         // These tests move virtual time by minutes; the keep-alive has tests of its own.
         liveQuery().setKeepAlive(false);
@@ -191,7 +187,7 @@ private Q_SLOTS:
         TestEnv::control("POST", "/reset");
         parseKnobs(QJsonObject{{"stepMs", 120}, {"startDelayMs", 400}});
         putService(new OpenAiService);
-        m_service = putService(new MidJourneyService(m_store.get()));
+        m_service = putService(new MidJourneyService(m_user.store.get()));
         m_service->initUploadClient();
         clock()->clearRequested();
         g_log.clear();
@@ -217,8 +213,7 @@ private Q_SLOTS:
         QVERIFY(!g_allLog.filter("uploadImg header").isEmpty());
         log::setSink(nullptr);
         m_controllers.clear();
-        m_store.reset();
-        m_env.reset();
+        m_user.close();
     }
 
     void jobFollowedToHundred()
@@ -419,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([this] { return m_service->runningJobs() == 0; }));
 
         QJsonObject record;
-        for (const auto &v : m_store->read(HistoryRecorder::kStoreKey).toArray())
+        for (const auto &v : m_user.store->read(HistoryRecorder::kStoreKey).toArray())
             if (v.toObject().value("configUniqueKey").toString() == c->config()->uniqueKey())
                 record = v.toObject();
         QCOMPARE(record.value("message").toArray().size(), 0);
@@ -574,7 +569,7 @@ private Q_SLOTS:
         m_service->stopFollowers();
         m_controllers.clear();
         setJobProgress(jobId, 80);
-        m_service = putService(new MidJourneyService(m_store.get()));
+        m_service = putService(new MidJourneyService(m_user.store.get()));
 
         auto *after = chat(key);
         QCOMPARE(reply(after), stale);
@@ -625,7 +620,7 @@ private Q_SLOTS:
         record.insert("configUniqueKey", key);
         record.insert("historyMessage", QJsonArray());
         record.insert("message", messagesToJson(fixture));
-        m_store->write(HistoryRecorder::kStoreKey, QJsonArray{record});
+        m_user.store->write(HistoryRecorder::kStoreKey, QJsonArray{record});
 
         auto *c = chat(key);
         QCOMPARE(c->message()->messages(), fixture);

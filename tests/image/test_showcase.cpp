@@ -27,9 +27,7 @@ class ShowcaseTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::JsonStore> m_store;
+    SignedInUser m_user;
     QNetworkAccessManager m_nam;
     std::unique_ptr<parse::ParseClient> m_offline;
     QHash<QString, QStringList> m_ids; // every row id of each type, in the backend's order
@@ -66,15 +64,15 @@ private Q_SLOTS:
         QString error;
         if (!TestEnv::useDevstack(&error))
             QSKIP(qPrintable(error));
-        m_env = std::make_unique<TestEnv>(true);
+        m_user.env = std::make_unique<TestEnv>(true);
         parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
-        config.dataDir = m_env->home() + QStringLiteral("/parse");
+        config.dataDir = m_user.env->home() + QStringLiteral("/parse");
         config.secretStorage = parse::ParseConfig::SecretStorage::File;
         QCoro::waitFor(parse::ParseClient::instance().initialize(config, MyHttpOverrides::client()));
 
         // A client of the same deployment whose server cannot be reached.
         parse::ParseConfig offline = parse::ParseConfig::fromSettings(TestEnv::offlineSettings());
-        offline.dataDir = m_env->home() + QStringLiteral("/offline");
+        offline.dataDir = m_user.env->home() + QStringLiteral("/offline");
         offline.secretStorage = parse::ParseConfig::SecretStorage::File;
         m_offline = std::make_unique<parse::ParseClient>();
         QCoro::waitFor(m_offline->initialize(offline, &m_nam));
@@ -90,22 +88,19 @@ private Q_SLOTS:
         }
         QCOMPARE(m_ids.value("Hot").size(), 45);
 
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = openStore(m_dir->path(), QStringLiteral("viewer"));
-        QVERIFY(m_store);
+        QVERIFY(m_user.openStore(QStringLiteral("viewer")));
     }
 
     void init()
     {
-        m_store->remove(FavoriteController::kStoreKey);
-        putService(new FavoriteController(m_store.get()));
+        m_user.store->remove(FavoriteController::kStoreKey);
+        putService(new FavoriteController(m_user.store.get()));
     }
 
     void cleanupTestCase()
     {
-        m_store.reset();
         m_offline.reset();
-        m_env.reset();
+        m_user.close();
     }
 
     void pages_data()

@@ -25,8 +25,8 @@ private Q_SLOTS:
         QTest::newRow("data without a type") << "data:,hello" << "none" << "";
         QTest::newRow("data svg may name files") << "data:image/svg+xml,<svg/>" << "none" << "";
         QTest::newRow("data without a comma") << "data:image/png" << "none" << "";
-        QTest::newRow("own picture") << "resource:///assets/images/logo.png" << "resource" << "qrc:/Tolven/assets/images/logo.png";
-        QTest::newRow("own picture, relative") << "resource:assets/images/bg_login.svg" << "resource" << "qrc:/Tolven/assets/images/bg_login.svg";
+        QTest::newRow("own picture") << "resource:///assets/images/logo.png" << "resource" << "qrc:/widgets/assets/images/logo.png";
+        QTest::newRow("own picture, relative") << "resource:assets/images/bg_login.svg" << "resource" << "qrc:/widgets/assets/images/bg_login.svg";
         QTest::newRow("resource outside the pictures") << "resource:///../../etc/passwd" << "refused" << "";
         QTest::newRow("resource with a host") << "resource://assets/images/logo.png" << "refused" << "";
         QTest::newRow("resource not a picture") << "resource:///assets/images/x.qml" << "refused" << "";

@@ -2,6 +2,8 @@
 
 #include <platform/platform.h>
 #include <tolven/core/log.h>
+#include <services/app_launch_service.h>
+#include <services/per_user_services.h>
 #include <services/service_registry.h>
 #include <tolven/plugins/plugins.h>
 
@@ -50,6 +52,8 @@ TestEnv::TestEnv(bool virtualClock)
     m_engine = std::make_unique<engine::Engine>();
     plugins::registerAll(m_engine.get());
     platform::setMessenger(m_engine->messenger());
+    // As the entry does at start-up.
+    AppLaunchService::setPerUserServicesMaker(&makePerUserServices);
 }
 
 TestEnv::~TestEnv()

@@ -172,8 +172,8 @@ int main(int argc, char **argv)
     const QString out = cli.value(u"out"_s);
     QDir().mkpath(out);
     int failures = 0;
-    auto shot = [&](const QString &name) {
-        QTest::qWait(700); // let entrance animations and image loading finish
+    auto shot = [&](const QString &name, int waitMs = 700) {
+        QTest::qWait(waitMs); // let entrance animations and image loading finish
         const QString path = QDir(out).filePath(prefix + u"-"_s + name + u".png"_s);
         if (view.grabWindow().save(path))
             qInfo().noquote() << path;
@@ -189,6 +189,7 @@ int main(int argc, char **argv)
         return item;
     };
 
+    shot(u"launch-first-frame"_s, 0); // before the background picture has loaded
     shot(u"launch"_s);
 
     launch->setReady(true);
@@ -221,10 +222,16 @@ int main(int argc, char **argv)
     shot(u"sign-up-invite-optional"_s);
     view.resize(1000, 520);
     shot(u"sign-up-low-window"_s); // the column scrolls; its top stays in view
+    view.resize(400, 500);
+    shot(u"sign-up-min-size"_s); // the host's minimum size: the form scrolls, its bar shows
     view.resize(1280, 800);
 
     QMetaObject::invokeMethod(login, "register");
     shot(u"sign-up-terms-toast"_s);
+    Toast::instance().showError(chinese ? u"密码不一致"_s : u"Inconsistent password"_s);
+    shot(u"sign-up-error-toast"_s);
+    Toast::instance().showSuccess(QString());
+    shot(u"sign-up-success-toast"_s);
     Toast::instance().dismiss();
     QTest::qWait(2100); // the toast's own time on screen (the real clock here)
 

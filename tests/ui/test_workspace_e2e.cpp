@@ -5,6 +5,8 @@
 
 #include <helper/toast.h>
 #include <modules/ai_service/openai/gpt_single_chat_controller.h>
+#include <tolven/parse/live_query.h>
+#include <tolven/parse/parse_client.h>
 #include <modules/i18n/translate.h>
 #include <modules/window_freamwork/input_widget_state.h>
 #include <modules/window_freamwork/window_freamwork_controller.h>
@@ -137,6 +139,8 @@ private Q_SLOTS:
         i18n::setCurrentLocale(QLocale(u"en_US"_s));
         const QString userId = m_env->signUpTestUser(u"workspace"_s);
         QVERIFY(!userId.isEmpty());
+        // These tests move virtual time far ahead; the keep-alive has tests of its own.
+        parse::ParseClient::instance().liveQuery().setKeepAlive(false);
         auto *core = putService(new AppCoreService);
         QVERIFY(test::runToEnd(core->initStorag(userId)));
         QJsonArray configs;
@@ -147,7 +151,7 @@ private Q_SLOTS:
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(u"qrc:/"_s);
         QQmlComponent component(m_engine.get());
-        component.setData("import Tolven\nAppWindowFreamwork { width: 1200; height: 800 }", QUrl());
+        component.setData("import window_freamwork\nAppWindowFreamwork { width: 1200; height: 800 }", QUrl());
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(1200, 800);
         m_frame = qobject_cast<QQuickItem *>(component.create());

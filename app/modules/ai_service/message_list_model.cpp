@@ -1,18 +1,36 @@
 #include "modules/ai_service/message_list_model.h"
 
+#include <utility>
+
 namespace tolven {
 
 // ---------------------------------------------------------------- MessageListModel
 
-MessageListModel::MessageListModel(QObject *parent) : QAbstractListModel(parent) {}
-
-int MessageListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant MessageListModel::data(const QModelIndex &index, int role) const
+namespace {
+// The role that shows each key of a message map.
+const QList<std::pair<QString, int>> &keyRoles()
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
-        return {};
-    const MessageMap &m = m_items.at(index.row());
+    static const QList<std::pair<QString, int>> roles = {
+        {msgkey::id, MessageListModel::IdRole},
+        {msgkey::role, MessageListModel::RoleRole},
+        {msgkey::content, MessageListModel::ContentRole},
+        {msgkey::hide, MessageListModel::HideRole},
+        {msgkey::msgState, MessageListModel::MsgStateRole},
+        {msgkey::errMsg, MessageListModel::ErrMsgRole},
+        {msgkey::translateContent, MessageListModel::TranslateContentRole},
+        {msgkey::translating, MessageListModel::TranslatingRole},
+        {msgkey::imgUrls, MessageListModel::ImgUrlsRole},
+        {msgkey::msgObjectId, MessageListModel::MsgObjectIdRole},
+    };
+    return roles;
+}
+} // namespace
+
+MessageListModel::MessageListModel(QObject *parent) : ListModelBase(parent) {}
+
+QVariant MessageListModel::dataAt(int row, int role) const
+{
+    const MessageMap &m = m_items.at(row);
     switch (role) {
     case IdRole:
         return m.value(msgkey::id);
@@ -71,82 +89,68 @@ int MessageListModel::indexOfId(const QString &id) const
 
 QVariantMap MessageListModel::get(int row) const
 {
-    return row >= 0 && row < count() ? messageToVariant(m_items.at(row)) : QVariantMap();
+    return hasRow(row) ? messageToVariant(m_items.at(row)) : QVariantMap();
 }
 
 int MessageListModel::append(const MessageMap &message)
 {
     const int row = count();
-    beginInsertRows({}, row, row);
-    m_items.append(message);
-    endInsertRows();
-    Q_EMIT countChanged();
+    insertItem(m_items, row, message);
     return row;
 }
 
 void MessageListModel::replace(int row, const MessageMap &message)
 {
-    if (row < 0 || row >= count())
+    if (!hasRow(row))
         return;
-    m_items[row] = message;
-    const QModelIndex i = index(row);
-    Q_EMIT dataChanged(i, i);
+    const MessageMap before = std::exchange(m_items[row], message);
+    QList<int> roles;
+    for (const auto &[key, role] : keyRoles())
+        if (before.value(key) != message.value(key) || before.contains(key) != message.contains(key))
+            roles << role;
+    if (roles.contains(ContentRole))
+        roles << Qt::DisplayRole;
+    // A key of no role of its own still changes the whole map.
+    roles << MessageRole;
+    announceRowChanged(row, roles);
 }
 
-void MessageListModel::update(int row, const std::function<void(MessageMap &)> &edit)
+void MessageListModel::update(int row, const std::function<void(MessageMap &)> &edit, const QList<int> &roles)
 {
-    if (row < 0 || row >= count())
+    if (!hasRow(row))
         return;
     edit(m_items[row]);
-    const QModelIndex i = index(row);
-    Q_EMIT dataChanged(i, i);
+    QList<int> changed = roles;
+    if (!changed.isEmpty()) {
+        if (changed.contains(ContentRole))
+            changed << Qt::DisplayRole;
+        changed << MessageRole;
+    }
+    announceRowChanged(row, changed);
 }
 
 void MessageListModel::removeAt(int row)
 {
-    if (row < 0 || row >= count())
-        return;
-    beginRemoveRows({}, row, row);
-    m_items.removeAt(row);
-    endRemoveRows();
-    Q_EMIT countChanged();
+    if (hasRow(row))
+        takeItem(m_items, row);
 }
 
-void MessageListModel::clear()
-{
-    if (m_items.isEmpty())
-        return;
-    beginRemoveRows({}, 0, count() - 1);
-    m_items.clear();
-    endRemoveRows();
-    Q_EMIT countChanged();
-}
+void MessageListModel::clear() { clearItems(m_items); }
 
-void MessageListModel::setMessages(const MessageList &messages)
-{
-    const int before = count();
-    beginResetModel();
-    m_items = messages;
-    endResetModel();
-    if (before != count())
-        Q_EMIT countChanged();
-}
+void MessageListModel::setMessages(const MessageList &messages) { resetItems(m_items, messages); }
 
 // ---------------------------------------------------------------- SessionListModel
 
-SessionListModel::SessionListModel(QObject *parent) : QAbstractListModel(parent) {}
+SessionListModel::SessionListModel(QObject *parent) : ListModelBase(parent) {}
 
-int SessionListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant SessionListModel::data(const QModelIndex &index, int role) const
+QVariant SessionListModel::dataAt(int row, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
-        return {};
+    const MessageList &session = m_items.at(row);
     switch (role) {
     case MessagesRole:
-        return messagesToVariant(m_sessions.at(index.row()));
+        return messagesToVariant(session);
     case MessageCountRole:
-        return int(m_sessions.at(index.row()).size());
+        return int(session.size());
     default:
         return {};
     }
@@ -159,7 +163,7 @@ QHash<int, QByteArray> SessionListModel::roleNames() const
 
 QVariantList SessionListModel::get(int row) const
 {
-    return row >= 0 && row < count() ? messagesToVariant(m_sessions.at(row)) : QVariantList();
+    return hasRow(row) ? messagesToVariant(m_items.at(row)) : QVariantList();
 }
 
 SessionListModel::Position SessionListModel::find(const QString &id) const
@@ -167,7 +171,7 @@ SessionListModel::Position SessionListModel::find(const QString &id) const
     if (id.isEmpty())
         return {};
     for (int s = count() - 1; s >= 0; --s) {
-        const MessageList &session = m_sessions.at(s);
+        const MessageList &session = m_items.at(s);
         for (int m = int(session.size()) - 1; m >= 0; --m)
             if (session.at(m).value(msgkey::id) == id)
                 return {s, m};
@@ -175,69 +179,50 @@ SessionListModel::Position SessionListModel::find(const QString &id) const
     return {};
 }
 
-void SessionListModel::append(const MessageList &session)
-{
-    const int row = count();
-    beginInsertRows({}, row, row);
-    m_sessions.append(session);
-    endInsertRows();
-    Q_EMIT countChanged();
-}
+void SessionListModel::append(const MessageList &session) { insertItem(m_items, count(), session); }
 
-void SessionListModel::setSessions(const SessionList &sessions)
-{
-    const int before = count();
-    beginResetModel();
-    m_sessions = sessions;
-    endResetModel();
-    if (before != count())
-        Q_EMIT countChanged();
-}
+void SessionListModel::setSessions(const SessionList &sessions) { resetItems(m_items, sessions); }
 
-bool SessionListModel::isValid(Position pos, bool end) const
+bool SessionListModel::holds(Position pos, bool end) const
 {
-    return pos.session >= 0 && pos.session < count() && pos.message >= 0
-        && pos.message < m_sessions.at(pos.session).size() + (end ? 1 : 0);
+    return hasRow(pos.session) && pos.message >= 0
+        && pos.message < m_items.at(pos.session).size() + (end ? 1 : 0);
 }
 
 void SessionListModel::replaceMessage(Position pos, const MessageMap &message)
 {
-    if (!isValid(pos))
+    if (!holds(pos))
         return;
-    m_sessions[pos.session][pos.message] = message;
+    m_items[pos.session][pos.message] = message;
     Q_EMIT messageChanged(pos.session, pos.message);
-    const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i, {MessagesRole});
+    announceRowChanged(pos.session, {MessagesRole});
 }
 
 void SessionListModel::updateMessage(Position pos, const std::function<void(MessageMap &)> &edit)
 {
-    if (!isValid(pos))
+    if (!holds(pos))
         return;
-    edit(m_sessions[pos.session][pos.message]);
+    edit(m_items[pos.session][pos.message]);
     Q_EMIT messageChanged(pos.session, pos.message);
-    const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i, {MessagesRole});
+    announceRowChanged(pos.session, {MessagesRole});
 }
 
 void SessionListModel::insertMessage(Position pos, const MessageMap &message)
 {
-    if (!isValid(pos, true))
+    if (!holds(pos, true))
         return;
-    m_sessions[pos.session].insert(pos.message, message);
+    m_items[pos.session].insert(pos.message, message);
     Q_EMIT messageInserted(pos.session, pos.message);
-    const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i, {MessagesRole, MessageCountRole});
+    announceRowChanged(pos.session, {MessagesRole, MessageCountRole});
 }
 
 void SessionListModel::removeMessage(Position pos)
 {
-    if (!isValid(pos))
+    if (!holds(pos))
         return;
-    m_sessions[pos.session].removeAt(pos.message);
+    m_items[pos.session].removeAt(pos.message);
     Q_EMIT messageRemoved(pos.session, pos.message);
-    const QModelIndex i = index(pos.session);
-    Q_EMIT dataChanged(i, i, {MessagesRole, MessageCountRole});
+    announceRowChanged(pos.session, {MessagesRole, MessageCountRole});
 }
 
 } // namespace tolven

@@ -2,21 +2,20 @@
 // Observable message lists. A changed message is put in place of the old map and announced
 // as a change of that one row; the list is only reset when it is replaced as a whole.
 
+#include "helper/list_model.h"
 #include "modules/ai_service/message_map.h"
 
-#include <QAbstractListModel>
-#include <functional>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace tolven {
 
 // The current session of a chat: one row per message map.
-class MessageListModel : public QAbstractListModel
+class MessageListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a chat controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -35,11 +34,8 @@ public:
 
     explicit MessageListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
     const MessageMap &at(int i) const { return m_items.at(i); }
     const MessageList &messages() const { return m_items; }
@@ -49,19 +45,21 @@ public:
 
     // Returns the new row.
     int append(const MessageMap &message);
+    // Announces the roles whose values differ (and the whole-map role), so a streamed piece
+    // changes the content, not every role.
     void replace(int row, const MessageMap &message);
     // Changes the message at row through edit, in place: a streamed piece appended to a long
     // answer costs the piece (readers holding the old map keep it; it is shared, not changed).
-    void update(int row, const std::function<void(MessageMap &)> &edit);
+    // roles names what edit changes; empty means any role.
+    void update(int row, const std::function<void(MessageMap &)> &edit, const QList<int> &roles = {});
     void removeAt(int row);
     void clear();
     void setMessages(const MessageList &messages);
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
-    MessageList m_items;
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+    QList<MessageMap> m_items;
 };
 
 // The archived sessions of a chat, oldest first: one row per session.
@@ -71,12 +69,11 @@ private:
 // recorder updates that one message), then by dataChanged of the session's row for views
 // that show a session as a whole. Appending, replacing or resetting whole sessions uses the
 // ordinary row signals only.
-class SessionListModel : public QAbstractListModel
+class SessionListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a chat controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         MessagesRole = Qt::UserRole + 1, // list of message maps
@@ -86,13 +83,10 @@ public:
 
     explicit SessionListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_sessions.size()); }
-    const MessageList &at(int i) const { return m_sessions.at(i); }
-    const SessionList &sessions() const { return m_sessions; }
+    const MessageList &at(int i) const { return m_items.at(i); }
+    const SessionList &sessions() const { return m_items; }
     Q_INVOKABLE QVariantList get(int row) const;
 
     struct Position
@@ -115,7 +109,6 @@ public:
     void removeMessage(Position pos);
 
 Q_SIGNALS:
-    void countChanged();
     // Message `row` of archived session `session` was put in place (after the change).
     void messageChanged(int session, int row);
     // A message now stands at `row` of `session`; later ones moved down by one.
@@ -124,9 +117,11 @@ Q_SIGNALS:
     void messageRemoved(int session, int row);
 
 private:
-    bool isValid(Position pos, bool end = false) const;
-
-    SessionList m_sessions;
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+    // pos names a message of a session (or, with end, the place after its last one).
+    bool holds(Position pos, bool end = false) const;
+    QList<MessageList> m_items;
 };
 
 } // namespace tolven

@@ -60,6 +60,7 @@ class SingleChatConfig : public QObject, public QEnableSharedFromThis<SingleChat
 public:
     static inline const QString kPinPrefix = QStringLiteral("Pin");
     static inline const QString kImageServiceType = QStringLiteral("midJourney");
+    static inline const QString kTextServiceType = QStringLiteral("chatGPT");
 
     SingleChatConfig(qint64 defaultSendMessageCount, const QString &hidePrompt, bool incloudFirstMessage,
                      const QJsonObject &parameterlist, const SingleChatConfigArgs &args = {});

@@ -2,6 +2,7 @@
 
 #include "modules/ai_service/chat_support.h"
 #include "modules/ai_service/history_recorder.h"
+#include "services/service_registry.h"
 
 #include <tolven/store/json_store.h>
 

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tolven
+import services
+import widgets
 
 // The sign-in screen with its three forms: sign-in, the invite-code step and sign-up. The
 // forms share the fields' texts, so whatever was typed survives every switch between them.
@@ -9,8 +10,8 @@ Page {
     id: page
     objectName: "loginPage"
 
-    readonly property QtObject authService: Services.auth
-    readonly property QtObject coreService: Services.core
+    readonly property AuthService authService: Services.auth
+    readonly property AppCoreService coreService: Services.core
 
     // Texts of the fields; both forms show the same e-mail and password, and the invite
     // step and the sign-up form the same invite code.
@@ -58,110 +59,6 @@ Page {
     padding: 0
     background: LoginBackGroundWidget {}
 
-    // One builder for the three buttons: full width, rounded, a blue-to-violet gradient
-    // with a soft shadow; the whole button is the tap target.
-    component GradientButton: AbstractButton {
-        id: button
-        implicitWidth: 300
-        implicitHeight: 48
-        focusPolicy: Qt.StrongFocus
-
-        background: Item {
-            // A soft shadow: a few widening, fading layers below the button.
-            Repeater {
-                model: 4
-                Rectangle {
-                    required property int index
-                    anchors.fill: parent
-                    anchors.topMargin: 2 + index * 2
-                    anchors.bottomMargin: -(2 + index * 2)
-                    anchors.leftMargin: 6 - index * 2
-                    anchors.rightMargin: 6 - index * 2
-                    radius: 12 + index * 2
-                    color: "#5B4BE0"
-                    opacity: 0.16 - index * 0.03
-                }
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: 12
-                // Dimmed while disabled: a sign-in or sign-up is running.
-                opacity: !button.enabled ? 0.55 : (button.pressed ? 0.82 : (button.hovered ? 0.93 : 1))
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#3B82F6" }
-                    GradientStop { position: 1; color: "#8B5CF6" }
-                }
-                border.width: button.visualFocus ? 2 : 0
-                border.color: "white"
-            }
-        }
-        contentItem: Label {
-            text: button.text
-            color: "white"
-            font.pixelSize: 16
-            font.weight: Font.Medium
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-    }
-
-    // One builder for the fields: single line, white and filled, a rounded outline that
-    // changes colour with focus, the placeholder as hint. Enter sends nothing.
-    component DecorationTextField: TextField {
-        id: field
-        property bool secret: false
-        implicitWidth: 300
-        echoMode: secret ? TextInput.Password : TextInput.Normal
-        passwordCharacter: "\u2022"
-        color: "#1F2937"
-        placeholderTextColor: "#9CA3AF"
-        selectionColor: "#93C5FD"
-        selectedTextColor: "#111827"
-        selectByMouse: true
-        font.pixelSize: 15
-        leftPadding: 14
-        rightPadding: 14
-        topPadding: 13
-        bottomPadding: 13
-        background: Rectangle {
-            implicitHeight: 48
-            radius: 10
-            color: "white"
-            border.width: field.activeFocus ? 2 : 1
-            border.color: field.activeFocus ? "#6366F1" : "#D1D5DB"
-        }
-    }
-
-    // "Already a member? Sign In" and the like: a plain lead-in and an underlined link.
-    component LinkLine: Row {
-        id: line
-        property string prefix
-        property string link
-        property string linkName
-        signal activated()
-        Label {
-            text: line.prefix
-            color: "#C7D2FE"
-            font.pixelSize: 14
-        }
-        Label {
-            objectName: line.linkName
-            text: line.link
-            color: "white"
-            font.pixelSize: 14
-            font.weight: Font.Medium
-            font.underline: true
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -6
-                cursorShape: Qt.PointingHandCursor
-                onClicked: line.activated()
-            }
-        }
-    }
-
     Flickable {
         id: scroller
         objectName: "loginScroller"
@@ -170,12 +67,15 @@ Page {
         contentHeight: Math.max(height, column.implicitHeight + 64)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        ScrollBar.vertical: OnImageScrollBar {
+            objectName: "loginScrollBar"
+            needed: scroller.contentHeight > scroller.height
+        }
 
         Column {
             id: column
             objectName: "loginColumn"
-            width: Math.max(0, Math.min(300, scroller.width - 32))
+            width: Math.max(0, Math.min(Theme.formWidth, scroller.width - 32))
             x: (scroller.width - width) / 2
             y: Math.max(32, (scroller.height - implicitHeight) / 2)
             opacity: 0
@@ -184,9 +84,9 @@ Page {
             Image {
                 objectName: "loginLogo"
                 anchors.horizontalCenter: parent.horizontalCenter
-                source: "qrc:/Tolven/assets/images/logo.png"
-                width: 50
-                height: 50
+                source: Theme.logoImage
+                width: Theme.logoSize
+                height: Theme.logoSize
                 sourceSize.width: 100
                 sourceSize.height: 100
                 fillMode: Image.PreserveAspectFit
@@ -196,8 +96,8 @@ Page {
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Tolven" // the product name, as written
-                color: "white"
-                font.pixelSize: 24
+                color: Theme.onImage
+                font.pixelSize: Theme.fontTitle
                 font.weight: Font.Medium
             }
             Item { width: 1; height: 6 }
@@ -207,8 +107,8 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: I18n.t("Open  the  Pandora's  magic  box.")
-                color: "#C7D2FE"
-                font.pixelSize: 14
+                color: Theme.onImageMuted
+                font.pixelSize: Theme.fontBody
             }
             Item { width: 1; height: 60 }
 
@@ -239,8 +139,8 @@ Page {
                 Item { width: 1; height: 4 }
                 GradientButton {
                     objectName: "signInButton"
+                    enabled: !(page.authService && page.authService.busy)
                     width: parent.width
-                    enabled: !(authService && authService.busy)
                     text: I18n.t("Sign In")
                     onClicked: page.login()
                 }
@@ -333,7 +233,7 @@ Page {
                         objectName: "termsCheckBox"
                         padding: 0
                         Material.theme: Material.Dark
-                        Material.accent: "#8B9CFF"
+                        Material.accent: Theme.onImageAccent
                         checked: page.agreedToTerms
                         onToggled: page.agreedToTerms = checked
                     }
@@ -346,8 +246,8 @@ Page {
                             objectName: "termsText"
                             width: parent.width
                             wrapMode: Text.Wrap
-                            font.pixelSize: 10
-                            color: "#C7D2FE"
+                            font.pixelSize: Theme.fontCaption
+                            color: Theme.onImageMuted
                             text: I18n.t("Creating an account means you’re okay with our Terms of Service, Privacy Policy, and our default Notification Settings.")
                         }
                         Row {
@@ -355,8 +255,8 @@ Page {
                             Label {
                                 objectName: "termsLink"
                                 text: I18n.t("Terms of Service")
-                                color: "white"
-                                font.pixelSize: 11
+                                color: Theme.onImage
+                                font.pixelSize: Theme.fontFootnote
                                 font.underline: true
                                 MouseArea {
                                     anchors.fill: parent
@@ -368,8 +268,8 @@ Page {
                             Label {
                                 objectName: "privacyLink"
                                 text: I18n.t("Privacy Policy")
-                                color: "white"
-                                font.pixelSize: 11
+                                color: Theme.onImage
+                                font.pixelSize: Theme.fontFootnote
                                 font.underline: true
                                 MouseArea {
                                     anchors.fill: parent
@@ -384,8 +284,8 @@ Page {
 
                 GradientButton {
                     objectName: "registerButton"
+                    enabled: !(page.authService && page.authService.busy)
                     width: parent.width
-                    enabled: !(authService && authService.busy)
                     text: I18n.t("Register")
                     onClicked: page.register()
                 }

@@ -4,7 +4,6 @@
 #include "helper/toast.h"
 #include "modules/i18n/translate.h"
 #include "services/app_core_service.h"
-#include "services/app_launch_service.h"
 #include "services/parse_retry.h"
 #include "services/service_registry.h"
 
@@ -33,6 +32,18 @@ QCoro::Task<parse::ParseResponse> maskedCall(QString function)
     co_return co_await parseRetry(request);
 }
 
+AuthService::UserDataOpener g_openUserData = nullptr;
+
+// Code 209 from any backend call: the registered account service signs out; before there is
+// one (during start-up) the stale stored session is dropped.
+QCoro::Task<> signOutRegisteredUser()
+{
+    if (auto *auth = findService<AuthService>())
+        co_await auth->logout();
+    else if (client().currentUser())
+        co_await client().logOut();
+}
+
 QCoro::Task<parse::ParseResponse> inviteCodesOf(QString objectId)
 {
     parse::ParseQuery query(u"InviteCode"_s);
@@ -41,8 +52,11 @@ QCoro::Task<parse::ParseResponse> inviteCodesOf(QString objectId)
 }
 } // namespace
 
+void AuthService::setUserDataOpener(UserDataOpener opener) { g_openUserData = opener; }
+
 AuthService::AuthService(QObject *parent) : QObject(parent), m_checkInTimer(new ClockTimer(this))
 {
+    setSessionExpiredHandler(&signOutRegisteredUser);
     connect(m_checkInTimer, &ClockTimer::timeout, this, [this] {
         m_canCheckIn = true;
         Q_EMIT canCheckInChanged();
@@ -86,10 +100,10 @@ QCoro::Task<> AuthService::restoreUserLogin()
     const auto user = client().currentUser();
     if (!user || !user->isValid())
         co_return;
-    auto *launch = findService<AppLaunchService>();
-    if (!launch)
+    const UserDataOpener open = g_openUserData;
+    if (!open)
         co_return;
-    const bool ready = co_await launch->lanuchWithLogin(user->objectId());
+    const bool ready = co_await open(user->objectId());
     if (!self || !ready)
         co_return;
     m_userName = user->username();

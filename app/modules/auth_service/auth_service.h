@@ -3,6 +3,7 @@
 // operation against the backend.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
 #include <qcorotask.h>
@@ -14,6 +15,8 @@ class ClockTimer;
 class AuthService : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("registered at start")
     Q_PROPERTY(bool isLogin READ isLogin NOTIFY isLoginChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
     Q_PROPERTY(int balance READ balance NOTIFY balanceChanged)
@@ -26,6 +29,11 @@ class AuthService : public QObject
 public:
     explicit AuthService(QObject *parent = nullptr);
     ~AuthService() override;
+
+    // Opens a signed-in user's store and makes their services; false when that failed. The
+    // launch service sits above this one, so it sets the opener when it is made.
+    using UserDataOpener = QCoro::Task<bool> (*)(QString objectId);
+    static void setUserDataOpener(UserDataOpener opener);
 
     static constexpr qint64 kCheckInLockMs = 600'000;
 

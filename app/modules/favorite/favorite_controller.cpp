@@ -11,15 +11,11 @@ namespace tolven {
 
 // ---------------------------------------------------------------- FavoriteListModel
 
-FavoriteListModel::FavoriteListModel(QObject *parent) : QAbstractListModel(parent) {}
+FavoriteListModel::FavoriteListModel(QObject *parent) : ListModelBase(parent) {}
 
-int FavoriteListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant FavoriteListModel::data(const QModelIndex &index, int role) const
+QVariant FavoriteListModel::dataAt(int row, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
-        return {};
-    const Favorite &f = m_items.at(index.row());
+    const Favorite &f = m_items.at(row);
     switch (role) {
     case IdRole:
         return f.id();
@@ -56,34 +52,17 @@ QHash<int, QByteArray> FavoriteListModel::roleNames() const
 
 QVariantMap FavoriteListModel::get(int row) const
 {
-    return row >= 0 && row < count() ? m_items.at(row).toVariant() : QVariantMap();
+    return hasRow(row) ? m_items.at(row).toVariant() : QVariantMap();
 }
 
-void FavoriteListModel::append(const Favorite &favorite)
-{
-    const int row = count();
-    beginInsertRows({}, row, row);
-    m_items.append(favorite);
-    endInsertRows();
-    Q_EMIT countChanged();
-}
+void FavoriteListModel::append(const Favorite &favorite) { insertItem(m_items, count(), favorite); }
 
-void FavoriteListModel::prepend(const Favorite &favorite)
-{
-    beginInsertRows({}, 0, 0);
-    m_items.prepend(favorite);
-    endInsertRows();
-    Q_EMIT countChanged();
-}
+void FavoriteListModel::prepend(const Favorite &favorite) { insertItem(m_items, 0, favorite); }
 
 void FavoriteListModel::removeAt(int row)
 {
-    if (row < 0 || row >= count())
-        return;
-    beginRemoveRows({}, row, row);
-    m_items.removeAt(row);
-    endRemoveRows();
-    Q_EMIT countChanged();
+    if (hasRow(row))
+        takeItem(m_items, row);
 }
 
 // ---------------------------------------------------------------- FavoriteController

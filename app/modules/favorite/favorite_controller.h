@@ -3,6 +3,7 @@
 // own store. The message action bar, the photo preview, the galleries and the favourites
 // pages add, remove and test them; nothing goes to the backend.
 
+#include "helper/list_model.h"
 #include "modules/favorite/favorite.h"
 
 #include <tolven/store/json_store.h>
@@ -16,12 +17,11 @@
 
 namespace tolven {
 
-class FavoriteListModel : public QAbstractListModel
+class FavoriteListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the favourites controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -38,11 +38,8 @@ public:
 
     explicit FavoriteListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
     const QList<Favorite> &items() const { return m_items; }
     const Favorite &at(int row) const { return m_items.at(row); }
     Q_INVOKABLE QVariantMap get(int row) const;
@@ -51,10 +48,10 @@ public:
     void prepend(const Favorite &favorite);
     void removeAt(int row);
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+
     QList<Favorite> m_items;
 };
 

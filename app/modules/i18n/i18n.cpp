@@ -4,13 +4,10 @@
 
 namespace tolven {
 
-I18n *I18n::create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
+I18n *I18n::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
     auto *self = new I18n(qmlEngine);
     QJSEngine::setObjectOwnership(self, QJSEngine::CppOwnership); // the engine's child
-    const QJSValue make = jsEngine->evaluate(
-        QStringLiteral("(function (i18n) { return function (key) { return i18n.lookup(key); }; })"));
-    self->m_t = make.call({jsEngine->newQObject(self)});
     connect(&i18n::Notifier::instance(), &i18n::Notifier::changed, self, &I18n::localeChanged);
     return self;
 }
@@ -29,5 +26,7 @@ void I18n::setLocale(const QString &name)
 }
 
 QString I18n::lookup(const QString &key) const { return i18n::lookup(key); }
+
+QString I18n::lookupIn(const QString &, const QString &key) const { return i18n::lookup(key); }
 
 } // namespace tolven

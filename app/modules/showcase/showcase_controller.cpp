@@ -13,17 +13,11 @@ namespace tolven {
 
 // ---------------------------------------------------------------- ShowcaseListModel
 
-ShowcaseListModel::ShowcaseListModel(const QString &type, QObject *parent) : QAbstractListModel(parent), m_type(type)
-{
-}
+ShowcaseListModel::ShowcaseListModel(const QString &type, QObject *parent) : ListModelBase(parent), m_type(type) {}
 
-int ShowcaseListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant ShowcaseListModel::data(const QModelIndex &index, int role) const
+QVariant ShowcaseListModel::dataAt(int row, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
-        return {};
-    const Showcase &s = m_items.at(index.row());
+    const Showcase &s = m_items.at(row);
     switch (role) {
     case IdRole:
         return s.id;
@@ -56,29 +50,22 @@ QHash<int, QByteArray> ShowcaseListModel::roleNames() const
 
 QVariantMap ShowcaseListModel::get(int row) const
 {
-    return row >= 0 && row < count() ? m_items.at(row).toJson() : QVariantMap();
+    return hasRow(row) ? m_items.at(row).toJson() : QVariantMap();
 }
 
-Showcase ShowcaseListModel::itemAt(int row) const { return row >= 0 && row < count() ? m_items.at(row) : Showcase(); }
+Showcase ShowcaseListModel::itemAt(int row) const { return hasRow(row) ? m_items.at(row) : Showcase(); }
 
 void ShowcaseListModel::setFav(int row, bool isFav)
 {
-    if (row < 0 || row >= count() || m_items.at(row).isFav == isFav)
+    if (!hasRow(row) || m_items.at(row).isFav == isFav)
         return;
     m_items[row].isFav = isFav;
-    const QModelIndex i = index(row);
-    Q_EMIT dataChanged(i, i, {IsFavRole, ShowcaseRole, ItemRole});
+    announceRowChanged(row, {IsFavRole, ShowcaseRole, ItemRole});
 }
 
 void ShowcaseListModel::append(const QList<Showcase> &items)
 {
-    if (items.isEmpty())
-        return;
-    const int first = count();
-    beginInsertRows({}, first, first + int(items.size()) - 1);
-    m_items.append(items);
-    endInsertRows();
-    Q_EMIT countChanged();
+    insertItems(m_items, count(), items);
 }
 
 void ShowcaseListModel::setLoading(bool on)

@@ -3,6 +3,7 @@
 // class "ShowCase", items that are already favourites marked. Each opening of the gallery
 // makes its own controller; it is not registered.
 
+#include "helper/list_model.h"
 #include "modules/showcase/showcase.h"
 
 #include <tolven/parse/parse_client.h>
@@ -18,13 +19,12 @@ namespace tolven {
 class FavoriteController;
 
 // The items of one type, with the paging state of that type.
-class ShowcaseListModel : public QAbstractListModel
+class ShowcaseListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the showcase controller")
     Q_PROPERTY(QString type READ type CONSTANT)
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY stateChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY stateChanged)
@@ -45,12 +45,9 @@ public:
 
     explicit ShowcaseListModel(const QString &type, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     QString type() const { return m_type; }
-    int count() const { return int(m_items.size()); }
     const QList<Showcase> &items() const { return m_items; }
     const Showcase &at(int row) const { return m_items.at(row); }
     Q_INVOKABLE QVariantMap get(int row) const;
@@ -75,12 +72,15 @@ public:
     void setAnswered(bool success, int page, int rows);
 
 Q_SIGNALS:
-    void countChanged();
     void stateChanged();
 
 private:
-    QString m_type;
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+
     QList<Showcase> m_items;
+
+    QString m_type;
     bool m_loading = false;
     bool m_loaded = false;
     bool m_hasMore = true;

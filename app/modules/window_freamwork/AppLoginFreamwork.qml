@@ -1,5 +1,7 @@
 import QtQuick
-import Tolven
+import services
+import widgets
+import auth_service
 
 // The root frame: the sign-in screen while nobody is signed in, the workspace once a user
 // is, and the announcement overlay above either.
@@ -7,7 +9,7 @@ Item {
     id: root
     objectName: "appLoginFreamwork"
 
-    readonly property QtObject authService: Services.auth
+    readonly property AuthService authService: Services.auth
     readonly property bool isLogin: authService ? authService.isLogin : false
 
     Loader {

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tolven
+import services
+import ai_service
+import widgets
 
 // The workspace: the side menu, the current chat window and the right side panel, laid out
 // by system and window shape. Phones show the side menu alone (chat windows open as pages
@@ -13,26 +15,50 @@ Page {
 
     // This workspace's window controller: made and registered anew whenever the frame is
     // created, so a new sign-in starts without the windows of an earlier user.
-    property QtObject windowController: null
-    Component.onCompleted: windowController = WorkspaceSupport.registerWindowController()
+    property WindowFreamworkController windowController: null
+    Component.onCompleted: {
+        windowController = WorkspaceSupport.registerWindowController()
+        showChatWindow()
+        showRightSidePanel()
+    }
 
     // The views that plug into the slots; each is given `window`, the current chat window.
-    property Component sideMenuPage: sideMenuView
-    property Component chatWindowPage: chatWindowView
-    property Component rightSidePage: rightSideView
+    property Component sideMenuPage: sideMenuComponent
+    property Component chatWindowPage: chatWindowComponent
+    property Component rightSidePage: rightSideComponent
 
     readonly property string layoutMode: AppSettings.phoneLayout ? "phone" : (width > height ? "landscape" : "portrait")
-    readonly property QtObject currentWindow: windowController && windowController.chatWindowList.count > 0
+    readonly property SingleChatWindow currentWindow: windowController && windowController.chatWindowList.count > 0
                                               ? windowController.currentWindow : null
     readonly property bool showRightSide: windowController ? windowController.showRightSide : false
 
-    background: Rectangle { color: "#F5F6FA" }
+    // Each view is made anew: the chat view for every window shown, the right side panel
+    // when it is shown and when the current window changes. A resize keeps the panel, so
+    // unsaved editor input survives.
+    function showChatWindow() {
+        chatWindowView.sourceComponent = null
+        if (chatWindowSlot.visible && currentWindow)
+            chatWindowView.sourceComponent = chatWindowPage
+    }
+    function showRightSidePanel() {
+        rightSideView.sourceComponent = null
+        if (rightSideSlot.visible)
+            rightSideView.sourceComponent = rightSidePage
+    }
+    onCurrentWindowChanged: {
+        showChatWindow()
+        showRightSidePanel()
+    }
+    onChatWindowPageChanged: showChatWindow()
+    onRightSidePageChanged: showRightSidePanel()
+
+    background: Rectangle { color: Theme.workspaceBackground }
 
     Item {
         id: sideMenuSlot
         objectName: "sideMenuSlot"
         visible: frame.layoutMode !== "portrait"
-        width: frame.layoutMode === "phone" ? parent.width : Math.min(250, parent.width)
+        width: frame.layoutMode === "phone" ? parent.width : Math.min(Theme.sideMenuWidth, parent.width)
         height: parent.height
 
         Loader {
@@ -53,16 +79,12 @@ Page {
         width: Math.max(0, parent.width - x - (rightSideSlot.visible ? rightSideSlot.width : 0))
         height: parent.height
 
-        Repeater {
-            model: chatWindowSlot.visible && frame.currentWindow ? [frame.currentWindow] : []
-            delegate: Loader {
-                required property QtObject modelData
-                width: chatWindowSlot.width
-                height: chatWindowSlot.height
-                sourceComponent: frame.chatWindowPage
-                onLoaded: item.window = modelData
-            }
+        Loader {
+            id: chatWindowView
+            anchors.fill: parent
+            onLoaded: item.window = frame.currentWindow
         }
+        onVisibleChanged: frame.showChatWindow()
 
         Label {
             objectName: "noChatWindowLabel"
@@ -70,8 +92,8 @@ Page {
             width: Math.min(implicitWidth, parent.width - 32)
             visible: frame.currentWindow === null
             text: I18n.t("No Chat Window.")
-            font.pixelSize: 16
-            color: "#7A7F8F"
+            font.pixelSize: Theme.fontLarge
+            color: Theme.mutedText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
@@ -79,39 +101,35 @@ Page {
 
     // The right side slot: while the flag is set and a window is open, a panel for the
     // current window, started over (first tab again) when it is shown and when the current
-    // window changes. A resize keeps it, so unsaved editor input survives.
+    // window changes.
     Item {
         id: rightSideSlot
         objectName: "rightSideSlot"
         visible: frame.layoutMode === "landscape" && frame.showRightSide && frame.currentWindow !== null
         anchors.right: parent.right
-        width: 280
+        width: Theme.rightSideWidth
         height: parent.height
 
-        Repeater {
-            model: rightSideSlot.visible ? [{ "window": frame.currentWindow }] : []
-            delegate: Loader {
-                required property var modelData
-                width: rightSideSlot.width
-                height: rightSideSlot.height
-                sourceComponent: frame.rightSidePage
-                onLoaded: item.window = modelData.window
-            }
+        Loader {
+            id: rightSideView
+            anchors.fill: parent
+            onLoaded: item.window = frame.currentWindow
         }
+        onVisibleChanged: frame.showRightSidePanel()
     }
 
     Component {
-        id: sideMenuView
+        id: sideMenuComponent
         SideMenuPage {}
     }
 
     Component {
-        id: chatWindowView
+        id: chatWindowComponent
         SingleChatWindowView {}
     }
 
     Component {
-        id: rightSideView
+        id: rightSideComponent
         RightSidePage {}
     }
 }

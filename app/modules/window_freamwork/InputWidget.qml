@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
-import Tolven
+import services
+import ai_service
+import widgets
+import window_freamwork
 
 // The input area of a chat window: the function row, the field with its send button (and
 // "+" in image chats), and the translation bar. The window object keeps the text and the

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tolven
+import services
+import ai_service
+import widgets
+import window_freamwork
 
 // One message as plain text, with its action bar below while it is open. The chat window
 // shows every message through one such component, so the full message view can take its

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tolven
+import services
+import ai_service
+import widgets
+import window_freamwork
 
 // The panel at the right of the current chat window: "Editor" (the phrase entries, when the
 // configuration has any) and "Chat Config". Both pages are kept while the panel lives.

@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
-import Tolven
+import services
+import ai_service
+import widgets
+import window_freamwork
 
 // The workspace's navigation column: title bar, one scrolling body with the saved
 // configurations ("History") and the popular templates ("Fast Generate"), and the tab row.
@@ -12,7 +15,7 @@ Rectangle {
 
     readonly property WindowFreamworkController windowController: Services.windows
     readonly property ChatWindowHistoryService historyService: Services.chatHistory
-    readonly property QtObject appService: Services.core
+    readonly property AppCoreService appService: Services.core
     // The configuration key of the current window, "" while none is open.
     readonly property string currentKey: windowController && windowController.chatWindowList.count > 0
                                          && windowController.currentWindow

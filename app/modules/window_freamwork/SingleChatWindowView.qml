@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
-import Tolven
+import services
+import ai_service
+import widgets
+import window_freamwork
 
 // The screen of one open chat: title bar, the message list (one flat, virtualised list:
 // tips, archived sessions with their separators, the current session), the strip of picked

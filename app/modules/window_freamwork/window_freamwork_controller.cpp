@@ -1,7 +1,7 @@
 #include "modules/window_freamwork/window_freamwork_controller.h"
 
 #include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
+#include "modules/ai_service/chat_controller_factories.h"
 #include "modules/auth_service/auth_service.h"
 #include "services/app_core_service.h"
 #include "services/chat_window_history_service.h"
@@ -14,25 +14,14 @@
 
 namespace tolven {
 
-namespace {
-WindowFreamworkController::ControllerFactory &imageFactory()
-{
-    static WindowFreamworkController::ControllerFactory factory;
-    return factory;
-}
-} // namespace
 
 // ---------------------------------------------------------------- ChatWindowListModel
 
-ChatWindowListModel::ChatWindowListModel(QObject *parent) : QAbstractListModel(parent) {}
+ChatWindowListModel::ChatWindowListModel(QObject *parent) : ListModelBase(parent) {}
 
-int ChatWindowListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant ChatWindowListModel::data(const QModelIndex &index, int role) const
+QVariant ChatWindowListModel::dataAt(int row, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
-        return {};
-    SingleChatWindow *w = m_items.at(index.row());
+    SingleChatWindow *const &w = m_items.at(row);
     switch (role) {
     case WindowRole:
         return QVariant::fromValue(w);
@@ -51,31 +40,15 @@ QHash<int, QByteArray> ChatWindowListModel::roleNames() const
     return {{WindowRole, "window"}, {ControllerRole, "controller"}, {KeyRole, "key"}};
 }
 
-void ChatWindowListModel::append(SingleChatWindow *window)
-{
-    const int row = count();
-    beginInsertRows({}, row, row);
-    m_items.append(window);
-    endInsertRows();
-    Q_EMIT countChanged();
-}
+void ChatWindowListModel::append(SingleChatWindow *window) { insertItem(m_items, count(), window); }
 
-SingleChatWindow *ChatWindowListModel::takeAt(int row)
-{
-    if (row < 0 || row >= count())
-        return nullptr;
-    beginRemoveRows({}, row, row);
-    SingleChatWindow *w = m_items.takeAt(row);
-    endRemoveRows();
-    Q_EMIT countChanged();
-    return w;
-}
+SingleChatWindow *ChatWindowListModel::takeAt(int row) { return hasRow(row) ? takeItem(m_items, row) : nullptr; }
 
 // ---------------------------------------------------------------- WindowFreamworkController
 
 void WindowFreamworkController::setImageControllerFactory(ControllerFactory factory)
 {
-    imageFactory() = std::move(factory);
+    setChatControllerFactory(SingleChatConfig::kImageServiceType, std::move(factory));
 }
 
 WindowFreamworkController::WindowFreamworkController(store::JsonStore *store, QObject *parent)
@@ -94,6 +67,25 @@ WindowFreamworkController::WindowFreamworkController(store::JsonStore *store, QO
                 closeAll();
         });
     }
+    // A configuration removed from the list closes its window; the list is replaced at
+    // every sign-in, so follow the registered one.
+    watchConfigList();
+    connect(&ServiceRegistry::instance(), &ServiceRegistry::changed, this, [this](const QString &className) {
+        if (className == QLatin1String("ChatWindowHistoryService"))
+            watchConfigList();
+    });
+}
+
+void WindowFreamworkController::watchConfigList()
+{
+    if (m_watchedConfigList)
+        disconnect(m_watchedConfigList, &ChatWindowHistoryService::configRemoved, this, nullptr);
+    m_watchedConfigList = findService<ChatWindowHistoryService>();
+    if (m_watchedConfigList)
+        connect(m_watchedConfigList, &ChatWindowHistoryService::configRemoved, this, [this](const QString &key) {
+            if (const int w = indexOfConfig(key); w >= 0)
+                removeWindow(w);
+        });
 }
 
 WindowFreamworkController::~WindowFreamworkController() = default;
@@ -148,12 +140,15 @@ void WindowFreamworkController::openHistoryConfig()
 SingleChatControllerInterface *WindowFreamworkController::makeController(const SingleChatConfigPtr &config)
 {
     if (config->serviceType() == SingleChatConfig::kImageServiceType) {
-        if (imageFactory())
-            if (SingleChatControllerInterface *c = imageFactory()(config, m_store.data()))
+        if (const ChatControllerFactory image = chatControllerFactory(SingleChatConfig::kImageServiceType))
+            if (SingleChatControllerInterface *c = image(config, m_store.data()))
                 return c;
         qCWarning(lcApp) << "window controller: no image-chat controller available; a text chat is opened";
     }
-    return new GPTSingleChatController(config, m_store.data());
+    // Any other service type is a text chat.
+    const ChatControllerFactory text = chatControllerFactory(SingleChatConfig::kTextServiceType);
+    Q_ASSERT(text);
+    return text(config, m_store.data());
 }
 
 SingleChatWindow *WindowFreamworkController::createWindowFromConfig(const SingleChatConfigPtr &config)

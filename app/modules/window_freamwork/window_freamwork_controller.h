@@ -3,6 +3,8 @@
 // a configuration with the right chat controller, switches, opens configurations from JSON
 // (after adding them to the configuration list) and removes windows.
 
+#include "helper/list_model.h"
+#include "modules/ai_service/chat_controller_factories.h"
 #include "modules/ai_service/single_chat_config.h"
 #include "modules/window_freamwork/single_chat_window.h"
 
@@ -18,14 +20,14 @@
 
 namespace tolven {
 
+class ChatWindowHistoryService;
 
 // The open windows in the order they were opened.
-class ChatWindowListModel : public QAbstractListModel
+class ChatWindowListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the window controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         WindowRole = Qt::UserRole + 1,
@@ -36,11 +38,8 @@ public:
 
     explicit ChatWindowListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
     SingleChatWindow *at(int i) const { return m_items.value(i); }
     Q_INVOKABLE tolven::SingleChatWindow *get(int row) const { return at(row); }
     const QList<SingleChatWindow *> &windows() const { return m_items; }
@@ -48,10 +47,10 @@ public:
     void append(SingleChatWindow *window);
     SingleChatWindow *takeAt(int row);
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
+    int itemCount() const override { return int(m_items.size()); }
+    QVariant dataAt(int row, int role) const override;
+
     QList<SingleChatWindow *> m_items;
 };
 
@@ -67,8 +66,7 @@ class WindowFreamworkController : public QObject
     Q_PROPERTY(bool showEditorPanel READ showEditorPanel WRITE setShowEditorPanel NOTIFY showEditorPanelChanged)
 public:
     // Makes the controller of an image-chat window; the image engine installs it.
-    using ControllerFactory =
-        std::function<SingleChatControllerInterface *(const SingleChatConfigPtr &config, store::JsonStore *store)>;
+    using ControllerFactory = ChatControllerFactory;
     static void setImageControllerFactory(ControllerFactory factory);
 
     // store nullptr: the signed-in user's store at this moment; every controller made here
@@ -122,6 +120,7 @@ Q_SIGNALS:
 
 private:
     SingleChatControllerInterface *makeController(const SingleChatConfigPtr &config);
+    void watchConfigList();
 
     ChatWindowListModel *m_chatWindowList;
     QPointer<store::JsonStore> m_store;
@@ -131,6 +130,7 @@ private:
     bool m_showEditorPanel = false;
     QList<QPointer<SingleChatWindow>> m_removed; // kept alive: their controllers stay open
     std::function<QVariantMap()> m_defaultTemplate;
+    QPointer<ChatWindowHistoryService> m_watchedConfigList;
 };
 
 } // namespace tolven

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Tolven
+import services
+import ai_service
+import widgets
+import pages
 import ShowcaseTest
 
 Item {

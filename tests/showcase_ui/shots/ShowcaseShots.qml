@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import ai_service
+import widgets
+import pages
 import ShowcaseTest
 
 // The gallery, detail, favourites and preview screens staged one by one for pictures.

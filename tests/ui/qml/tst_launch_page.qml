@@ -1,6 +1,9 @@
 import QtQuick
 import QtTest
-import Tolven
+import services
+import widgets
+import auth_service
+import window_freamwork
 import TolvenTest
 
 Item {
@@ -10,7 +13,10 @@ Item {
 
     Component {
         id: launchPage
-        AppLaunchPage { anchors.fill: parent }
+        AppLaunchPage {
+            anchors.fill: parent
+            rootFrame: Component { AppLoginFreamwork {} }
+        }
     }
 
     TestCase {
@@ -34,6 +40,17 @@ Item {
             tryVerify(() => findChild(page, "loginPage") !== null)
             verify(!spinner.visible)
             verify(loader.active)
+        }
+
+        // Before the background picture has loaded, the page already shows its own sky, not
+        // the style's light page.
+        function test_first_frame_in_the_launch_colours() {
+            const page = createTemporaryObject(launchPage, root)
+            const sky = findChild(page, "loginBackGroundSky")
+            verify(sky !== null && sky.visible)
+            compare(sky.width, page.width)
+            verify(Qt.colorEqual(sky.gradient.stops[0].color, Theme.skyTop))
+            compare(page.background.objectName, "loginBackGroundWidget")
         }
 
         function test_ready_already_shows_root_frame_at_once() {

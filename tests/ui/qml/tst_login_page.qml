@@ -1,6 +1,10 @@
 import QtQuick
 import QtTest
-import Tolven
+import QtQuick.Controls
+import services
+import widgets
+import auth_service
+import window_freamwork
 import TolvenTest
 
 Item {
@@ -215,6 +219,32 @@ Item {
             const column = field(page, "loginColumn")
             compare(column.width, 300)
             root.height = 760
+        }
+
+        // At the host's minimum size (400 x 500) the sign-up form scrolls with a bar that is
+        // shown before any scrolling, and its end (the register button and the sign-in link)
+        // can be scrolled into view.
+        function test_minimum_size_sign_up_scrolls_with_visible_bar() {
+            root.width = 400
+            root.height = 500
+            const page = open({ "requireInvite": false })
+            const scroller = field(page, "loginScroller")
+            const bar = field(page, "loginScrollBar")
+            verify(scroller.contentHeight > scroller.height)
+            verify(bar.visible)
+            compare(bar.policy, ScrollBar.AlwaysOn)
+            verify(field(page, "onImageScrollBarHandle").visible)
+            scroller.contentY = scroller.contentHeight - scroller.height
+            waitForRendering(page)
+            for (const name of ["registerButton", "registerSignInLink"]) {
+                const item = field(page, name)
+                const bottom = item.mapToItem(scroller, 0, item.height).y
+                verify(bottom <= scroller.height, name + " can be scrolled into view")
+            }
+            root.width = 900
+            root.height = 760
+            const roomy = open({ "requireInvite": false })
+            verify(!field(roomy, "loginScrollBar").visible, "no bar when the form fits")
         }
 
         function test_entrance_fades_and_rises() {

@@ -1,6 +1,9 @@
 import QtQuick
 import QtTest
-import Tolven
+import services
+import widgets
+import auth_service
+import window_freamwork
 import TolvenTest
 
 Item {

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Tolven
+import services
+import ai_service
+import widgets
+import window_freamwork
 import TolvenTest
 
 // The workspace on the real window controller and configuration list: side menu, chat

@@ -1,11 +1,11 @@
 #include "modules/ai_service/midjourney/mj_single_chat_controller.h"
 
+#include "modules/ai_service/chat_controller_factories.h"
 #include "modules/ai_service/chat_support.h"
 #include "modules/ai_service/midjourney/mid_journey_service.h"
 #include "modules/ai_service/midjourney/mj_reply.h"
 #include "modules/ai_service/openai/open_ai_service.h"
 #include "modules/i18n/translate.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
 #include "services/parse_retry.h"
 #include "services/service_registry.h"
 
@@ -24,10 +24,10 @@ namespace {
 
 // Windows of "midJourney" configurations get this controller.
 [[maybe_unused]] const bool kImageFactoryInstalled = [] {
-    WindowFreamworkController::setImageControllerFactory(
-        [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
-            return new MJSingleChatController(config, store);
-        });
+    setChatControllerFactory(SingleChatConfig::kImageServiceType,
+                             [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
+                                 return new MJSingleChatController(config, store);
+                             });
     return true;
 }();
 

@@ -62,11 +62,11 @@ void ChatReplyStream::start(QNetworkAccessManager *nam, const QNetworkRequest &r
     sink.codeObject = [this](int code, const QString &body) {
         m_receiveTimer->stop();
         m_codeSeen = true;
-        if (code == 141) {
+        if (code == parse::ParseError::ScriptError) {
             Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Server, body, {}});
-        } else if (code == 209 && m_onCode209) {
+        } else if (code == parse::ParseError::InvalidSessionToken && m_onCode209) {
             // Signing out cancels running replies, this one too: not from inside its parser.
-            QMetaObject::invokeMethod(parent(), [handler = m_onCode209] { handler(209); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(parent(), [handler = m_onCode209] { handler(parse::ParseError::InvalidSessionToken); }, Qt::QueuedConnection);
         }
     };
     m_parser = std::make_unique<ChatSseParser>(std::move(sink));

@@ -1,8 +1,9 @@
 #include "modules/ai_service/openai/chat_sse_parser.h"
 
-#include "modules/ai_service/chat_support.h"
+#include "helper/logger.h"
 
 #include <tolven/core/log.h>
+#include <tolven/parse/parse_error.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,11 +40,11 @@ bool ChatSseParser::tryCodeObject()
     if (!code.isDouble())
         return false;
     const int c = code.toInt();
-    if (c != 141 && c != 209)
+    if (c != parse::ParseError::ScriptError && c != parse::ParseError::InvalidSessionToken)
         return false;
     m_codeHandled = true;
     qCDebug(lcNet) << "chat reply carries error code" << c;
-    chatLog(QStringLiteral("it.data.stream has Error: ") + QString::number(c));
+    Logger::instance().log(QStringLiteral("it.data.stream has Error: ") + QString::number(c));
     if (m_sink.codeObject)
         m_sink.codeObject(c, QString::fromUtf8(m_body));
     return true;

@@ -1,5 +1,6 @@
 #include "modules/ai_service/openai/gpt_single_chat_controller.h"
 
+#include "modules/ai_service/chat_controller_factories.h"
 #include "modules/ai_service/chat_support.h"
 #include "modules/ai_service/openai/open_ai_service.h"
 #include "services/service_registry.h"
@@ -10,6 +11,17 @@
 #include <QJsonDocument>
 
 namespace tolven {
+
+namespace {
+// Windows of text configurations (and of any unknown service type) get this controller.
+[[maybe_unused]] const bool kTextFactoryInstalled = [] {
+    setChatControllerFactory(SingleChatConfig::kTextServiceType,
+                             [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
+                                 return new GPTSingleChatController(config, store);
+                             });
+    return true;
+}();
+} // namespace
 
 GPTSingleChatController::GPTSingleChatController(SingleChatConfigPtr config, store::JsonStore *store, QObject *parent)
     : SingleChatControllerInterface(std::move(config), store, parent), m_openAiService(findService<OpenAiService>())
@@ -140,7 +152,7 @@ void GPTSingleChatController::lastTextListenCallback(const QString &answerId, co
         m.insert(msgkey::content, std::move(content));
     };
     if (int i = message()->indexOfId(answerId); i >= 0) {
-        message()->update(i, grow);
+        message()->update(i, grow, {MessageListModel::ContentRole});
         return;
     }
     // After "New Chat" the rest of the reply goes into the archived copy.

@@ -31,8 +31,8 @@ struct ImageAddress
     QString kindName() const;
 };
 
-// resourcePrefix is where the program's pictures live ("qrc:/Tolven/"); "resource" addresses
+// resourcePrefix is where the program's pictures live ("qrc:/widgets/"); "resource" addresses
 // may only name a picture under its "assets/images/".
-ImageAddress classifyImageAddress(const QString &address, const QString &resourcePrefix = QStringLiteral("qrc:/Tolven/"));
+ImageAddress classifyImageAddress(const QString &address, const QString &resourcePrefix = QStringLiteral("qrc:/widgets/"));
 
 } // namespace tolven::markdown

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
 
 // The opener of the photo preview: a dialog over the whole window that dims what is behind
 // it, fades in over 200 ms and closes on a tap anywhere outside the preview's pills (never

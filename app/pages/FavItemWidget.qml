@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import widgets
 
 // One favourite: tag and text (two lines at most) with a thumbnail when it has a picture;
 // below, where it came from and when. The row's tap is the page's to handle (`tapped`).
@@ -76,8 +77,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.favoriteIcon
             height: Theme.favoriteIcon
-            source: "qrc:/Tolven/assets/images/ic_message.png"
-            sourceSize: Qt.size(width * 2, height * 2)
+            source: Theme.messageImage
+            sourceSize.width: width * 2
+            sourceSize.height: height * 2
         }
         Label {
             id: fromLabel

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tolven
+import services
+import ai_service
+import widgets
+import window_freamwork
 
 // The translator's last reply under the input, with a spinner while none has come, its error
 // when it failed, and "Replace".

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tolven
+import services
+import ai_service
+import widgets
 
 // One picture with its prompt and parameters: save, collect, copy the prompt, share. Opened
 // by a gallery tile (source "Showcase", tag "#Prompt") and by a favourite with a picture.
@@ -16,7 +18,7 @@ Page {
     property ShowcaseListModel galleryList: null
     property int galleryRow: -1
 
-    property QtObject favoriteController: null
+    property FavoriteController favoriteController: null
     // Taken when the page opens; afterwards changed only by "Collect".
     property bool isFavorite: false
     Component.onCompleted: {
@@ -54,7 +56,7 @@ Page {
     }
 
     // The open preview, null once it has closed.
-    property QtObject previewDialog: null
+    property PhotoPreviewDialog previewDialog: null
     function openPreview() {
         previewDialog = preview.createObject(page, {
             url: item.url, favorite: FavoriteMakers.showcaseFavorite(item, source, tag)

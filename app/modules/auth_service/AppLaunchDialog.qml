@@ -2,29 +2,27 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Tolven
+import services
+import widgets
 
-// The server's announcement ("tips" of the core service) above the root frame, until the
-// backdrop or "Close" is tapped. While nothing is shown every tap goes to the screen below.
+// The server's announcement (of the core service) above the root frame, until the backdrop
+// or "Close" is tapped. While nothing is shown every tap goes to the screen below.
 Item {
     id: dialog
     objectName: "appLaunchDialog"
 
     // The core service, given by the root frame.
-    property QtObject appService: null
+    property AppCoreService appService: null
 
-    readonly property var tips: appService ? appService.tipsInfo : ({})
-    readonly property bool shown: !!tips && tips.show === true
-    readonly property bool allowClose: shown && tips.allowClose === true
-    readonly property string buttonText: shown ? textOf(tips.buttonText) : ""
-
-    // The text form of a value from the server; an absent one shows as nothing.
-    function textOf(value) {
-        return value === undefined || value === null ? "" : String(value)
-    }
+    readonly property announcement tips: appService ? appService.announcement : noAnnouncement
+    // Default-made: not shown, no texts.
+    property announcement noAnnouncement
+    readonly property bool shown: tips.shown
+    readonly property bool allowClose: tips.allowClose
 
     function dismiss() {
-        AppSettings.hideTips(appService)
+        if (appService)
+            appService.hideTips()
     }
 
     visible: shown
@@ -41,7 +39,7 @@ Item {
     Rectangle {
         objectName: "launchDialogBackdrop"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.54)
+        color: Theme.backdrop
 
         MouseArea {
             anchors.fill: parent
@@ -56,8 +54,8 @@ Item {
         width: Math.max(0, Math.min(600, dialog.width) - 80)
         height: Math.min(body.implicitHeight + 48, dialog.height - 48)
         anchors.centerIn: parent
-        radius: 12
-        color: Qt.rgba(1, 1, 1, 0.97)
+        radius: Theme.radius
+        color: Theme.card
         transform: Translate { id: cardShift }
 
         // Taps on the card itself do not reach the backdrop.
@@ -79,27 +77,27 @@ Item {
                 Label {
                     objectName: "launchDialogTitle"
                     Layout.fillWidth: true
-                    text: dialog.textOf(dialog.tips.title)
-                    font.pixelSize: 24
+                    text: dialog.tips.title
+                    font.pixelSize: Theme.fontTitle
                     font.weight: Font.Medium
-                    color: "#C2185B"
+                    color: Theme.announcementTitle
                     wrapMode: Text.Wrap
                 }
 
                 Label {
                     objectName: "launchDialogContent"
                     Layout.fillWidth: true
-                    text: dialog.textOf(dialog.tips.content)
-                    font.pixelSize: 16
+                    text: dialog.tips.content
+                    font.pixelSize: Theme.fontLarge
                     font.weight: Font.Normal
-                    color: "#546E7A"
+                    color: Theme.announcementText
                     wrapMode: Text.Wrap
                 }
 
                 RowLayout {
                     objectName: "launchDialogButtons"
                     Layout.fillWidth: true
-                    visible: dialog.allowClose || dialog.buttonText.length > 0
+                    visible: dialog.allowClose || dialog.tips.buttonText.length > 0
                     spacing: 0
 
                     Button {
@@ -107,8 +105,8 @@ Item {
                         visible: dialog.allowClose
                         flat: true
                         font.capitalization: Font.MixedCase
-                        font.pixelSize: 15
-                        Material.foreground: "#1E88E5"
+                        font.pixelSize: Theme.fontField
+                        Material.foreground: Theme.textButton
                         text: I18n.t("Close")
                         onClicked: dialog.dismiss()
                     }
@@ -120,21 +118,22 @@ Item {
                     AbstractButton {
                         id: action
                         objectName: "launchDialogAction"
-                        visible: dialog.buttonText.length > 0
-                        text: dialog.buttonText
-                        implicitHeight: 46
+                        visible: dialog.tips.buttonText.length > 0
+                        text: dialog.tips.buttonText
+                        implicitHeight: Theme.actionButtonHeight
                         Layout.preferredWidth: Math.max(180, Math.min(260, action.implicitContentWidth + 16))
-                        Layout.preferredHeight: 46
-                        onClicked: AppSettings.launchUrl(dialog.textOf(dialog.tips.buttonUrl))
+                        Layout.preferredHeight: Theme.actionButtonHeight
+                        onClicked: AppSettings.launchUrl(dialog.tips.buttonUrl)
 
                         background: Rectangle {
                             radius: height / 2
-                            color: action.pressed ? "#2E7D32" : (action.hovered ? "#388E3C" : "#43A047")
+                            color: action.pressed ? Theme.actionButtonPressed
+                                                  : (action.hovered ? Theme.actionButtonHovered : Theme.actionButton)
                         }
                         contentItem: Label {
                             text: action.text
-                            color: "white"
-                            font.pixelSize: 16
+                            color: Theme.onImage
+                            font.pixelSize: Theme.fontLarge
                             font.weight: Font.Medium
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter

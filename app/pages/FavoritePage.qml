@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import ai_service
+import widgets
 
 // "My Favorites": every favourite, newest first, following the list as detail pages add
 // and remove. A row with a picture opens the image detail page, any other "Favorite Detail".
@@ -8,7 +10,7 @@ Page {
     id: page
     objectName: "favoritePage"
 
-    property QtObject favoriteController: null
+    property FavoriteController favoriteController: null
     Component.onCompleted: favoriteController = Services.favorites
 
     signal closed()

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import ai_service
+import widgets
 
 // One picture large, zoomable (wheel, pinch) and pannable, with the pills "Collect", "Save"
 // and "Share" along the bottom. It closes nothing itself: the opener's area closes the
@@ -13,7 +15,7 @@ Item {
     // The favourite "Collect" adds or removes, as handed in (its stored map).
     property var favorite: ({})
 
-    property QtObject favoriteController: null
+    property FavoriteController favoriteController: null
     // Read once when the preview opens; afterwards it follows the taps on "Collect".
     property bool isFavorite: false
     Component.onCompleted: {

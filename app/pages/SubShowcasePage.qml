@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import ai_service
+import widgets
 
 // One gallery tab: a spinner until its first answer, "No Showcase" when nothing came, else
 // the masonry grid of its items, which asks for the next page when scrolled to its end (or

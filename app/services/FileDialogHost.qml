@@ -5,6 +5,6 @@ import QtQuick.Dialogs
 FileDialog {
     signal done(string fileUrl)
 
-    onAccepted: done(selectedFile.toString())
+    onAccepted: done(String(selectedFile))
     onRejected: done("")
 }

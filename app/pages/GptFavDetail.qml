@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tolven
+import services
+import ai_service
+import widgets
 
 // "Favorite Detail": a favourite without a picture, its whole text, where it came from, and
 // "Collect" (remove it, or put it back first with its own id and time) and "Copy Prompt".
@@ -13,7 +15,7 @@ Page {
     property var favorite: ({})
     property var element: ({})
 
-    property QtObject favoriteController: null
+    property FavoriteController favoriteController: null
     // Taken when the page opens; afterwards changed only by "Collect".
     property bool isFavorite: false
     Component.onCompleted: {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import services
+import ai_service
+import widgets
 
 // The image gallery, full-screen: four tabs ("Hot" first), each a view made when its tab is
 // first shown and then kept with its pages and scroll position. Given the controller the

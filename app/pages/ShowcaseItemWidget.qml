@@ -1,5 +1,6 @@
 import QtQuick
-import Tolven
+import ai_service
+import widgets
 
 // One gallery tile: the picture cropped to the tile with rounded corners; while the item is
 // not a favourite, an add button in the bottom-right corner. A tap elsewhere opens the
@@ -14,7 +15,7 @@ Item {
     property string url
     property bool isFav: false
     // Found once, when the tile is made.
-    property QtObject favoriteController: null
+    property FavoriteController favoriteController: null
     Component.onCompleted: favoriteController = Services.favorites
 
     signal tapped()
@@ -54,8 +55,9 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.showcaseAddButtonInset
-        source: "qrc:/Tolven/assets/images/ic_fav_n.png"
-        sourceSize: Qt.size(width * 2, height * 2)
+        source: Theme.favoriteAddImage
+        sourceSize.width: width * 2
+        sourceSize.height: height * 2
         MouseArea {
             anchors.fill: parent
             enabled: parent.visible

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tolven
+import widgets
 
 // A gallery tab's label: the icon, 3 px, the text, centred on one line. The text keeps to
 // one line and fades out where it does not fit.
