@@ -19,3 +19,11 @@ for locale in en_US zh_CN; do
     xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" \
     "$BUILD/bin/tolven_screenshots" --out "$OUT" --locale "$locale"
 done
+
+# The gallery, detail, favourites and preview screens, against a loopback gallery backend.
+ninja -C "$BUILD" showcase_screenshots >&2
+for locale in en_US zh_CN; do
+  env -u QT_QPA_PLATFORM LANG="$locale.UTF-8" QT_QUICK_CONTROLS_STYLE=Material \
+    xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" \
+    "$BUILD/bin/showcase_screenshots" --out "$OUT" --locale "$locale"
+done

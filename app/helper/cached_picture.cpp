@@ -3,49 +3,47 @@
 #include "helper/image_cache.h"
 
 #include <QPointer>
+#include <qcorotask.h>
 
 namespace tolven {
 
-namespace {
-QCoro::Task<> fetchInto(QPointer<CachedPicture> target, QUrl url, std::function<void(const QString &)> done)
-{
-    const ImageCache::Entry entry = co_await ImageCache::instance().fetch(url);
-    if (target)
-        done(entry.path);
-}
-} // namespace
-
 void CachedPicture::setUrl(const QString &url)
 {
-    if (m_url == url)
+    if (url == m_url)
         return;
     m_url = url;
     Q_EMIT urlChanged();
-    load();
-}
-
-void CachedPicture::load()
-{
-    const quint64 generation = ++m_generation;
-    m_source.clear();
-    if (m_url.trimmed().isEmpty()) {
-        m_status = Null;
-        Q_EMIT statusChanged();
+    ++m_generation;
+    if (url.isEmpty()) {
+        settle(Null, QUrl(), QString());
         return;
     }
-    m_status = Loading;
-    Q_EMIT statusChanged();
-    const std::function<void(const QString &)> done = [this, generation](const QString &path) { finish(generation, path); };
-    fetchInto(QPointer<CachedPicture>(this), QUrl(m_url.trimmed()), done);
+    settle(Loading, QUrl(), QString());
+    fetch(url, m_generation);
 }
 
-void CachedPicture::finish(quint64 generation, const QString &path)
+void CachedPicture::fetch(QString url, quint64 generation)
 {
-    if (generation != m_generation)
+    // Not awaited by anyone: guards itself against the object going away meanwhile.
+    [](QPointer<CachedPicture> self, QString url, quint64 generation) -> QCoro::Task<> {
+        const ImageCache::Entry entry = co_await ImageCache::instance().fetch(QUrl(url));
+        if (!self || self->m_generation != generation)
+            co_return;
+        if (entry.ok())
+            self->settle(Ready, QUrl::fromLocalFile(entry.path), QString());
+        else
+            self->settle(Error, QUrl(), entry.error);
+    }(QPointer<CachedPicture>(this), std::move(url), generation);
+}
+
+void CachedPicture::settle(Status status, const QUrl &source, const QString &error)
+{
+    if (status == m_status && source == m_source && error == m_error)
         return;
-    m_status = path.isEmpty() ? Failed : Ready;
-    m_source = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
-    Q_EMIT statusChanged();
+    m_status = status;
+    m_source = source;
+    m_error = error;
+    Q_EMIT stateChanged();
 }
 
 } // namespace tolven

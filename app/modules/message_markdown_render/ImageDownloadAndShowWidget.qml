@@ -13,7 +13,7 @@ Item {
     required property string url
     property var favorite: ({})
     readonly property bool isLoaded: picture.status === CachedPicture.Ready && image.status === Image.Ready
-    readonly property bool failed: picture.status === CachedPicture.Failed || image.status === Image.Error
+    readonly property bool failed: picture.status === CachedPicture.Error || image.status === Image.Error
             || (picture.status === CachedPicture.Null)
     signal previewRequested(string url, var favorite)
 

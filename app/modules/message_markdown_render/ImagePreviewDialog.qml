@@ -36,7 +36,7 @@ Popup {
         }
         Image {
             anchors.fill: parent
-            anchors.margins: Theme.previewMargin
+            anchors.margins: Theme.messagePreviewMargin
             source: picture.source
             fillMode: Image.PreserveAspectFit
             asynchronous: true

@@ -1,0 +1,12 @@
+#include "helper/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace tolven {
+
+void Clipboard::setText(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+
+QString Clipboard::text() const { return QGuiApplication::clipboard()->text(); }
+
+} // namespace tolven

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+
+// A page shown over the whole window when there is no StackView to push it on: it holds the
+// page made from `pageComponent` and closes (and goes) when the page emits `closed`.
+Popup {
+    id: window
+    objectName: "pageWindow"
+
+    property Component pageComponent
+    property var pageProperties: ({})
+    property Item page: null
+
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    background: Rectangle { color: Theme.panel }
+    contentItem: Item {}
+    onClosed: destroy()
+
+    Component.onCompleted: {
+        page = pageComponent.createObject(contentItem, pageProperties)
+        if (!page)
+            return
+        page.anchors.fill = contentItem
+        if (page.closed)
+            page.closed.connect(window.close)
+    }
+}
