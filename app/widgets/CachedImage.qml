@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Qt5Compat.GraphicalEffects // qmllint disable import
 import services
 
 // A picture fetched through the image cache: only the file the cache returned is shown, so

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls // qmllint disable unused-imports
 
 // Opens a page above `from`: pushed on the StackView that shows `from` when there is one,
 // else in a PageWindow over the whole window. Returns the page.

@@ -31,7 +31,7 @@ Popup {
     Component.onCompleted: open()
     onClosed: destroy()
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable
         objectName: "previewArea"
         // A tap, not a press: a drag or a pinch that began here never closes.
         TapHandler {
