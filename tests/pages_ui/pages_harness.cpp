@@ -14,19 +14,7 @@
 
 namespace tolven::test {
 
-namespace {
-QStringList g_lines;
-QtMessageHandler g_next = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_lines << QStringLiteral("%1: %2").arg(QString::fromLatin1(ctx.category ? ctx.category : "default"), msg);
-    if (g_next)
-        g_next(type, ctx, msg);
-}
-} // namespace
-
-PagesHarness::PagesHarness(TestEnv *env, QObject *parent) : QObject(parent), m_env(env)
+PagesHarness::PagesHarness(TestEnv *env, QObject *parent) : QuickHarness(env, parent)
 {
     putService(new AppCoreService);
 }
@@ -36,22 +24,7 @@ PagesHarness::~PagesHarness() = default;
 void PagesHarness::reset()
 {
     putService(new AppCoreService);
-    static const bool installed = [] {
-        g_next = qInstallMessageHandler(collect);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    g_lines.clear();
-}
-
-void PagesHarness::advance(int ms) { m_env->clock()->advance(ms); }
-
-QVariantList PagesHarness::pendingDelays() const
-{
-    QVariantList out;
-    for (qint64 d : m_env->clock()->pendingDelays())
-        out << d;
-    return out;
+    clearLogLines();
 }
 
 QObject *PagesHarness::makeWindow(const QVariantList &helper)
@@ -88,7 +61,5 @@ QStringList PagesHarness::storedKeys() const
         out << v.toObject().value(QStringLiteral("uniqueKey")).toString();
     return out;
 }
-
-QStringList PagesHarness::logLines() const { return g_lines; }
 
 } // namespace tolven::test

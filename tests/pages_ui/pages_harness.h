@@ -3,6 +3,8 @@
 // made from a configuration, a signed-in user's store with the configuration list and a
 // window controller, the Discover rows, and the log lines.
 
+#include "quick_harness.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -12,14 +14,11 @@
 
 namespace tolven {
 class SingleChatWindow;
-namespace test {
-class TestEnv;
-}
 } // namespace tolven
 
 namespace tolven::test {
 
-class PagesHarness : public QObject
+class PagesHarness : public QuickHarness
 {
     Q_OBJECT
 public:
@@ -28,8 +27,6 @@ public:
 
     // A fresh start: a new core service, no controller, no log lines.
     Q_INVOKABLE void reset();
-    Q_INVOKABLE void advance(int ms);
-    Q_INVOKABLE QVariantList pendingDelays() const;
     // A text-chat window (kept by the harness) whose configuration has this helper list.
     Q_INVOKABLE QObject *makeWindow(const QVariantList &helper);
     // A user's store with an empty configuration list, and a registered window controller.
@@ -37,10 +34,8 @@ public:
     Q_INVOKABLE void setDiscoverRows(const QVariantList &rows);
     // Keys of the stored configuration list ("windowConfigList").
     Q_INVOKABLE QStringList storedKeys() const;
-    Q_INVOKABLE QStringList logLines() const;
 
 private:
-    TestEnv *m_env;
     std::vector<std::unique_ptr<SingleChatWindow>> m_windows;
     int m_users = 0;
 };

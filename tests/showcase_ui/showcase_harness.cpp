@@ -3,7 +3,6 @@
 #include "test_dialogs.h"
 #include "test_env.h"
 
-#include <helper/toast.h>
 #include <modules/favorite/favorite_controller.h>
 #include <modules/showcase/showcase_controller.h>
 #include <services/service_registry.h>
@@ -47,7 +46,7 @@ const int kHeights[] = {180, 320, 240, 400};
 } // namespace
 
 ShowcaseHarness::ShowcaseHarness(TestEnv *env, bool stack, QObject *parent)
-    : QObject(parent), m_env(env), m_stack(stack), m_dialogs(std::make_unique<FakeDialogs>())
+    : QuickHarness(env, parent), m_stack(stack), m_dialogs(std::make_unique<FakeDialogs>())
 {
     FileDialogs::install(m_dialogs.get());
     m_server.setHandler([this](const FakeRequest &r) { return answer(r); });
@@ -76,8 +75,7 @@ void ShowcaseHarness::reset()
     m_storeDir = std::make_unique<QTemporaryDir>();
     openStore(QStringLiteral("user%1").arg(++m_userCount));
     earlierDir.reset();
-    Toast::instance().dismiss();
-    Toast::instance().clearHistory();
+    clearToasts();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -190,20 +188,6 @@ QStringList ShowcaseHarness::pictureRequests() const
     return out;
 }
 
-QVariantList ShowcaseHarness::toasts() const
-{
-    QVariantList out;
-    for (const Toast::Entry &e : Toast::instance().history()) {
-        QVariantMap m;
-        m.insert(QStringLiteral("kind"), e.kind);
-        m.insert(QStringLiteral("text"), e.text);
-        out << m;
-    }
-    return out;
-}
-
-QString ShowcaseHarness::clipboardText() const { return QGuiApplication::clipboard()->text(); }
-
 QVariantList ShowcaseHarness::storedFavorites() const
 {
     return m_store ? m_store->read(FavoriteController::kStoreKey).toArray().toVariantList() : QVariantList();
@@ -213,14 +197,6 @@ void ShowcaseHarness::seedFavorite(const QVariantMap &element, const QString &fr
 {
     if (auto *f = findService<FavoriteController>())
         f->addFav2(Favorite(QJsonObject::fromVariantMap(element), from, tag, QString(), qint64(timeMs)));
-}
-
-double ShowcaseHarness::now() const { return double(Clock::get().nowMs()); }
-
-void ShowcaseHarness::advance(double ms)
-{
-    if (m_env->clock())
-        m_env->clock()->advance(qint64(ms));
 }
 
 } // namespace tolven::test

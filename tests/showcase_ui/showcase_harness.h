@@ -4,6 +4,7 @@
 // given sizes (so tiles, paging and the picture cache run as in the program).
 
 #include "fake_http_server.h"
+#include "quick_harness.h"
 
 #include <tolven/parse/parse_client.h>
 #include <tolven/store/json_store.h>
@@ -21,10 +22,8 @@ class FavoriteController;
 
 namespace tolven::test {
 
-class TestEnv;
-
 // QML singleton "Gallery" of the module ShowcaseTest.
-class ShowcaseHarness : public QObject
+class ShowcaseHarness : public QuickHarness
 {
     Q_OBJECT
     Q_PROPERTY(QObject *favorites READ favorites NOTIFY favoritesChanged)
@@ -51,8 +50,6 @@ public:
     // Requests for pictures so far (paths).
     Q_INVOKABLE QStringList pictureRequests() const;
 
-    Q_INVOKABLE QVariantList toasts() const;
-    Q_INVOKABLE QString clipboardText() const;
     // The favourites as the store holds them now.
     Q_INVOKABLE QVariantList storedFavorites() const;
     // Adds a favourite made at timeMs (the element's "id" as its id).
@@ -66,9 +63,6 @@ public:
     // MD5 (hex) of a file, and of what an address serves; empty when unreadable.
     Q_INVOKABLE QString fileMd5(const QString &path) const;
     Q_INVOKABLE QString downloadMd5(const QString &url);
-    // The virtual clock's time, and moving it on.
-    Q_INVOKABLE double now() const;
-    Q_INVOKABLE void advance(double ms);
 
 Q_SIGNALS:
     void favoritesChanged();
@@ -77,7 +71,6 @@ private:
     FakeReply answer(const FakeRequest &request);
     void openStore(const QString &name);
 
-    TestEnv *m_env;
     FakeHttpServer m_server;
     QNetworkAccessManager m_nam;
     std::unique_ptr<parse::ParseClient> m_client;

@@ -18,22 +18,11 @@
 #include <services/service_registry.h>
 
 #include <QCoro/QCoroSignal>
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace tolven::test {
 
 namespace {
-QStringList g_lines;
-QtMessageHandler g_next = nullptr;
 
-// Installed once the test run has begun, so it sits in front of QtTest's own handler.
-void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_lines << QStringLiteral("%1: %2").arg(QString::fromLatin1(ctx.category ? ctx.category : "default"), msg);
-    if (g_next)
-        g_next(type, ctx, msg);
-}
 // Answers the picture picker with one small picture, or with nothing.
 class PictureDialogs : public FileDialogs
 {
@@ -102,7 +91,7 @@ void FakeAuthService::resetAccount()
     Q_EMIT fakeAccountChanged();
 }
 
-ScreensHarness::ScreensHarness(TestEnv *env, QObject *parent) : QObject(parent), m_env(env)
+ScreensHarness::ScreensHarness(TestEnv *env, QObject *parent) : QuickHarness(env, parent)
 {
     putService<AppLaunchService>(new FakeLaunchService);
     putService<AuthService>(new FakeAuthService);
@@ -123,41 +112,12 @@ void ScreensHarness::reset(const QVariantMap &config)
     putService(new AppCoreService);
     if (!config.isEmpty())
         applyConfig(config);
-    Toast::instance().dismiss();
-    Toast::instance().clearHistory();
-    static const bool installed = [] {
-        g_next = qInstallMessageHandler(collect);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    g_lines.clear();
-    m_openedBase = m_env->openedUrls().size();
+    clearToasts();
+    clearLogLines();
+    clearOpenedUrls();
 }
 
 void ScreensHarness::applyConfig(const QVariantMap &config) { findService<AppCoreService>()->applyAppConfig(config); }
-
-QVariantList ScreensHarness::toasts() const
-{
-    QVariantList out;
-    for (const Toast::Entry &e : Toast::instance().history()) {
-        QVariantMap m;
-        m.insert(QStringLiteral("kind"), e.kind);
-        m.insert(QStringLiteral("text"), e.text);
-        out << m;
-    }
-    return out;
-}
-
-QStringList ScreensHarness::openedUrls() const
-{
-    QStringList out;
-    const QList<QUrl> all = m_env->openedUrls();
-    for (qsizetype i = m_openedBase; i < all.size(); ++i)
-        out << all.at(i).toString();
-    return out;
-}
-
-QStringList ScreensHarness::logLines() const { return g_lines; }
 
 bool ScreensHarness::signInUser(const QVariantList &configs, const QVariantList &popular)
 {
@@ -173,21 +133,6 @@ bool ScreensHarness::signInUser(const QVariantList &configs, const QVariantList 
     return true;
 }
 
-void ScreensHarness::advance(int ms)
-{
-    if (m_env->clock())
-        m_env->clock()->advance(ms);
-}
-
-QVariantList ScreensHarness::pendingDelays() const
-{
-    QVariantList out;
-    if (m_env->clock())
-        for (qint64 d : m_env->clock()->pendingDelays())
-            out << d;
-    return out;
-}
-
 void ScreensHarness::pickPictures(bool answer)
 {
     PictureDialogs &dialogs = pictureDialogs();
@@ -195,7 +140,7 @@ void ScreensHarness::pickPictures(bool answer)
     dialogs.file.clear();
     if (!answer)
         return;
-    dialogs.file = m_env->home() + QStringLiteral("/picked.png");
+    dialogs.file = env()->home() + QStringLiteral("/picked.png");
     if (!QFile::exists(dialogs.file)) {
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(QColor(0x4E, 0x67, 0x8E));
@@ -217,7 +162,5 @@ QObject *ScreensHarness::makeController(const QVariantMap &config, bool image)
 }
 
 void ScreensHarness::raiseDebugMode() { findService<AppCoreService>()->raiseDebugMode(); }
-
-QString ScreensHarness::clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
 } // namespace tolven::test

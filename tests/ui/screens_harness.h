@@ -4,6 +4,8 @@
 // small stand-ins for the launch and account services whose flags the tests set directly
 // (the real ones change them only through the backend).
 
+#include "quick_harness.h"
+
 #include <modules/auth_service/auth_service.h>
 #include <services/app_launch_service.h>
 
@@ -14,8 +16,6 @@
 #include <QVariantMap>
 
 namespace tolven::test {
-
-class TestEnv;
 
 // Stands in for AppLaunchService: its `isReady` is set by the test. A subclass, so C++
 // that finds the launch service by type gets an object of the right type.
@@ -135,7 +135,7 @@ private:
 };
 
 // QML singleton "Harness" of the module TolvenTest.
-class ScreensHarness : public QObject
+class ScreensHarness : public QuickHarness
 {
     Q_OBJECT
     Q_PROPERTY(QObject *launch READ launch CONSTANT)
@@ -152,17 +152,10 @@ public:
     // configuration (none when empty), no toasts, no opened pages, no log lines.
     Q_INVOKABLE void reset(const QVariantMap &config = {});
     Q_INVOKABLE void applyConfig(const QVariantMap &config);
-    // Toasts shown since the last reset, each {kind, text}.
-    Q_INVOKABLE QVariantList toasts() const;
-    Q_INVOKABLE QStringList openedUrls() const;
-    Q_INVOKABLE QStringList logLines() const;
 
     // Signs a user in without a backend: a store of their own holding these saved
     // configurations (JSON maps), the per-user services on it, and the "Popular" rows.
     Q_INVOKABLE bool signInUser(const QVariantList &configs, const QVariantList &popular = {});
-    // The virtual clock: moves it on by ms; the delays still pending.
-    Q_INVOKABLE void advance(int ms);
-    Q_INVOKABLE QVariantList pendingDelays() const;
     // The next picture picker answer: a file with a small picture, or none (cancel).
     Q_INVOKABLE void pickPictures(bool answer);
     Q_INVOKABLE int pickerOpenings() const;
@@ -171,12 +164,8 @@ public:
     // A chat window's controller without a store over the configuration given as JSON: an
     // image chat's when image is set, else a text chat's. Owned by the harness.
     Q_INVOKABLE QObject *makeController(const QVariantMap &config, bool image);
-    // The clipboard's text.
-    Q_INVOKABLE QString clipboardText() const;
 
 private:
-    TestEnv *m_env;
-    qsizetype m_openedBase = 0;
     int m_users = 0;
 };
 
