@@ -64,6 +64,14 @@ QVariantList QuickHarness::pendingDelays() const
     return out;
 }
 
+bool QuickHarness::fireNextPause(double maxDelayMs)
+{
+    VirtualClock *clock = m_env->clock();
+    if (!clock || clock->pendingCount() == 0 || clock->pendingDelays().first() > qint64(maxDelayMs))
+        return false;
+    return clock->advanceToNext();
+}
+
 QVariantList QuickHarness::toasts() const
 {
     QVariantList out;

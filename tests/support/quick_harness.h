@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE double now() const;
     Q_INVOKABLE void advance(double ms);
     Q_INVOKABLE QVariantList pendingDelays() const;
+    // Fires the next pending timer when it was set for at most maxDelayMs (retry pauses,
+    // toasts), so that the time-outs of requests in flight never fire early. True when one fired.
+    Q_INVOKABLE bool fireNextPause(double maxDelayMs = 10000);
     // Toasts since they were last cleared, each {kind, text}; and just their texts.
     Q_INVOKABLE QVariantList toasts() const;
     Q_INVOKABLE QStringList toastTexts() const;
