@@ -6,6 +6,7 @@ import ai_service
 import widgets
 import pages
 import TolvenTest
+import "../shared/SettingPanel.js" as Panel
 
 Item {
     id: root
@@ -80,30 +81,14 @@ Item {
         }
 
         function rows(page, name) {
-            const out = []
-            const walk = i => {
-                if (i.objectName === name && i.visible)
-                    out.push(i)
-                const kids = i.children || []
-                for (let k = 0; k < kids.length; ++k)
-                    walk(kids[k])
-            }
-            walk(page.contentItem)
-            return out
+            return Panel.rows(page, name)
         }
 
         function tap(page, name) {
             const it = item(page, name)
             verify(it.visible, name + " is shown")
-            // Scroll the body so that the row is on screen.
-            const body = findChild(page.contentItem, "settingBody")
-            if (body && body.visible && it !== body && body.contentItem.mapFromItem) {
-                const at = it.mapToItem(body.contentItem, 0, 0)
-                if (at.y >= 0 && at.y < body.contentHeight) {
-                    body.contentY = Math.max(0, Math.min(at.y - 40, body.contentHeight - body.height))
-                    waitForRendering(page.contentItem)
-                }
-            }
+            if (Panel.scrollTo(page, it))
+                waitForRendering(page.contentItem)
             mouseClick(it)
         }
 

@@ -5,6 +5,7 @@ import services
 import widgets
 import pages
 import TolvenStackTest
+import "../shared/SettingPanel.js" as Panel
 
 // The settings panel of a new user on the local stack, tapped through as a user would.
 Item {
@@ -54,28 +55,14 @@ Item {
             return found
         }
 
-        // The shown items of that name under the panel's contents.
         function rows(page, name) {
-            const out = []
-            const walk = i => {
-                if (i.objectName === name && i.visible)
-                    out.push(i)
-                const kids = i.children || []
-                for (let k = 0; k < kids.length; ++k)
-                    walk(kids[k])
-            }
-            walk(page.contentItem)
-            return out
+            return Panel.rows(page, name)
         }
 
         // Scrolls the body to the item, then taps it.
         function tap(page, it) {
-            const body = findChild(page.contentItem, "settingBody")
-            if (body && body.visible && it !== body) {
-                const at = it.mapToItem(body.contentItem, 0, 0)
-                body.contentY = Math.max(0, Math.min(at.y - 40, body.contentHeight - body.height))
+            if (Panel.scrollTo(page, it))
                 waitForRendering(page.contentItem)
-            }
             mouseClick(it)
         }
 
