@@ -148,22 +148,21 @@ Rectangle {
                 objectName: "tabDiscover"
                 label: I18n.t("Discover")
                 icon: "icon_discover"
-                onTapped: (discoverPage.createObject(Overlay.overlay) as PlaceholderPage).open()
+                onTapped: menu.openDiscover()
             }
             TabDivider {}
             TabIcon {
                 objectName: "tabShowcase"
                 label: I18n.t("Showcase")
                 icon: "icon_showcase"
-                // Every opening starts with empty lists.
-                onTapped: (showcasePage.createObject(Overlay.overlay, { controller: showcaseController.createObject(null) }) as PlaceholderPage).open()
+                onTapped: menu.openShowcase()
             }
             TabDivider {}
             TabIcon {
                 objectName: "tabMore"
                 label: I18n.t("More")
                 icon: "icon_more"
-                onTapped: (settingPage.createObject(Overlay.overlay) as PlaceholderPage).open()
+                onTapped: menu.openSettings()
             }
         }
     }
@@ -227,9 +226,24 @@ Rectangle {
         }
     }
 
-    Component {
-        id: showcaseController
-        ShowcaseController {}
+    // The pages the tabs open, each a new one per opening, over the whole window.
+    function openDiscover(): DiscoverPage {
+        const page = discoverPage.createObject(Overlay.overlay) as DiscoverPage
+        page.open()
+        return page
+    }
+    function openShowcase(): ShowcasePage {
+        return opener.open(showcasePage, {}) as ShowcasePage
+    }
+    function openSettings(): SettingPage {
+        const page = settingPage.createObject(Overlay.overlay) as SettingPage
+        page.open()
+        return page
+    }
+
+    PageOpener {
+        id: opener
+        from: menu
     }
 
     Component {
@@ -239,17 +253,21 @@ Rectangle {
 
     Component {
         id: showcasePage
-        PlaceholderPage {
-            property ShowcaseController controller
-            objectName: "showcasePage"
-            title: I18n.t("Showcase")
-            onClosed: controller.destroy()
-        }
+        // Its own controller, so every opening starts with empty lists; it goes with the page.
+        ShowcasePage { showcaseController: ShowcaseController {} }
     }
 
     Component {
         id: settingPage
-        // A new panel each opening; a closed one goes away.
-        SettingPage { onClosed: destroy() }
+        // A new panel each opening; a closed one goes away. "My Favorites" opens over it.
+        SettingPage {
+            onClosed: destroy()
+            onFavoritePageRequested: opener.open(favoritePage, {})
+        }
+    }
+
+    Component {
+        id: favoritePage
+        FavoritePage {}
     }
 }
