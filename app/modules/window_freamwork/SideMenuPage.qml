@@ -230,15 +230,32 @@ Rectangle {
     function openDiscover(): DiscoverPage {
         const page = discoverPage.createObject(Overlay.overlay) as DiscoverPage
         page.open()
-        return page
+        return track(page)
     }
     function openShowcase(): ShowcasePage {
-        return opener.open(showcasePage, {}) as ShowcasePage
+        return track(opener.open(showcasePage, {})) as ShowcasePage
     }
     function openSettings(): SettingPage {
         const page = settingPage.createObject(Overlay.overlay) as SettingPage
         page.open()
+        return track(page)
+    }
+
+    // The pages open over the window go with the menu, so none stays over the sign-in screen
+    // when the workspace goes away under it (a sign-out or an expired session).
+    property var openPages: []
+    function track(page) {
+        if (!page)
+            return page
+        openPages.push(page)
+        page.closed.connect(() => { menu.openPages = menu.openPages.filter(p => p !== page) })
         return page
+    }
+    Component.onDestruction: {
+        const pages = openPages
+        openPages = []
+        for (const page of pages)
+            page.close()
     }
 
     PageOpener {
@@ -262,7 +279,7 @@ Rectangle {
         // A new panel each opening; a closed one goes away. "My Favorites" opens over it.
         SettingPage {
             onClosed: destroy()
-            onFavoritePageRequested: opener.open(favoritePage, {})
+            onFavoritePageRequested: menu.track(opener.open(favoritePage, {}))
         }
     }
 

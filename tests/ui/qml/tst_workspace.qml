@@ -170,6 +170,30 @@ Item {
             compare(controller().currentWindow.key, "w")
         }
 
+        // A page still open when the workspace goes (a sign-out, an expired session) goes too.
+        function test_pages_go_with_the_workspace_data() {
+            return [
+                { tag: "Discover", tab: "tabDiscover", page: "discoverPage" },
+                { tag: "Showcase", tab: "tabShowcase", page: "showcasePage" },
+                { tag: "More", tab: "tabMore", page: "settingPage" },
+                { tag: "My Favorites over More", tab: "tabMore", page: "favoritePage", favorites: true },
+            ]
+        }
+        function test_pages_go_with_the_workspace(data) {
+            start([config("g")])
+            waitChat("g")
+            mouseClick(findChild(frame, data.tab))
+            if (data.favorites) {
+                let panel = null
+                tryVerify(() => (panel = overlayPage("settingPage")) !== null && panel.opened)
+                panel.favoritePageRequested()
+            }
+            tryVerify(() => overlayPage(data.page) !== null)
+            frame.destroy()
+            tryVerify(() => overlayPage(data.page) === null)
+            tryVerify(() => overlayPage("settingPage") === null)
+        }
+
         // The gallery opens on "Hot" with a controller of its own that goes with the page;
         // the next opening starts again with a new one.
         property ShowcaseController heldController: null
