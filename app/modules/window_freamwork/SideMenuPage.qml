@@ -254,8 +254,12 @@ Rectangle {
     Component.onDestruction: {
         const pages = openPages
         openPages = []
-        for (const page of pages)
+        for (const page of pages) {
+            // A popup's exit transition never ends once its opener is being destroyed: go at once.
+            if (page.exit !== undefined)
+                page.exit = null
             page.close()
+        }
     }
 
     PageOpener {
