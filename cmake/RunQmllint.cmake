@@ -10,7 +10,9 @@ foreach(target IN LISTS TARGETS)
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     RESULT_VARIABLE rc)
-  string(REGEX MATCHALL "(Warning|Error|Info)[^\n]*" findings "${out}${err}")
+  # A finding is "Warning: ...", "Error: ..." or "Info: ..."; the echoed command line holds
+  # file names such as ProInfoBar.qml, which are none.
+  string(REGEX MATCHALL "(Warning|Error|Info): [^\n]*" findings "${out}${err}")
   # Debian's Qt5Compat package ships no private qmltypes file; that says nothing of our code.
   list(FILTER findings EXCLUDE REGEX "QML types file does not exist: .*/Qt5Compat/GraphicalEffects/private/plugins.qmltypes")
   list(LENGTH findings count)

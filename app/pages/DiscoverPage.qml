@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -59,7 +61,8 @@ Popup {
                 Image {
                     Layout.leftMargin: Theme.discoverGap
                     source: Theme.discoverIcon
-                    sourceSize: Qt.size(Theme.discoverHeaderIconSize, Theme.discoverHeaderIconSize)
+                    sourceSize.width: Theme.discoverHeaderIconSize
+                    sourceSize.height: Theme.discoverHeaderIconSize
                 }
                 Label {
                     objectName: "discoverTitle"

@@ -102,6 +102,7 @@ Item {
                     title: "describe"
                     EditorArea {
                         objectName: "describeField"
+                        state: page.editState
                         key: "describe"
                         text: state.describeText
                     }
@@ -113,6 +114,7 @@ Item {
                     visible: state.isCellShown("prompt")
                     EditorArea {
                         objectName: "promptField"
+                        state: page.editState
                         key: "prompt"
                         text: state.promptText
                     }
@@ -184,7 +186,7 @@ Item {
 
     component EditorArea: TextArea {
         required property string key
-        property EditConfigPageState state: page.editState
+        required property EditConfigPageState state
         font.pixelSize: Theme.editorFieldSize
         wrapMode: TextEdit.Wrap
         placeholderText: I18n.t(state.hintKey(key))

@@ -1,8 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import services
 import ai_service
 import widgets
+import pages
 
 // "My Favorites": every favourite, newest first, following the list as detail pages add
 // and remove. A row with a picture opens the image detail page, any other "Favorite Detail".
@@ -24,7 +27,7 @@ Page {
 
     background: Rectangle { color: Theme.workspaceBackground }
 
-    header: PageHeader {
+    header: PageAppBar {
         icon: "starFilled"
         title: I18n.t("My Favorites")
         onCloseRequested: page.close()

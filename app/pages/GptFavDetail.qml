@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import services
 import ai_service
 import widgets
+import pages
 
 // "Favorite Detail": a favourite without a picture, its whole text, where it came from, and
 // "Collect" (remove it, or put it back first with its own id and time) and "Copy Prompt".
@@ -52,7 +53,7 @@ Page {
 
     background: Rectangle { color: Theme.workspaceBackground }
 
-    header: PageHeader {
+    header: PageAppBar {
         icon: "starFilled"
         title: I18n.t("Favorite Detail")
         onCloseRequested: page.close()

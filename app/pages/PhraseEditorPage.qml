@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
+import Qt5Compat.GraphicalEffects // qmllint disable import
 import services
 import ai_service
 import widgets
@@ -9,6 +9,9 @@ import pages
 // The phrase panel: one section per phrase entry of the window's configuration, its
 // keywords as chips; a tap inserts the chip's phrase into the window's input. Each item
 // fades and slides in from the left, 50 ms after the one before it.
+// A chip's face is made by its Loader outside this file's creation context, so the components
+// stay unbound (Qt 6.4 refuses bound ones there) and the lines marked below reach ids the
+// linter cannot follow.
 ListView {
     id: page
 
@@ -39,7 +42,7 @@ ListView {
         required property var chips
 
         objectName: "phraseItem"
-        width: page.width - page.leftMargin - page.rightMargin
+        width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
         height: isPhrase ? section.height : 0
         opacity: entrance.value
         transform: Translate { x: -Theme.phraseEntranceShift * (1 - entrance.value) }
@@ -74,11 +77,11 @@ ListView {
                             x: Theme.phraseChipSpace
                             y: Theme.phraseChipSpace
                             property var keyword: chip.modelData
-                            property real maxWidth: section.width - 2 * Theme.phraseChipsPadding - 2 * Theme.phraseChipSpace
-                            sourceComponent: chip.isImage ? iconCell : textCell
+                            property real maxWidth: section.width - 2 * Theme.phraseChipsPadding - 2 * Theme.phraseChipSpace // qmllint disable unqualified
+                            sourceComponent: chip.isImage ? iconCell : textCell // qmllint disable unqualified
                         }
                         TapHandler {
-                            onTapped: page.onTap(chip.modelData.keyword)
+                            onTapped: page.onTap(chip.modelData.keyword) // qmllint disable unqualified
                         }
                     }
                 }
@@ -90,9 +93,11 @@ ListView {
     Component {
         id: textCell
         Rectangle {
-            // The keyword object and the room on a line come from the chip's Loader.
-            readonly property var keyword: parent ? parent.keyword : ({})
-            width: Math.min(label.implicitWidth, parent ? parent.maxWidth : 0)
+            id: textFace
+            // The keyword object and the room on a line come from the chip's Loader; the linter
+            // sees an Item there, and Qt 6.4 has no category to quiet for just that finding.
+            readonly property var keyword: parent ? parent.keyword : ({}) // qmllint disable
+            width: Math.min(label.implicitWidth, parent ? parent.maxWidth : 0) // qmllint disable
             height: label.implicitHeight
             radius: Theme.phraseChipRadius
             color: Theme.phraseChip
@@ -104,7 +109,7 @@ ListView {
                 rightPadding: Theme.phraseTextPaddingH
                 topPadding: Theme.phraseTextPaddingV
                 bottomPadding: Theme.phraseTextPaddingV
-                text: keyword.keywordName
+                text: textFace.keyword.keywordName
                 font.pixelSize: Theme.phraseTextSize
                 color: Theme.phraseText
                 elide: Text.ElideRight
@@ -117,7 +122,8 @@ ListView {
     Component {
         id: iconCell
         Rectangle {
-            readonly property var keyword: parent ? parent.keyword : ({})
+            id: iconFace
+            readonly property var keyword: parent ? parent.keyword : ({}) // qmllint disable
             width: Theme.phraseImageSize
             height: Theme.phraseImageSize
             radius: Theme.phraseChipRadius
@@ -134,7 +140,7 @@ ListView {
             CachedImageSource {
                 id: picture
                 objectName: "chipPicture"
-                url: keyword.icon
+                url: iconFace.keyword.icon
             }
             Image {
                 anchors.fill: parent
@@ -157,7 +163,7 @@ ListView {
                     x: Theme.phraseImageLabelLeft
                     y: Theme.phraseImageLabelTop
                     width: parent.width - 2 * Theme.phraseImageLabelLeft
-                    text: keyword.keywordName
+                    text: iconFace.keyword.keywordName
                     font.pixelSize: Theme.phraseImageLabelSize
                     color: Theme.phraseImageLabel
                     wrapMode: Text.WordWrap

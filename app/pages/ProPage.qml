@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import services
@@ -59,6 +61,7 @@ Item {
                         Repeater {
                             model: plan
                             delegate: Item {
+                                id: featureRow
                                 objectName: "proFeatureRow"
                                 required property int index
                                 required property string emojiIcon
@@ -69,7 +72,7 @@ Item {
 
                                 Rectangle {
                                     objectName: "proFeatureSeparator"
-                                    visible: index > 0
+                                    visible: featureRow.index > 0
                                     x: Theme.proSeparatorIndent
                                     width: parent.width - x
                                     height: 1
@@ -81,7 +84,7 @@ Item {
                                     anchors.margins: 12
                                     spacing: 10
                                     Text {
-                                        text: emojiIcon
+                                        text: featureRow.emojiIcon
                                         font.pixelSize: Theme.proFeatureEmojiSize
                                         Layout.alignment: Qt.AlignVCenter
                                     }
@@ -91,7 +94,7 @@ Item {
                                         Text {
                                             objectName: "proFeatureTitle"
                                             Layout.fillWidth: true
-                                            text: title
+                                            text: featureRow.title
                                             wrapMode: Text.Wrap
                                             font.pixelSize: Theme.proFeatureTitleSize
                                             color: Theme.proFeatureTitle
@@ -99,7 +102,7 @@ Item {
                                         Text {
                                             objectName: "proFeatureDescription"
                                             Layout.fillWidth: true
-                                            text: description
+                                            text: featureRow.description
                                             wrapMode: Text.Wrap
                                             font.pixelSize: Theme.proFeatureTextSize
                                             color: Theme.proFeatureText

@@ -34,11 +34,17 @@ SettingListCell {
     }
 
     trailing: Component {
-        SettingChip {
-            objectName: "resendChip"
-            text: row.canResend ? I18n.t("Resend") : I18n.t("has been sent")
-            bordered: row.canResend
-            onClicked: row.onTap()
-        }
+        SettingChip { objectName: "resendChip" }
+    }
+    onTrailingClicked: onTap()
+    Binding {
+        target: row.trailingItem as SettingChip
+        property: "text"
+        value: row.canResend ? I18n.t("Resend") : I18n.t("has been sent")
+    }
+    Binding {
+        target: row.trailingItem as SettingChip
+        property: "bordered"
+        value: row.canResend
     }
 }

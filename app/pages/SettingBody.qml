@@ -57,6 +57,7 @@ Flickable {
                 leading: Component { SettingIcon { symbol: "\u25CE" } }
                 title: body.auth ? String(body.auth.balance) : ""
                 trailing: body.auth && body.auth.canCheckIn ? checkInChip : null
+                onTrailingClicked: body.auth.startCheckToGetCoin()
             }
             ResendVerificationEmail {
                 visible: !!body.auth && !body.auth.emailVerified && !verified
@@ -68,7 +69,6 @@ Flickable {
             SettingChip {
                 objectName: "checkInChip"
                 text: I18n.t("Check In")
-                onClicked: body.auth.startCheckToGetCoin()
             }
         }
 
@@ -114,15 +114,15 @@ Flickable {
                     strikeThrough: used
                     subtitle: used ? I18n.t("Used") : ""
                     trailing: used ? null : copyChip
+                    onTrailingClicked: {
+                        if (AppSettings.copyText(String(modelData.code)))
+                            Services.toast.showSuccess(I18n.t("Copied"))
+                    }
                     Component {
                         id: copyChip
                         SettingChip {
                             objectName: "copyChip"
                             text: I18n.t("Copy")
-                            onClicked: {
-                                if (AppSettings.copyText(String(modelData.code)))
-                                    Services.toast.showSuccess(I18n.t("Copied"))
-                            }
                         }
                     }
                 }

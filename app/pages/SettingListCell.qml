@@ -14,7 +14,13 @@ Item {
     // The subtitle takes the free width (and the title its own), instead of the title.
     property bool expandSubtitle: false
     property bool strikeThrough: false
+    // The control at the right end. It is made by this row, outside its owner's context, so
+    // it reaches nothing there: the owner handles `trailingClicked` and sets what changes
+    // through `trailingItem`.
     property Component trailing: null
+    readonly property alias trailingItem: trailingSlot.item
+    // The trailing control (anything with a `clicked` signal) was clicked.
+    signal trailingClicked()
     // Run on a tap; null: the row has no action.
     property var tapAction: null
 
@@ -27,30 +33,10 @@ Item {
     MouseArea {
         objectName: "cellTapArea"
         anchors.fill: parent
-        onClicked: if (cell.tapAction) cell.tapAction()
-    }
-
-    Component {
-        id: _buildTitle
-        Text {
-            text: cell.title
-            font.pixelSize: Theme.cellTitleSize
-            font.strikeout: cell.strikeThrough
-            color: cell.strikeThrough ? Theme.cellMuted : Theme.cellText
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
-
-    Component {
-        id: _buildSubtitle
-        Text {
-            text: String(cell.subtitle)
-            font.pixelSize: Theme.cellSubtitleSize
-            color: Theme.cellMuted
-            elide: Text.ElideRight
-            horizontalAlignment: cell.expandSubtitle ? Text.AlignLeft : Text.AlignRight
-            verticalAlignment: Text.AlignVCenter
+        onClicked: {
+            const action = cell.tapAction
+            if (typeof action === "function")
+                action()
         }
     }
 
@@ -71,26 +57,43 @@ Item {
             Layout.preferredWidth: Theme.cellIconSize
             Layout.preferredHeight: Theme.cellIconSize
         }
-        Loader {
+        // The title (_buildTitle).
+        Text {
             objectName: "cellTitle"
-            sourceComponent: _buildTitle
             Layout.fillWidth: !cell.expandSubtitle
             Layout.minimumWidth: 0
             Layout.preferredWidth: cell.expandSubtitle ? implicitWidth : -1
+            text: cell.title
+            font.pixelSize: Theme.cellTitleSize
+            font.strikeout: cell.strikeThrough
+            color: cell.strikeThrough ? Theme.cellMuted : Theme.cellText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
         }
-        Loader {
+        // The subtitle (_buildSubtitle).
+        Text {
             objectName: "cellSubtitle"
             visible: cell.hasSubtitle
-            active: visible
-            sourceComponent: _buildSubtitle
             Layout.fillWidth: cell.expandSubtitle
-            Layout.maximumWidth: cell.expandSubtitle ? Number.POSITIVE_INFINITY : cell.width / 2
+            Layout.maximumWidth: cell.expandSubtitle ? Infinity : cell.width / 2
+            text: cell.hasSubtitle ? String(cell.subtitle) : ""
+            font.pixelSize: Theme.cellSubtitleSize
+            color: Theme.cellMuted
+            elide: Text.ElideRight
+            horizontalAlignment: cell.expandSubtitle ? Text.AlignLeft : Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
         }
         Loader {
+            id: trailingSlot
             objectName: "cellTrailing"
             visible: cell.trailing !== null
             active: visible
             sourceComponent: cell.trailing
+        }
+        Connections {
+            target: trailingSlot.item
+            ignoreUnknownSignals: true
+            function onClicked() { cell.trailingClicked() }
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import services
@@ -12,7 +14,7 @@ ColumnLayout {
     // Translation key of the title; null: no title.
     property var title: null
     property string description: ""
-    default property list<Item> cells
+    default property alias cells: rows.data
 
     readonly property bool showsDescription: description.length > 1
     readonly property var shownRows: {
@@ -62,7 +64,6 @@ ColumnLayout {
         Column {
             id: rows
             width: parent.width
-            data: section.cells
             onChildrenChanged: {
                 for (let i = 0; i < children.length; ++i)
                     children[i].width = Qt.binding(() => rows.width)
@@ -73,6 +74,7 @@ ColumnLayout {
         Repeater {
             model: Math.max(0, section.shownRows.length - 1)
             Rectangle {
+                required property int index
                 objectName: "sectionLine"
                 y: section.shownRows[index + 1].y
                 width: parent.width

@@ -86,7 +86,10 @@ Popup {
     background: null
     Overlay.modal: Rectangle { color: Theme.backdrop }
 
-    contentItem: Item {
+    // The content goes into the popup's own content item (a replaced one with ids inside
+    // would be built at once instead of deferred).
+    Item {
+        anchors.fill: parent
         // A tap on none of the panel's contents closes it.
         MouseArea {
             objectName: "settingOutside"
@@ -147,7 +150,8 @@ Popup {
                         anchors.fill: parent
                         active: page.showsPlan
                         visible: active
-                        sourceComponent: ProPage { appService: page.appService }
+                        source: "ProPage.qml"
+                        onLoaded: (item as ProPage).appService = page.appService
                     }
                 }
             }
@@ -204,13 +208,16 @@ Popup {
     }
 
     // The card turns edge-on, the content changes, and the new side turns to face.
+    function turnFace() {
+        showsPlan = showProPlan
+    }
     SequentialAnimation {
         id: flip
         NumberAnimation {
             target: turn; property: "angle"; to: 90
             duration: Theme.settingFlipMs / 2; easing.type: Easing.OutCubic
         }
-        ScriptAction { script: page.showsPlan = page.showProPlan }
+        ScriptAction { script: page.turnFace() }
         NumberAnimation {
             target: turn; property: "angle"; from: -90; to: 0
             duration: Theme.settingFlipMs / 2; easing.type: Easing.InCubic

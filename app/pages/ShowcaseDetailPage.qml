@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import services
 import ai_service
 import widgets
+import pages
 
 // One picture with its prompt and parameters: save, collect, copy the prompt, share. Opened
 // by a gallery tile (source "Showcase", tag "#Prompt") and by a favourite with a picture.
@@ -66,7 +67,7 @@ Page {
 
     background: Rectangle { color: Theme.panel }
 
-    header: PageHeader {
+    header: PageAppBar {
         icon: "gallery"
         // The gallery's own title is looked up; a chat window's title is shown as it is.
         title: page.source === "Showcase" ? I18n.t("Showcase") : page.source

@@ -1,8 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import services
 import ai_service
 import widgets
+import pages
 
 // The image gallery, full-screen: four tabs ("Hot" first), each a view made when its tab is
 // first shown and then kept with its pages and scroll position. Given the controller the
@@ -27,7 +30,7 @@ Page {
 
     background: Rectangle { color: Theme.workspaceBackground }
 
-    header: PageHeader {
+    header: PageAppBar {
         icon: "gallery"
         title: I18n.t("Showcase")
         onCloseRequested: page.close()
@@ -92,15 +95,16 @@ Page {
                 id: slot
                 required property int index
                 objectName: "showcaseSlot_" + page.types[index]
-                // Made when first shown, then kept.
-                active: false
+                // Made when first shown, then kept. Loaded from its file: Qt 6.4 does not let
+                // a Loader make a component bound to this file.
                 readonly property bool shown: SwipeView.isCurrentItem
-                onShownChanged: if (shown) active = true
-                Component.onCompleted: if (shown) active = true
-                sourceComponent: SubShowcasePage {
-                    type: page.types[slot.index]
-                    controller: page.showcaseController
-                    hostPage: page
+                onShownChanged: make()
+                Component.onCompleted: make()
+                function make() {
+                    if (shown && !item)
+                        setSource("SubShowcasePage.qml", {
+                            type: page.types[slot.index], controller: page.showcaseController, hostPage: page
+                        })
                 }
             }
         }

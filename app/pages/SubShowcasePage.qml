@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import services
@@ -94,19 +96,24 @@ Item {
         }
     }
 
+    // The checks of one turn of the event loop come down to one (Qt 6.4's qmllint takes
+    // Qt.callLater for a property that may not be a method).
+    function fillViewSoon() {
+        Qt.callLater(view.fillView) // qmllint disable
+    }
     function fillView() {
         if (controller && list && list.loaded)
             controller.fillView(type, masonry.contentHeight, grid.height)
     }
     Connections {
         target: masonry
-        function onContentHeightChanged() { Qt.callLater(view.fillView) }
+        function onContentHeightChanged() { view.fillViewSoon() }
     }
     Connections {
         target: view.list
-        function onStateChanged() { Qt.callLater(view.fillView) }
+        function onStateChanged() { view.fillViewSoon() }
     }
-    onHeightChanged: Qt.callLater(view.fillView)
+    onHeightChanged: view.fillViewSoon()
 
     Component {
         id: detailPage

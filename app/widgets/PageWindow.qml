@@ -20,6 +20,8 @@ Popup {
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    // Goes at once when its page closes (also while the workspace under it is going away).
+    exit: null
     background: Rectangle { color: Theme.panel }
     contentItem: Item {}
     onClosed: destroy()

@@ -398,4 +398,9 @@ QtObject {
     readonly property int previewPillGap: 18
     readonly property int previewPillsBottom: 20
     readonly property int previewOpenMs: 200
+    // Their header bar (PageAppBar on AppBarContainer): icon, title, close.
+    readonly property int pageAppBarInset: 16
+    readonly property int pageAppBarSpacing: 8
+    readonly property int pageAppBarIcon: 20
+    readonly property int pageAppBarCloseIcon: 18
 }

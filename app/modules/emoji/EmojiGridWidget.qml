@@ -7,6 +7,8 @@ import pages
 // The emoji picker: a "Cancel" row and the catalogue as a grid of five square tiles a line,
 // the tile of `selectedEmoji` (exact match) ringed. Row and grid scroll as one. Taps only
 // call back: select(emoji) and cancel(); the owner closes the picker.
+// The grid's header and footer cannot be bound components in Qt 6.4 (the view makes them in a
+// context of its own), so this file stays unbound and the marked lines reach its ids.
 Rectangle {
     id: picker
 
@@ -38,7 +40,7 @@ Rectangle {
         ScrollBar.vertical: ScrollBar {}
 
         header: Item {
-            width: grid.width
+            width: grid.width // qmllint disable unqualified
             height: Theme.emojiPickerPadding + cancelText.implicitHeight + Theme.emojiPickerGap
             Label {
                 id: cancelText
@@ -47,10 +49,10 @@ Rectangle {
                 text: I18n.t("Cancel")
                 font.pixelSize: Theme.emojiCancelSize
                 color: Theme.emojiCancelText
-                TapHandler { onTapped: picker.cancel() }
+                TapHandler { onTapped: picker.cancel() } // qmllint disable unqualified
             }
         }
-        footer: Item { width: grid.width; height: Theme.emojiPickerPadding }
+        footer: Item { width: grid.width; height: Theme.emojiPickerPadding } // qmllint disable unqualified
 
         delegate: Item {
             id: cell
@@ -58,8 +60,8 @@ Rectangle {
             required property string emoji
             required property bool selected
             readonly property alias tile: tile
-            width: grid.cellWidth
-            height: grid.cellHeight
+            width: (GridView.view as GridView).cellWidth
+            height: (GridView.view as GridView).cellHeight
 
             Rectangle {
                 id: tile
@@ -75,7 +77,7 @@ Rectangle {
                     text: cell.emoji
                     font.pixelSize: Theme.emojiSize
                 }
-                TapHandler { onTapped: picker.select(cell.emoji) }
+                TapHandler { onTapped: picker.select(cell.emoji) } // qmllint disable unqualified
             }
         }
     }

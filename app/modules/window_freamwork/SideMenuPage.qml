@@ -148,22 +148,21 @@ Rectangle {
                 objectName: "tabDiscover"
                 label: I18n.t("Discover")
                 icon: "icon_discover"
-                onTapped: (discoverPage.createObject(Overlay.overlay) as PlaceholderPage).open()
+                onTapped: menu.openDiscover()
             }
             TabDivider {}
             TabIcon {
                 objectName: "tabShowcase"
                 label: I18n.t("Showcase")
                 icon: "icon_showcase"
-                // Every opening starts with empty lists.
-                onTapped: (showcasePage.createObject(Overlay.overlay, { controller: showcaseController.createObject(null) }) as PlaceholderPage).open()
+                onTapped: menu.openShowcase()
             }
             TabDivider {}
             TabIcon {
                 objectName: "tabMore"
                 label: I18n.t("More")
                 icon: "icon_more"
-                onTapped: (settingPage.createObject(Overlay.overlay) as PlaceholderPage).open()
+                onTapped: menu.openSettings()
             }
         }
     }
@@ -227,9 +226,45 @@ Rectangle {
         }
     }
 
-    Component {
-        id: showcaseController
-        ShowcaseController {}
+    // The pages the tabs open, each a new one per opening, over the whole window.
+    function openDiscover(): DiscoverPage {
+        const page = discoverPage.createObject(Overlay.overlay) as DiscoverPage
+        page.open()
+        return track(page)
+    }
+    function openShowcase(): ShowcasePage {
+        return track(opener.open(showcasePage, {})) as ShowcasePage
+    }
+    function openSettings(): SettingPage {
+        const page = settingPage.createObject(Overlay.overlay) as SettingPage
+        page.open()
+        return track(page)
+    }
+
+    // The pages open over the window go with the menu, so none stays over the sign-in screen
+    // when the workspace goes away under it (a sign-out or an expired session).
+    property var openPages: []
+    function track(page) {
+        if (!page)
+            return page
+        openPages.push(page)
+        page.closed.connect(() => { menu.openPages = menu.openPages.filter(p => p !== page) })
+        return page
+    }
+    Component.onDestruction: {
+        const pages = openPages
+        openPages = []
+        for (const page of pages) {
+            // A popup's exit transition never ends once its opener is being destroyed: go at once.
+            if (page.exit !== undefined)
+                page.exit = null
+            page.close()
+        }
+    }
+
+    PageOpener {
+        id: opener
+        from: menu
     }
 
     Component {
@@ -239,17 +274,21 @@ Rectangle {
 
     Component {
         id: showcasePage
-        PlaceholderPage {
-            property ShowcaseController controller
-            objectName: "showcasePage"
-            title: I18n.t("Showcase")
-            onClosed: controller.destroy()
-        }
+        // Its own controller, so every opening starts with empty lists; it goes with the page.
+        ShowcasePage { showcaseController: ShowcaseController {} }
     }
 
     Component {
         id: settingPage
-        // A new panel each opening; a closed one goes away.
-        SettingPage { onClosed: destroy() }
+        // A new panel each opening; a closed one goes away. "My Favorites" opens over it.
+        SettingPage {
+            onClosed: destroy()
+            onFavoritePageRequested: menu.track(opener.open(favoritePage, {}))
+        }
+    }
+
+    Component {
+        id: favoritePage
+        FavoritePage {}
     }
 }

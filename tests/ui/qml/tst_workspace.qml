@@ -38,6 +38,20 @@ Item {
             I18n.locale = "en_US"
         }
 
+        // Pages a failed test left open would sit over the next test's workspace.
+        function cleanup() {
+            for (const name of ["pageWindow", "settingPage", "discoverPage"]) {
+                for (let i = 0; i < 5; ++i) {
+                    const left = findChild(Overlay.overlay, name)
+                    if (left === null)
+                        break
+                    left.close()
+                    left.destroy()
+                    wait(0)
+                }
+            }
+        }
+
         function start(configs, popular) {
             verify(Harness.signInUser(configs, popular || []))
             frame = createTemporaryObject(workspace, root, { width: 1200, height: 800 })
@@ -125,6 +139,132 @@ Item {
             compare(c.currentWindow.key, "tplPoet")
             verify(!tpl.isSelected)
             tryVerify(() => menuRow("tplPoet") !== null && menuRow("tplPoet").isSelected)
+        }
+
+        // ---------------------------------------------------------------- pages of the tab row
+
+        // The page a tab opened, found over the whole window; null once it has gone.
+        function overlayPage(name) { return findChild(Overlay.overlay, name) }
+
+        // Each tab opens its page over the workspace; closing it leaves the workspace alone.
+        function test_tab_pages_data() {
+            return [
+                { tag: "Discover", tab: "tabDiscover", page: "discoverPage", title: "discoverTitle", text: "Discover", close: "discoverClose" },
+                { tag: "Showcase", tab: "tabShowcase", page: "showcasePage", title: "pageTitle", text: "Showcase", close: "closeButton" },
+                { tag: "More", tab: "tabMore", page: "settingPage", title: "", text: "", close: "settingCornerTap" },
+            ]
+        }
+        function test_tab_pages(data) {
+            start([config("w")])
+            waitChat("w")
+            mouseClick(findChild(frame, data.tab))
+            let page = null
+            tryVerify(() => (page = overlayPage(data.page)) !== null && page.visible)
+            if (data.title)
+                compare(findChild(page, data.title).text, data.text)
+            const close = findChild(page, data.close)
+            tryVerify(() => close.visible && close.width > 0)
+            mouseClick(close)
+            tryVerify(() => overlayPage(data.page) === null)
+            verify(chatView().visible)
+            compare(controller().currentWindow.key, "w")
+        }
+
+        // A page still open when the workspace goes (a sign-out, an expired session) goes too.
+        function test_pages_go_with_the_workspace_data() {
+            return [
+                { tag: "Discover", tab: "tabDiscover", page: "discoverPage" },
+                { tag: "Showcase", tab: "tabShowcase", page: "showcasePage" },
+                { tag: "More", tab: "tabMore", page: "settingPage" },
+                { tag: "My Favorites over More", tab: "tabMore", page: "favoritePage", favorites: true },
+            ]
+        }
+        function test_pages_go_with_the_workspace(data) {
+            start([config("g")])
+            waitChat("g")
+            mouseClick(findChild(frame, data.tab))
+            if (data.favorites) {
+                let panel = null
+                tryVerify(() => (panel = overlayPage("settingPage")) !== null && panel.opened)
+                panel.favoritePageRequested()
+            }
+            tryVerify(() => overlayPage(data.page) !== null)
+            frame.destroy()
+            tryVerify(() => overlayPage(data.page) === null)
+            tryVerify(() => overlayPage("settingPage") === null)
+        }
+
+        // The gallery opens on "Hot" with a controller of its own that goes with the page;
+        // the next opening starts again with a new one.
+        property ShowcaseController heldController: null
+        function test_showcase_tab() {
+            start([config("s")])
+            waitChat("s")
+            mouseClick(findChild(frame, "tabShowcase"))
+            let page = null
+            tryVerify(() => (page = overlayPage("showcasePage")) !== null)
+            verify(page.showcaseController !== null)
+            heldController = page.showcaseController
+            compare(page.tabRow.currentIndex, 0)
+            verify(findChild(page, "showcaseTab_Hot").checked)
+            verify(findChild(page, "showcaseSlot_Hot").item !== null)
+            compare(findChild(page, "showcaseSlot_Top").item, null) // made when first shown
+            compare(page.width, frame.width)
+            compare(page.height, frame.height)
+
+            mouseClick(findChild(page, "closeButton"))
+            tryVerify(() => overlayPage("showcasePage") === null)
+            tryCompare(tc, "heldController", null)
+
+            mouseClick(findChild(frame, "tabShowcase"))
+            tryVerify(() => (page = overlayPage("showcasePage")) !== null)
+            verify(page.showcaseController !== null)
+            mouseClick(findChild(page, "closeButton"))
+            tryVerify(() => overlayPage("showcasePage") === null)
+        }
+
+        // "My Favorites" in the settings panel shows the store's favourites over the panel;
+        // a row opens its detail page, and closing each page goes back one step.
+        function test_favorites_from_settings() {
+            start([config("f")])
+            waitChat("f")
+            const favorites = Services.favorites
+            favorites.addFav({ "id": "t1", "prompt": "first words" }, "Chat f", "#Prompt")
+            favorites.addFav({ "id": "t2", "prompt": "second words" }, "Chat f", "#Reply")
+            mouseClick(findChild(frame, "tabMore"))
+            let panel = null
+            tryVerify(() => (panel = overlayPage("settingPage")) !== null && panel.opened)
+            const row = findChild(panel, "favoritesRow")
+            compare(row.subtitle, "2")
+            const body = findChild(panel, "settingBody")
+            body.contentY = Math.min(row.mapToItem(body.contentItem, 0, 0).y, body.contentHeight - body.height)
+            waitForRendering(body)
+            mouseClick(row)
+
+            let list = null
+            tryVerify(() => (list = overlayPage("favoritePage")) !== null && list.visible)
+            compare(findChild(list, "pageTitle").text, "My Favorites")
+            const rows = list.list
+            tryCompare(rows, "count", 2)
+            waitForRendering(rows)
+            // Newest first.
+            compare(findChild(rows.itemAtIndex(0), "favContent").text, "second words")
+            compare(findChild(rows.itemAtIndex(1), "favContent").text, "first words")
+            verify(panel.visible)
+
+            mouseClick(rows.itemAtIndex(1))
+            let detail = null
+            tryVerify(() => (detail = overlayPage("gptFavDetail")) !== null && detail.visible)
+            compare(findChild(detail, "favDetailText").text, "first words")
+            mouseClick(findChild(detail, "closeButton"))
+            tryVerify(() => overlayPage("gptFavDetail") === null)
+
+            mouseClick(findChild(list, "closeButton"))
+            tryVerify(() => overlayPage("favoritePage") === null)
+            verify(panel.opened)
+            mouseClick(findChild(panel, "settingCornerTap"))
+            tryVerify(() => overlayPage("settingPage") === null)
+            verify(chatView().visible)
         }
 
         // ---------------------------------------------------------------- chat window
