@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import services
 import ai_service
 import widgets
 import message_markdown_render
