@@ -351,14 +351,16 @@ private Q_SLOTS:
         SingleChatWindow *w = current();
         type(w, u"a lighthouse at dusk"_s);
         inputState()->send();
-        QVERIFY(QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
         const MessageMap job = lastMessage(w);
         const QString jobId = job.value(u"msgObjectId"_s);
         QVERIFY(!jobId.isEmpty());
         QQuickItem *grid = nullptr;
         QTRY_VERIFY((grid = messageShowing(job.value(msgkey::content))));
-        QTRY_COMPARE(buttonTitles(grid), (QStringList{u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s,
-                                                      u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s}));
+        QTRY_COMPARE(buttonTitles(grid),
+                     (QStringList{u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s, u"UpSample"_s,
+                                  u"Change"_s, u"UpSample"_s, u"Change"_s}));
         QCOMPARE(shownUnder(grid, u"mjGrid"_s).size(), 1);
 
         const int rows = w->controller()->message()->count();
@@ -374,7 +376,8 @@ private Q_SLOTS:
         QCOMPARE(jobsFrom(jobId), 1);
         QCOMPARE(w->controller()->message()->count(), rows + 1);
 
-        QVERIFY(QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
         const MessageMap upscale = lastMessage(w);
         QVERIFY(upscale.value(u"msgObjectId"_s) != jobId);
         QQuickItem *single = nullptr;
@@ -384,7 +387,8 @@ private Q_SLOTS:
 
         // The picture comes from the stack through the image cache; a tap on it opens the preview.
         QQuickItem *picture = nullptr;
-        QTRY_VERIFY((picture = shownUnder(single, u"mjPicture"_s).value(0)) && picture->property("isLoaded").toBool());
+        QTRY_VERIFY((picture = shownUnder(single, u"mjPicture"_s).value(0)) &&
+                    picture->property("isLoaded").toBool());
         tap(picture);
         QQuickItem *message = messageWidget(single);
         QVERIFY(message);
