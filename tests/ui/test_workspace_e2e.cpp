@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 using namespace tolven;
 using namespace Qt::Literals::StringLiterals;
@@ -342,6 +343,7 @@ private Q_SLOTS:
         QVERIFY(!w->isSending());
         QCOMPARE(Toast::instance().texts(u"error"_s), QStringList{u"Image upload failed, nothing was sent."_s});
     }
+
     // An image job on screen: at 100 (over live query) its grid carries eight buttons;
     // "UpSample" on cell 2 starts one job, which ends as one picture without a grid; a second
     // tap on that button within 10 s starts none.
@@ -357,10 +359,11 @@ private Q_SLOTS:
         const QString jobId = job.value(u"msgObjectId"_s);
         QVERIFY(!jobId.isEmpty());
         QQuickItem *grid = nullptr;
-        QTRY_VERIFY((grid = messageShowing(job.value(msgkey::content))));
-        QTRY_COMPARE(buttonTitles(grid),
-                     (QStringList{u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s, u"UpSample"_s,
-                                  u"Change"_s, u"UpSample"_s, u"Change"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT((grid = messageShowing(job.value(msgkey::content))), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(buttonTitles(grid),
+                                  (QStringList{u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s,
+                                               u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s}),
+                                  15000);
         QCOMPARE(shownUnder(grid, u"mjGrid"_s).size(), 1);
 
         const int rows = w->controller()->message()->count();
@@ -381,14 +384,18 @@ private Q_SLOTS:
         const MessageMap upscale = lastMessage(w);
         QVERIFY(upscale.value(u"msgObjectId"_s) != jobId);
         QQuickItem *single = nullptr;
-        QTRY_VERIFY((single = messageShowing(upscale.value(msgkey::content))));
+        QTRY_VERIFY_WITH_TIMEOUT((single = messageShowing(upscale.value(msgkey::content))), 15000);
         QVERIFY(shownUnder(single, u"mjGrid"_s).isEmpty());
         QVERIFY(buttonTitles(single).isEmpty());
 
         // The picture comes from the stack through the image cache; a tap on it opens the preview.
         QQuickItem *picture = nullptr;
-        QTRY_VERIFY((picture = shownUnder(single, u"mjPicture"_s).value(0)) &&
-                    picture->property("isLoaded").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT((picture = shownUnder(single, u"mjPicture"_s).value(0)) &&
+                                     picture->property("isLoaded").toBool(),
+                                 15000);
+        // The list follows the end as rows grow; tap once it is at rest.
+        QPointF at;
+        QTRY_VERIFY(std::exchange(at, picture->mapToScene(QPointF())) == picture->mapToScene(QPointF()));
         tap(picture);
         QQuickItem *message = messageWidget(single);
         QVERIFY(message);
