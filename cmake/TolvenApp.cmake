@@ -1,10 +1,10 @@
-# tolven_app_module(TARGET URI uri [SOURCES ...] [QML_FILES ...] [SINGLETONS ...] [RESOURCES ...] [LINKS ...])
+# tolven_app_module(TARGET URI uri [SOURCES ...] [QML_FILES ...] [SINGLETONS ...] [RESOURCES ...] [LINKS ...] [DEPENDS ...])
 #
 # One area of App: a shared library built from an explicit file list, with its own QML
 # module. The URI is the area's folder name, so its files are served at qrc:/URI/ and its
 # qmldir lands in build/qml/URI. LINKS names only the areas below this one.
 function(tolven_app_module target)
-  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;LINKS;DEPENDS" ${ARGN})
   qt_add_library(${target} SHARED ${M_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/app)
   # The generated QML type registrations include the headers by their bare names.
@@ -38,7 +38,8 @@ function(tolven_app_module target)
     VERSION 1.0
     NO_PLUGIN
     # QtQml.Models: our list models derive from QAbstractItemModel.
-    DEPENDENCIES QtQml.Models ${_depends}
+    # DEPENDS: Qt modules whose C++ types our own types derive from (QtQuick for painted items).
+    DEPENDENCIES QtQml.Models ${M_DEPENDS} ${_depends}
     QML_FILES ${M_SINGLETONS} ${M_QML_FILES}
     RESOURCES ${M_RESOURCES}
   )

@@ -1,12 +1,15 @@
 // The chat workspace against the local stack: the workspace frame on screen with the real
-// services, replies streamed by the stack's chat proxy, pictures sent to its upload endpoint.
+// services, replies streamed by the stack's chat proxy, pictures sent to its upload endpoint,
+// image jobs followed over live query into the message view's result grid.
 
 #include "test_env.h"
 
 #include <helper/toast.h>
+#include <modules/ai_service/midjourney/mj_reply.h>
 #include <modules/ai_service/openai/gpt_single_chat_controller.h>
 #include <tolven/parse/live_query.h>
 #include <tolven/parse/parse_client.h>
+#include <tolven/parse/parse_query.h>
 #include <modules/i18n/translate.h>
 #include <modules/window_freamwork/input_widget_state.h>
 #include <modules/window_freamwork/window_freamwork_controller.h>
@@ -18,6 +21,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 using namespace tolven;
 using namespace Qt::Literals::StringLiterals;
@@ -128,6 +133,55 @@ class TestWorkspaceE2E : public QObject
         return QTest::qWaitFor([c] { return c->runningReplies() == 0; }, 20000);
     }
     static QString contentAt(GPTSingleChatController *c, int row) { return c->message()->at(row).value(msgkey::content); }
+    static MessageMap lastMessage(SingleChatWindow *w)
+    {
+        const int n = w->controller()->message()->count();
+        return n > 0 ? w->controller()->message()->at(n - 1) : MessageMap();
+    }
+    // The message view on screen that shows this text (its Markdown view), or null.
+    QQuickItem *messageShowing(const QString &text) const
+    {
+        for (QQuickItem *view : shown(u"markdown"_s))
+            if (view->property("messageText").toString() == text)
+                return view;
+        return nullptr;
+    }
+    static QList<QQuickItem *> shownUnder(QQuickItem *item, const QString &name)
+    {
+        QList<QQuickItem *> out;
+        collect(item, name, out);
+        return out;
+    }
+    static QStringList buttonTitles(QQuickItem *view)
+    {
+        QStringList out;
+        for (int n = 1; n <= 4; ++n)
+            for (const QString &name : {u"upSample"_s, u"change"_s})
+                for (QQuickItem *b : shownUnder(view, name + QString::number(n)))
+                    out << b->property("title").toString();
+        return out;
+    }
+    // The message widget around a message's Markdown view.
+    static QQuickItem *messageWidget(QQuickItem *markdown)
+    {
+        QQuickItem *item = markdown;
+        while (item && !item->property("popShown").isValid())
+            item = item->parentItem();
+        return item;
+    }
+    void tap(QQuickItem *item) const
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    // Jobs on the stack made from this job (upscales and variations).
+    static int jobsFrom(const QString &jobId)
+    {
+        parse::ParseQuery q(u"MidJourneyMsg"_s);
+        q.whereEqualTo(u"sourceId"_s, jobId);
+        const parse::ParseResponse rows = QCoro::waitFor(q.find());
+        return rows.success ? int(rows.result.toList().size()) : -1;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -144,7 +198,8 @@ private Q_SLOTS:
         auto *core = putService(new AppCoreService);
         QVERIFY(test::runToEnd(core->initStorag(userId)));
         QJsonArray configs;
-        configs << chatConfig(u"first"_s) << chatConfig(u"second"_s) << chatConfig(u"pictures"_s, true);
+        configs << chatConfig(u"first"_s) << chatConfig(u"second"_s) << chatConfig(u"pictures"_s, true)
+                << chatConfig(u"grid"_s, true);
         core->box()->write(ChatWindowHistoryService::kStoreKey, configs);
         makePerUserServices(core->box());
 
@@ -287,6 +342,69 @@ private Q_SLOTS:
         QCOMPARE(inputState()->imageCount(), 1);
         QVERIFY(!w->isSending());
         QCOMPARE(Toast::instance().texts(u"error"_s), QStringList{u"Image upload failed, nothing was sent."_s});
+    }
+
+    // An image job on screen: at 100 (over live query) its grid carries eight buttons;
+    // "UpSample" on cell 2 starts one job, which ends as one picture without a grid; a second
+    // tap on that button within 10 s starts none.
+    void imageJobGridOnScreen()
+    {
+        open(3);
+        SingleChatWindow *w = current();
+        type(w, u"a lighthouse at dusk"_s);
+        inputState()->send();
+        QVERIFY(
+            QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
+        const MessageMap job = lastMessage(w);
+        const QString jobId = job.value(u"msgObjectId"_s);
+        QVERIFY(!jobId.isEmpty());
+        QQuickItem *grid = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((grid = messageShowing(job.value(msgkey::content))), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(buttonTitles(grid),
+                                  (QStringList{u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s,
+                                               u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s}),
+                                  15000);
+        QCOMPARE(shownUnder(grid, u"mjGrid"_s).size(), 1);
+
+        const int rows = w->controller()->message()->count();
+        QPointer<QQuickItem> upSample2 = shownUnder(grid, u"upSample2"_s).value(0);
+        QVERIFY(upSample2);
+        tap(upSample2);
+        QVERIFY(!upSample2->property("enabled").toBool());
+        m_env->clock()->advance(9000);
+        QVERIFY2(upSample2 && upSample2->isVisible(), "the grid stays on screen");
+        tap(upSample2);
+        QVERIFY(QTest::qWaitFor([&] { return jobsFrom(jobId) == 1; }, 10000));
+        QTest::qWait(1500); // a job the second tap started would be on the stack by now
+        QCOMPARE(jobsFrom(jobId), 1);
+        QCOMPARE(w->controller()->message()->count(), rows + 1);
+
+        QVERIFY(
+            QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
+        const MessageMap upscale = lastMessage(w);
+        QVERIFY(upscale.value(u"msgObjectId"_s) != jobId);
+        QQuickItem *single = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((single = messageShowing(upscale.value(msgkey::content))), 15000);
+        QVERIFY(shownUnder(single, u"mjGrid"_s).isEmpty());
+        QVERIFY(buttonTitles(single).isEmpty());
+
+        // The picture comes from the stack through the image cache; a tap on it opens the preview.
+        QQuickItem *picture = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((picture = shownUnder(single, u"mjPicture"_s).value(0)) &&
+                                     picture->property("isLoaded").toBool(),
+                                 15000);
+        // The list follows the end as rows grow; tap once it is at rest.
+        QPointF at;
+        QTRY_VERIFY(std::exchange(at, picture->mapToScene(QPointF())) == picture->mapToScene(QPointF()));
+        tap(picture);
+        QQuickItem *message = messageWidget(single);
+        QVERIFY(message);
+        QTRY_VERIFY(message->property("previewDialog").value<QObject *>());
+        QObject *dialog = message->property("previewDialog").value<QObject *>();
+        QCOMPARE(dialog->property("url").toString(), mj::splitImage(upscale.value(msgkey::content)));
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!message->property("previewDialog").value<QObject *>());
+        m_env->clock()->advance(SingleChatWindow::kSendPauseMs);
     }
 };
 

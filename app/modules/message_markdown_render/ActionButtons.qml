@@ -1,7 +1,6 @@
 import QtQuick
 import services
 import widgets
-import message_markdown_render
 
 // A message's action bar: "Favorites" toggles the message in the favourites (with a toast),
 // "Edit" (the user's own messages) hands the text to the input; either closes the bar. Built
@@ -12,7 +11,8 @@ Item {
     required property string messageId
     required property bool isAssistant
     required property string content
-    required property string defaultTitle
+    // The message's favourite record (OneMessageWidget.genFavorite).
+    required property var favorite
     signal edit(bool isAssistant, string text)
     signal done()
 
@@ -26,8 +26,7 @@ Item {
     Component.onCompleted: isFavorite = favoriteController ? favoriteController.checkFav(messageId) : false
 
     function toggleFavorite() {
-        const record = MessageViewSupport.favoriteRecord(root.messageId, root.isAssistant, root.content,
-                                                         root.defaultTitle)
+        const record = root.favorite
         if (root.favoriteController) {
             if (root.isFavorite) {
                 root.favoriteController.deleteFav(record)
@@ -114,6 +113,7 @@ Item {
         width: Theme.actionArrowWidth
         height: Theme.actionArrowHeight
         source: Theme.actionBarArrowImage
-        sourceSize: Qt.size(width * 2, height * 2)
+        sourceSize.width: width * 2
+        sourceSize.height: height * 2
     }
 }

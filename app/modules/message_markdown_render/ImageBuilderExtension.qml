@@ -20,8 +20,8 @@ Item {
     readonly property string kind: model.imageKind
     readonly property bool isJob: description.startsWith("MjImage")
 
-    implicitWidth: loader.item ? loader.item.implicitWidth : 0
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitWidth: loader.item ? (loader.item as Item).implicitWidth : 0
+    implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
     width: implicitWidth
     height: implicitHeight
 
@@ -33,6 +33,9 @@ Item {
             : root.kind === "refused" ? placeholder : null
     }
 
+    // A Loader makes this: Qt 6.4's Loader refuses bound components, and the linter cannot
+    // follow ids into unbound ones.
+    // qmllint disable unqualified
     Component {
         id: jobTile
         MjImageTile {
@@ -78,8 +81,10 @@ Item {
                 width: Theme.tileSpinner
                 height: width
                 source: Theme.imageFailedIcon
-                sourceSize: Qt.size(width * 2, height * 2)
+                sourceSize.width: width * 2
+                sourceSize.height: height * 2
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -50,7 +50,8 @@ Item {
             source: Theme.imageFailedIcon
             width: Theme.tileSpinner
             height: width
-            sourceSize: Qt.size(width * 2, height * 2)
+            sourceSize.width: width * 2
+            sourceSize.height: height * 2
         }
     }
 

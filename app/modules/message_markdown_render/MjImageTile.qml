@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import services
 import ai_service
@@ -33,6 +35,7 @@ Item {
 
     ImageDownloadAndShowWidget {
         id: tile
+        objectName: "mjPicture"
         anchors.fill: parent
         url: root.url
         favorite: root.favorite

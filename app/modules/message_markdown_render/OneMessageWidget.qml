@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import services
+import ai_service
 import widgets
 import message_markdown_render
 
@@ -54,7 +54,21 @@ Item {
         popSlot.update()
     }
     function genFavorite() {
-        return MessageViewSupport.favoriteRecord(root.messageId, root.isAssistant, root.content, root.defaultTitle)
+        return root.isAssistant ? FavoriteMakers.replyFavorite(root.messageId, root.content, root.defaultTitle)
+                                : FavoriteMakers.promptFavorite(root.messageId, root.content, root.defaultTitle)
+    }
+    // The open photo preview, null once it has closed.
+    property PhotoPreviewDialog previewDialog: null
+    function openPreview(url, favorite) {
+        root.previewDialog = previewComponent.createObject(root, { url: url, favorite: favorite }) as PhotoPreviewDialog
+    }
+    function buildBar(slotContent) {
+        const bar = actionBar.createObject(slotContent, {
+            messageId: root.messageId, isAssistant: root.isAssistant, content: root.content,
+            favorite: root.genFavorite()
+        }) as ActionButtons
+        bar.edit.connect(root.edit)
+        bar.done.connect(root.hidePop)
     }
     function reportTap() {
         root.actionPopShowCallback(root)
@@ -69,8 +83,9 @@ Item {
         window: root.Window.window
     }
 
-    ImagePreviewDialog {
-        id: preview
+    Component {
+        id: previewComponent
+        PhotoPreviewDialog {}
     }
 
     Column {
@@ -85,32 +100,18 @@ Item {
             objectName: "actionPopSlot"
             width: parent.width
             height: Theme.actionSlotHeight
-            builder: Component {
-                // Reads popShown when it runs: the bar is made anew each time it opens.
-                Item {
-                    id: slotContent
-                    width: popSlot.width
-                    height: popSlot.height
-                    Component.onCompleted: {
-                        if (root.popShown)
-                            actionBar.createObject(slotContent)
-                    }
-                }
-            }
+            // The content fills the slot; the bar is put in when the content is made, so it is
+            // made anew (reading popShown and the message of that moment) each time it opens.
+            builder: Component { Item {} }
+            onContentChanged: if (root.popShown && popSlot.content) root.buildBar(popSlot.content)
         }
 
         Component {
             id: actionBar
             ActionButtons {
                 objectName: "actionButtons"
-                x: root.isAssistant ? Theme.messageOwnMargin : parent.width - Theme.messageOwnMargin - width
+                x: isAssistant ? Theme.messageOwnMargin : parent.width - Theme.messageOwnMargin - width
                 y: parent.height - Theme.actionSlotBottom - height
-                messageId: root.messageId
-                isAssistant: root.isAssistant
-                content: root.content
-                defaultTitle: root.defaultTitle
-                onEdit: (assistant, text) => root.edit(assistant, text)
-                onDone: root.hidePop()
             }
         }
 
@@ -157,22 +158,19 @@ Item {
                             Repeater {
                                 model: MessageViewSupport.thumbnailAddresses(root.imgUrls)
                                 Item {
+                                    id: thumb
                                     required property string modelData
                                     objectName: "thumbnail"
                                     width: Theme.messageThumbnailSize + 2 * Theme.thumbnailGap
                                     height: width
-                                    CachedPicture {
-                                        id: thumbPicture
-                                        url: modelData
-                                    }
-                                    Image {
+                                    CachedImage {
+                                        objectName: "thumbnailPicture"
                                         x: Theme.thumbnailGap
                                         y: Theme.thumbnailGap
                                         width: Theme.messageThumbnailSize
                                         height: Theme.messageThumbnailSize
-                                        source: thumbPicture.source
-                                        fillMode: Image.PreserveAspectCrop
-                                        asynchronous: true
+                                        url: thumb.modelData
+                                        radius: Theme.thumbnailRadius
                                     }
                                 }
                             }
@@ -188,7 +186,7 @@ Item {
                             imgUrls: root.imgUrls
                             darkTheme: root.darkTheme
                             onTapped: root.reportTap()
-                            onPreviewRequested: (url, favorite) => preview.openFor(url, favorite)
+                            onPreviewRequested: (url, favorite) => root.openPreview(url, favorite)
                         }
                     }
                 }
@@ -200,7 +198,8 @@ Item {
                     width: Theme.errorMarkSize
                     height: Theme.errorMarkSize
                     source: Theme.messageErrorImage
-                    sourceSize: Qt.size(width * 2, height * 2)
+                    sourceSize.width: width * 2
+                    sourceSize.height: height * 2
                 }
             }
         }
@@ -228,6 +227,9 @@ Item {
             objectName: "translationSlot"
             width: parent.width
             active: MessageViewSupport.showsTranslation(root.isAssistant, root.translateContent)
+            // A Loader makes this: Qt 6.4's Loader refuses bound components, and the linter cannot
+            // follow ids into unbound ones.
+            // qmllint disable unqualified
             sourceComponent: Item {
                 width: parent ? parent.width : 0
                 height: box.height + Theme.translationTop
@@ -271,7 +273,8 @@ Item {
                                 width: Theme.translateIconSize
                                 height: Theme.translateIconSize
                                 source: Theme.translateImage
-                                sourceSize: Qt.size(width * 2, height * 2)
+                                sourceSize.width: width * 2
+                                sourceSize.height: height * 2
                             }
                             BusyIndicator {
                                 anchors.fill: parent
@@ -282,6 +285,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

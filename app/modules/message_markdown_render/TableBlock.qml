@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import widgets
 
@@ -34,6 +36,7 @@ Flickable {
             }
 
             Rectangle {
+                id: cellBox
                 required property var modelData
                 implicitWidth: Math.min(cellText.implicitWidth, Theme.tableCellMaxWidth) + 2 * Theme.tableCellPadding
                 implicitHeight: cellText.implicitHeight + 2 * Theme.tableCellPadding
@@ -50,12 +53,12 @@ Flickable {
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.RichText
-                    text: modelData.text
+                    text: cellBox.modelData.text
                     color: Theme.messageText
                     font.pixelSize: Theme.fontBody
-                    font.bold: modelData.row === 0
-                    horizontalAlignment: modelData.align === "center" ? TextEdit.AlignHCenter
-                        : modelData.align === "right" ? TextEdit.AlignRight : TextEdit.AlignLeft
+                    font.bold: cellBox.modelData.row === 0
+                    horizontalAlignment: cellBox.modelData.align === "center" ? TextEdit.AlignHCenter
+                        : cellBox.modelData.align === "right" ? TextEdit.AlignRight : TextEdit.AlignLeft
                 }
             }
         }

@@ -12,7 +12,7 @@
 
 namespace tolven {
 
-class MessageMarkdown : public markdown::MarkdownBlockModel
+class MessageMarkdown : public tolven::markdown::MarkdownBlockModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -2,7 +2,6 @@
 
 #include "modules/ai_service/midjourney/mj_reply.h"
 #include "modules/ai_service/midjourney/mj_single_chat_controller.h"
-#include "modules/favorite/favorite_makers.h"
 #include "modules/window_freamwork/single_chat_window.h"
 #include "modules/window_freamwork/window_freamwork_controller.h"
 #include "services/service_registry.h"
@@ -56,13 +55,6 @@ QString copiedText(const QString &selection)
 }
 
 } // namespace messageview
-
-QVariantMap MessageViewSupport::favoriteRecord(const QString &id, bool isAssistant, const QString &content,
-                                               const QString &defaultTitle) const
-{
-    return (isAssistant ? favorites::ofReply(id, content, defaultTitle) : favorites::ofPrompt(id, content, defaultTitle))
-        .toVariant();
-}
 
 void MessageViewSupport::copySelection(const QString &selection) const { copyText(messageview::copiedText(selection)); }
 

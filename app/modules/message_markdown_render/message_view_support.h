@@ -44,9 +44,6 @@ public:
     {
         return messageview::showsTranslation(isAssistant, translateContent);
     }
-    // The favourite record of a message in the stored form (FavoriteController.addFav2).
-    Q_INVOKABLE QVariantMap favoriteRecord(const QString &id, bool isAssistant, const QString &content,
-                                           const QString &defaultTitle) const;
     // Puts the selection on the clipboard as copiedText() gives it.
     Q_INVOKABLE void copySelection(const QString &selection) const;
     // Puts text on the clipboard as it is (code blocks).

@@ -251,6 +251,57 @@ Item {
             compare(sent.signalArguments[1][3], 2)
         }
 
+        // The grid answers a tap outside its buttons with the preview of the whole picture and
+        // the reply's favourite record; a button tap opens nothing.
+        function test_grid_tap_opens_the_preview_data() {
+            return [
+                { tag: "60 %", progress: 60 },
+                { tag: "100 %", progress: 100 },
+            ]
+        }
+        function test_grid_tap_opens_the_preview(data) {
+            const view = make({ text: replyText(data.progress, "mjKey", 4), role: "assistant", messageId: "r7",
+                                defaultTitle: "Drawing" })
+            if (data.progress === 100) {
+                mouseClick(child(view, "upSample4"))
+                verify(view.previewDialog === null, "a button tap opens no preview")
+            }
+            mouseClick(child(view, "mjCell4"), 6, 6)
+            const dialog = view.previewDialog
+            verify(dialog !== null)
+            tryVerify(() => dialog.opened)
+            compare(dialog.url, "http://127.0.0.1:9/fox.png")
+            compare(dialog.favorite.from, "Drawing")
+            compare(dialog.favorite.tag, "#AI Reply")
+            compare(JSON.stringify(dialog.favorite.element),
+                    JSON.stringify({ id: "r7", prompt: "a red fox", url: "http://127.0.0.1:9/fox.png" }))
+
+            const preview = dialog.preview
+            compare(preview.url, "http://127.0.0.1:9/fox.png")
+            verify(!preview.isFavorite)
+            mouseClick(findChild(preview, "collectPill"))
+            verify(preview.isFavorite)
+            const stored = MessageHarness.favorites()
+            compare(stored.length, 1)
+            compare(JSON.stringify(stored[0].element), JSON.stringify(dialog.favorite.element))
+            compare(stored[0].tag, "#AI Reply")
+            mouseClick(findChild(preview, "collectPill"))
+            verify(!preview.isFavorite)
+            compare(MessageHarness.favorites().length, 0)
+            compare(MessageHarness.toastTexts(), ["Added to favorites", "Removed from favorites"])
+
+            mouseClick(preview, 30, preview.height / 2) // outside the pills: closes
+            tryVerify(() => view.previewDialog === null)
+        }
+
+        // A picture alone answers taps only once it is loaded (this address never loads).
+        function test_unloaded_tile_opens_nothing() {
+            const view = make({ text: replyText(100, "mjKey", 1), role: "assistant" })
+            const grid = child(view, "mjGrid")
+            mouseClick(grid.parent, 10, 10)
+            verify(view.previewDialog === null)
+        }
+
         function test_text_chat_gets_no_request() {
             const view = make({ text: replyText(100, "gptKey", 4), role: "assistant" })
             mouseClick(child(view, "change1"))
