@@ -73,6 +73,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: cell.emoji
+                    font.family: Theme.emojiFamily
                     font.pixelSize: Theme.emojiSize
                 }
                 TapHandler { onTapped: picker.select(cell.emoji) }
