@@ -437,6 +437,8 @@ int main(int argc, char **argv)
         {u"Writing"_s, u"💌"_s, pick(u"Letter writer"_s, u"写信助手"_s), pick(u"Thank-you notes, invitations and apologies"_s, u"感谢信、邀请函和道歉信"_s)},
         {u"Coding"_s, u"🧑‍💻"_s, pick(u"Code review"_s, u"代码评审"_s), pick(u"Finds bugs and explains them"_s, u"找出问题并解释"_s)},
         {u"Writing"_s, u"📜"_s, pick(u"Poet"_s, u"诗人"_s), pick(u"Writes a short poem"_s, u"写一首短诗"_s)},
+        {u"Writing"_s, u"🫶"_s, pick(u"Kind words"_s, u"暖心话"_s), pick(u"Cards for birthdays and farewells"_s, u"生日和送别的贺卡"_s)},
+        {u"Writing"_s, u"🕵️‍♀️"_s, pick(u"Fact checker"_s, u"事实核查"_s), pick(u"Checks claims and names sources"_s, u"核对说法并给出来源"_s)},
         {u"Coding"_s, u"🐧"_s, pick(u"Shell helper"_s, u"命令行助手"_s), pick(u"One-liners for everyday tasks"_s, u"日常任务的一行命令"_s)},
         {u"Life"_s, u"🍳"_s, pick(u"Chef"_s, u"厨师"_s), pick(u"What to cook tonight"_s, u"今晚吃什么"_s)},
         {u"Life"_s, u"🧘"_s, pick(u"Calm coach"_s, u"放松教练"_s), pick(u"Breathing and short breaks"_s, u"呼吸练习和小憩"_s)},

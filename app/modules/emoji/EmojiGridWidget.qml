@@ -70,6 +70,7 @@ Rectangle {
                 color: Theme.emojiTile
                 border.width: cell.selected ? Theme.emojiSelectedBorderWidth : 0
                 border.color: Theme.emojiSelectedBorder
+                clip: true // a sequence the text engine cannot join stays inside its tile
                 Text {
                     anchors.centerIn: parent
                     text: cell.emoji
