@@ -37,9 +37,9 @@ int main(int argc, char **argv)
     auto staged = [&](const QString &name) { return call("stage", name, run.chinese()); };
 
     const QVariant galleryPage = staged(u"gallery"_s);
-    run.shot(u"showcase-1200"_s, 1500);
+    run.shot(u"showcase-1200"_s, 4000);
     run.resize(700, 800);
-    run.shot(u"showcase-700"_s, 1000);
+    run.shot(u"showcase-700"_s, 2500);
     run.resize(1200, 800);
 
     const QVariant detail = call("openDetailOfFirstTile", galleryPage);

@@ -232,7 +232,7 @@ int main(int argc, char **argv)
     QJsonArray toneChips;
     for (const auto &[icon, en, zh] : {std::tuple{u"🎩"_s, u"Formal"_s, u"正式"_s}, std::tuple{u"😊"_s, u"Friendly"_s, u"友好"_s},
                                        std::tuple{u"✂️"_s, u"Shorter"_s, u"更短"_s}, std::tuple{u""_s, u"Fix the grammar"_s, u"修正语法"_s},
-                                       std::tuple{u"🫶"_s, u"Warmer"_s, u"更温暖"_s}, std::tuple{u"🧑‍🏫"_s, u"Explain like a teacher"_s, u"像老师一样解释"_s}})
+                                       std::tuple{u"🫶"_s, u"Warmer"_s, u"更温暖"_s}, std::tuple{u"✨"_s, u"Explain like a teacher"_s, u"像老师一样解释"_s}})
         toneChips.append(chip(pick(en, zh), pick(en, zh), icon));
     QJsonArray styleChips;
     for (const auto &[colour, en, zh] : {std::tuple{QColor(0x4E, 0x67, 0x8E), u"Watercolour landscape"_s, u"水彩风景画"_s},
@@ -357,8 +357,9 @@ int main(int argc, char **argv)
          message(u"user"_s, pick(u"And the weather?"_s, u"天气怎么样？"_s), u"error"_s,
                  pick(u"Network Error. Connection refused null"_s, u"网络错误 Connection refused null"_s))});
     QQuickItem *chatView = page(u"singleChatWindowView"_s);
+    QTest::qWait(800); // the list follows the new rows to the end first
     QMetaObject::invokeMethod(page(u"messageList"_s), "positionViewAtBeginning");
-    shot(u"message-view-top"_s, 1000);
+    shot(u"message-view-top"_s, 500);
     QMetaObject::invokeMethod(page(u"messageList"_s), "positionViewAtEnd");
     shot(u"message-view-markdown"_s, 1000);
 
