@@ -125,7 +125,6 @@ void EditConfigPageState::build()
     m_selectedEmoji = m_tempConfig ? m_tempConfig->emojiIcon() : QString();
     Q_EMIT fieldsChanged();
     Q_EMIT built();
-    Q_EMIT selectedEmojiChanged();
 }
 
 void EditConfigPageState::setField(const QString &key, const QString &text)
@@ -184,11 +183,6 @@ void EditConfigPageState::pickEmoji(const QString &emoji)
     qCInfo(lcApp).noquote() << "onSelect emoji click emoji:" + emoji;
     Q_EMIT emojiPanelRequested(true);
     m_tempConfig->setEmojiIcon(emoji);
-    // The picker marks the working copy's emoji, so the mark follows the pick.
-    if (m_selectedEmoji != emoji) {
-        m_selectedEmoji = emoji;
-        Q_EMIT selectedEmojiChanged();
-    }
     // Picking the emoji already set counts as a change too.
     setIsEdited(true);
 }

@@ -30,7 +30,7 @@ class EditConfigPageState : public QObject
     Q_PROPERTY(bool isEdited READ isEdited NOTIFY isEditedChanged)
     Q_PROPERTY(bool isImageChat READ isImageChat NOTIFY controllerChanged)
     // The emoji the picker marks: the working copy's at the last build.
-    Q_PROPERTY(QString selectedEmoji READ selectedEmoji NOTIFY selectedEmojiChanged)
+    Q_PROPERTY(QString selectedEmoji READ selectedEmoji NOTIFY built)
     Q_PROPERTY(QString titleText READ titleText NOTIFY fieldsChanged)
     Q_PROPERTY(QString emojiText READ emojiText NOTIFY fieldsChanged)
     Q_PROPERTY(QString describeText READ describeText NOTIFY fieldsChanged)
@@ -97,7 +97,6 @@ Q_SIGNALS:
     void isEditedChanged();
     void fieldsChanged();
     void built();
-    void selectedEmojiChanged();
     // Asks the emoji panel to slide out (hide) or in.
     void emojiPanelRequested(bool hide);
 

@@ -135,18 +135,6 @@ Item {
             compare(findChild(page, "emojiField").text, "😄")
         }
 
-        // The picker marks the working copy's emoji: a pick moves the mark, Cancel brings the
-        // saved one back.
-        function test_picker_mark_follows_pick() {
-            const page = open(false, false)
-            const picker = findChild(page, "emojiPicker")
-            compare(picker.selectedEmoji, "😄")
-            findChild(page, "emojiPanel").select("🫠")
-            compare(picker.selectedEmoji, "🫠")
-            press(page, "cancelButton")
-            compare(picker.selectedEmoji, "😄")
-        }
-
         function test_image_chat_save_keeps_prompt_and_count() {
             const page = open(true, false)
             typeInto(findChild(page, "titleField"), "Pictures")
