@@ -21,6 +21,7 @@
 #include <services/per_user_services.h>
 #include <services/service_registry.h>
 
+#include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -245,9 +246,9 @@ int main(int argc, char **argv)
     helper.append(QJsonObject{{u"type"_s, u"phrase"_s}, {u"title"_s, u"Style"_s}, {u"keywords"_s, styleChips}});
     first.insert(u"helper"_s, helper);
     configs.append(first);
-    configs.append(chatConfig(u"c2"_s, u"🧑‍💻"_s, chinese ? u"代码评审"_s : u"Code review"_s, chinese ? u"找出问题"_s : u"Finds bugs"_s));
+    configs.append(chatConfig(u"c2"_s, u"👩‍💻"_s, chinese ? u"代码评审"_s : u"Code review"_s, chinese ? u"找出问题"_s : u"Finds bugs"_s));
     configs.append(chatConfig(u"c3"_s, u"🌍"_s, chinese ? u"旅行计划"_s : u"Trip planner"_s, u"x"_s));
-    QJsonObject painter = chatConfig(u"c4"_s, u"🎨"_s, chinese ? u"画图"_s : u"Painter"_s, chinese ? u"用文字生成图片"_s : u"Pictures from words"_s);
+    QJsonObject painter = chatConfig(u"c4"_s, u"👨‍🎨"_s, chinese ? u"画图"_s : u"Painter"_s, chinese ? u"用文字生成图片"_s : u"Pictures from words"_s);
     painter.insert(u"serviceType"_s, u"midJourney"_s);
     painter.insert(u"genImage"_s, true);
     configs.append(painter);
@@ -406,18 +407,24 @@ int main(int argc, char **argv)
     panel = page(u"rightSidePage"_s);
     panel->setProperty("selectedTab", 0);
     shot(u"panel-editor-chips"_s, 1000);
-    auto emojiPanelUp = [&](const QString &name, const QString &emoji) {
+    // The picker marks the chat's own emoji (both are in the catalogue); a pick would move
+    // the mark only at the editor's next build.
+    auto emojiPanelUp = [&](const QString &name) {
         panel = page(u"rightSidePage"_s); // a chat switch builds the panel anew
         panel->setProperty("selectedTab", panel->property("tabKeys").toList().size() - 1); // "Config" comes last
         QQuickItem *editor = page(u"editConfigPage"_s);
         auto *state = findObject<EditConfigPageState>(editor);
         if (!state)
             qFatal("no editor state");
-        state->edit(u"defaultTitle"_s, pick(u"Writing helper (new)"_s, u"写作助手（新）"_s));
-        state->pickEmoji(emoji);
+        state->edit(u"defaultTitle"_s, state->fieldText(u"defaultTitle"_s) + pick(u" (new)"_s, u"（新）"_s)); // the bar shows
         state->showEmojiPanel();
-        shot(name + u"-emoji"_s, 800);
         QQuickItem *grid = page(u"emojiGrid"_s);
+        auto *tiles = qobject_cast<QAbstractItemModel *>(grid->property("model").value<QObject *>());
+        const int selectedRole = tiles ? tiles->roleNames().key("selected", -1) : -1;
+        for (int row = 0; tiles && row < tiles->rowCount(); ++row)
+            if (tiles->data(tiles->index(row, 0), selectedRole).toBool())
+                QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Center */));
+        shot(name + u"-emoji"_s, 800);
         QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, 211), Q_ARG(int, 0 /* Beginning */));
         shot(name + u"-emoji-professions"_s, 300);
         QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, 307), Q_ARG(int, 0));
@@ -425,10 +432,12 @@ int main(int argc, char **argv)
         state->hideEmojiPanel(true);
         state->cancel();
     };
-    emojiPanelUp(u"text-chat-editor"_s, u"😄"_s);
+    windows->switchChat(list->at(list->indexOfKey(u"c2"_s)));
+    QTest::qWait(300);
+    emojiPanelUp(u"text-chat-editor"_s);
     windows->switchChat(list->at(painterRow));
     QTest::qWait(300);
-    emojiPanelUp(u"image-chat-editor"_s, u"🫠"_s);
+    emojiPanelUp(u"image-chat-editor"_s);
     windows->setShowRightSide(false);
 
     // Discover: sections by group, cards filling their lines, at two widths.
