@@ -38,6 +38,9 @@ void setUpFonts()
     font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("DejaVu Sans")});
     QGuiApplication::setFont(font);
+    // Controls styles set a font of "Roboto" alone, which loses the list above; the same
+    // fallbacks for that family keep their emoji in colour and their Chinese in Noto.
+    QFont::insertSubstitutions(QStringLiteral("Roboto"), {QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC")});
 #ifdef TOLVEN_FONT_DIR
     const QDir dir(QStringLiteral(TOLVEN_FONT_DIR));
     for (const QString &f : dir.entryList({QStringLiteral("roboto-mono-latin-*-normal.woff2")}, QDir::Files))

@@ -74,6 +74,7 @@ Item {
                         objectName: "emojiField"
                         readOnly: true
                         cursorVisible: false
+                        font.family: Theme.emojiFamily
                         font.pixelSize: Theme.editorEmojiSize
                         text: state.emojiText
                         placeholderText: I18n.t(state.hintKey("emojiIcon"))

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import services
 import widgets
 import pages
@@ -69,26 +70,20 @@ Item {
                     lineHeight: Theme.proTitleLineHeight
                     verticalAlignment: Text.AlignVCenter
                     color: Theme.onImage
-                    // The page form paints the same text with a gradient below.
-                    opacity: bar.isEntry ? 1 : 0
+                    // The page form shows the same text through a gradient below.
+                    visible: bar.isEntry
                 }
-                Canvas {
+                LinearGradient {
                     objectName: "proTitleGradient"
-                    anchors.fill: parent
+                    anchors.fill: titleText
+                    source: titleText
                     visible: !bar.isEntry
-                    onPaint: {
-                        const ctx = getContext("2d")
-                        ctx.reset()
-                        const fill = ctx.createLinearGradient(0, 0, width, 0)
-                        fill.addColorStop(0, Theme.proTitleStart)
-                        fill.addColorStop(1, Theme.proTitleEnd)
-                        ctx.fillStyle = fill
-                        ctx.font = "800 " + Theme.proTitleSize + "px '" + titleText.font.family + "'"
-                        ctx.textBaseline = "middle"
-                        ctx.fillText(titleText.text, 0, height / 2)
+                    start: Qt.point(0, 0)
+                    end: Qt.point(titleText.width, 0)
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: Theme.proTitleStart }
+                        GradientStop { position: 1; color: Theme.proTitleEnd }
                     }
-                    onWidthChanged: requestPaint()
-                    Component.onCompleted: requestPaint()
                 }
             }
             Image {

@@ -225,6 +225,9 @@ QtObject {
     readonly property int emojiTileMargin: 2
     readonly property int emojiTileRadius: 10
     readonly property int emojiSize: 20
+    // Emoji-only texts take the colour emoji font first: with the text font first, its
+    // joiner breaks sequences such as the couples apart and some emoji fall to a black font.
+    readonly property string emojiFamily: Qt.platform.os === "osx" ? "Apple Color Emoji" : "Noto Color Emoji"
     readonly property color emojiSelectedBorder: "#3C89FF"
     readonly property int emojiSelectedBorderWidth: 1
 

@@ -72,9 +72,11 @@ Rectangle {
                 color: Theme.emojiTile
                 border.width: cell.selected ? Theme.emojiSelectedBorderWidth : 0
                 border.color: Theme.emojiSelectedBorder
+                clip: true // a sequence the text engine cannot join stays inside its tile
                 Text {
                     anchors.centerIn: parent
                     text: cell.emoji
+                    font.family: Theme.emojiFamily
                     font.pixelSize: Theme.emojiSize
                 }
                 TapHandler { onTapped: picker.select(cell.emoji) } // qmllint disable unqualified
