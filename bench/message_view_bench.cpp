@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -110,37 +111,53 @@ MessageMap message(const QString &role, const QString &content)
 
 // ---------------------------------------------------------------- measuring
 
-// The UI thread's busy time: from each wake-up of the event loop to its next wait.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The UI thread's busy time: from each wake-up of the event loop to its next wait, as wall
+// time and as the thread's own CPU time (which other processes on a loaded machine do not
+// inflate; the wall time also holds waits for the GL driver's threads).
 class BusyClock : public QObject
 {
 public:
     BusyClock()
     {
         m_wall.start();
+        m_cpuStart = threadCpuNs();
         auto *d = QAbstractEventDispatcher::instance();
         connect(d, &QAbstractEventDispatcher::awake, this, [this] {
             if (!m_busy) {
                 m_busy = true;
                 m_sliceStart = m_wall.nsecsElapsed();
+                m_cpuStart = threadCpuNs();
             }
         });
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (m_busy) {
                 m_busy = false;
                 m_total += m_wall.nsecsElapsed() - m_sliceStart;
+                m_cpuTotal += threadCpuNs() - m_cpuStart;
             }
         });
     }
     qint64 now() const { return m_wall.nsecsElapsed(); }
-    qint64 busyNs() const { return m_total + (m_busy ? m_wall.nsecsElapsed() - m_sliceStart : 0); }
+    qint64 busyNs() const { return m_total + sliceNs(); }
+    qint64 cpuNs() const { return m_cpuTotal + (m_busy ? threadCpuNs() - m_cpuStart : 0); }
     // How long the thread has been busy without waiting (0 when waiting).
     qint64 sliceNs() const { return m_busy ? m_wall.nsecsElapsed() - m_sliceStart : 0; }
+    qint64 sliceCpuNs() const { return m_busy ? threadCpuNs() - m_cpuStart : 0; }
 
 private:
     QElapsedTimer m_wall;
     bool m_busy = true;
     qint64 m_sliceStart = 0;
     qint64 m_total = 0;
+    qint64 m_cpuStart = 0;
+    qint64 m_cpuTotal = 0;
 };
 
 struct Memory
@@ -171,9 +188,10 @@ struct Figures
     int pieces = 0;
     double piecesPerSecond = 0;
     double meanUs = 0, medianUs = 0, worstUs = 0;
+    double cpuUs = 0; // the thread's CPU time per piece
     int frames = 0;
-    double longestFrameMs = 0;
-    int framesOver = 0;
+    double longestFrameMs = 0, longestFrameCpuMs = 0;
+    int framesOver = 0, framesOverCpu = 0;
     double longestGapMs = 0;
     int parses = 0; // Markdown parses of the streamed message
     Memory memory;
@@ -265,13 +283,14 @@ struct Screen
 
         BusyClock busy;
         std::vector<qint64> busyAtPiece;
-        std::vector<double> frameMs;
+        std::vector<double> frameMs, frameCpuMs;
         std::vector<qint64> swaps;
         busyAtPiece.reserve(pieces.size() + 1);
         // The basic render loop draws on this thread: the frame's work is the busy slice that
         // ends with its swap.
         const auto swapHook = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
             frameMs.push_back(double(busy.sliceNs()) / 1e6);
+            frameCpuMs.push_back(double(busy.sliceCpuNs()) / 1e6);
             swaps.push_back(busy.now());
         });
 
@@ -281,6 +300,7 @@ struct Screen
         pace.setTimerType(Qt::PreciseTimer);
         int next = 0;
         const qint64 start = busy.now();
+        const qint64 cpuStart = busy.cpuNs();
         qint64 lastPiece = start;
         // Every piece whose time has come arrives, as bytes arriving together from the network.
         QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
@@ -304,6 +324,7 @@ struct Screen
         pace.start(0);
         loop.exec();
         const qint64 busyTotal = busy.busyNs() - busyAtPiece.front();
+        const qint64 cpuTotal = busy.cpuNs() - cpuStart;
         QObject::disconnect(swapHook);
 
         Figures f;
@@ -313,6 +334,11 @@ struct Screen
         for (size_t i = 0; i + 1 < busyAtPiece.size(); ++i)
             per.push_back(double(busyAtPiece[i + 1] - busyAtPiece[i]) / 1e3);
         f.meanUs = double(busyTotal) / 1e3 / f.pieces;
+        f.cpuUs = double(cpuTotal) / 1e3 / f.pieces;
+        for (double ms : frameCpuMs) {
+            f.longestFrameCpuMs = std::max(f.longestFrameCpuMs, ms);
+            f.framesOverCpu += ms > kFrameBudgetMs ? 1 : 0;
+        }
         if (!per.empty()) {
             std::sort(per.begin(), per.end());
             f.medianUs = per[per.size() / 2];
@@ -343,9 +369,12 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
     state.counters["us/piece"] = f.meanUs;
     state.counters["us_median"] = f.medianUs;
     state.counters["us_worst"] = f.worstUs;
+    state.counters["cpu_us/piece"] = f.cpuUs;
+    state.counters["frame_max_cpu_ms"] = f.longestFrameCpuMs;
     state.counters["frames"] = f.frames;
     state.counters["frame_max_ms"] = f.longestFrameMs;
     state.counters["frames>16.7ms"] = f.framesOver;
+    state.counters["frames>16.7ms_cpu"] = f.framesOverCpu;
     state.counters["parses"] = f.parses;
     state.counters["RSS_MiB"] = f.memory.rssMiB;
     state.counters["PSS_MiB"] = f.memory.pssMiB;
@@ -439,12 +468,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-58s %8s %8s %8s %9s %7s %9s %6s %8s %7s\n", "case", "pieces/s", "us/piece", "median",
-                "worst us", "frames", "frame max", ">16.7", "gap max", "parses");
+    std::printf("\nUI thread per piece: wall busy time (mean, median, worst) and its own CPU time; frames: count, "
+                "longest (wall / CPU), over 16.7 ms, longest gap between two\n");
+    std::printf("%-54s %8s %8s %7s %8s %8s %6s %13s %9s %8s %6s\n", "case", "pieces/s", "us/piece", "median",
+                "worst", "cpu us", "frames", "frame max", ">16.7", "gap max", "parses");
     for (const auto &[name, f] : g_results)
-        std::printf("%-58s %8.0f %8.1f %8.1f %9.0f %7d %7.1fms %6d %6.1fms %7d\n", name.c_str(), f.piecesPerSecond,
-                    f.meanUs, f.medianUs, f.worstUs, f.frames, f.longestFrameMs, f.framesOver, f.longestGapMs,
-                    f.parses);
+        std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %8.1f %6d %5.1f/%5.1fms %4d/%4d %6.1fms %6d\n", name.c_str(),
+                    f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.cpuUs, f.frames, f.longestFrameMs,
+                    f.longestFrameCpuMs, f.framesOver, f.framesOverCpu, f.longestGapMs, f.parses);
     auto ratio = [](const char *a, const char *b) {
         const auto ia = g_results.find(a), ib = g_results.find(b);
         if (ia == g_results.end() || ib == g_results.end() || ib->second.meanUs <= 0)
