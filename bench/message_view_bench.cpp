@@ -245,6 +245,7 @@ struct Screen
         delete root;
         view.releaseResources();
         ServiceRegistry::instance().reset();
+        QCoro::waitFor(store->flushed());
     }
 
     GPTSingleChatController *controller() const { return static_cast<GPTSingleChatController *>(chat->controller()); }
@@ -395,6 +396,10 @@ void BM_StreamIntoView(benchmark::State &state)
         Screen screen(earlier);
         const Memory shown = memoryNow();
         Figures f = screen.stream(pieces, newChatAfter);
+        // MESSAGE_VIEW_BENCH_SHOT=FILE.png keeps a picture of the window after the reply.
+        if (const QString shot = qEnvironmentVariable("MESSAGE_VIEW_BENCH_SHOT"); !shot.isEmpty())
+            screen.view.grabWindow().save(QString(shot).replace(QStringLiteral(".png"),
+                                                                QStringLiteral("-%1.png").arg(state.range(0))));
         if (earlier >= 1000) {
             // The chat as shown before the reply, and after it.
             std::printf("memory with the %d-message chat shown: RSS %.1f MiB, PSS %.1f MiB (after the reply: "
