@@ -443,6 +443,10 @@ int main(int argc, char **argv)
     qputenv("QT_NO_GLIB", "1");
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
         qputenv("QSG_RENDER_LOOP", "basic");
+    // Xvfb has no vertical sync: frames are requested at most every 16 ms, as a 60 Hz display
+    // paces them (Qt's default would draw up to 200 frames a second here).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "16");
     QGuiApplication app(argc, argv);
     test::TestEnv env(/*virtualClock=*/false);
     {
@@ -467,8 +471,9 @@ int main(int argc, char **argv)
         QQuickView probe;
         probe.show();
         QCoreApplication::processEvents();
-        std::printf("scene graph: %s, render loop %s, platform %s\n", qPrintable(backendName(probe)),
-                    qgetenv("QSG_RENDER_LOOP").constData(), qPrintable(QGuiApplication::platformName()));
+        std::printf("scene graph: %s, render loop %s, platform %s, frames at most every %s ms\n",
+                    qPrintable(backendName(probe)), qgetenv("QSG_RENDER_LOOP").constData(),
+                    qPrintable(QGuiApplication::platformName()), qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData());
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
