@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <map>
 #include <memory>
 
@@ -149,7 +150,17 @@ public:
     qint64 cpuNs() const { return m_cpuTotal + (m_busy ? threadCpuNs() - m_cpuStart : 0); }
     // How long the thread has been busy without waiting (0 when waiting).
     qint64 sliceNs() const { return m_busy ? m_wall.nsecsElapsed() - m_sliceStart : 0; }
-    qint64 sliceCpuNs() const { return m_busy ? threadCpuNs() - m_cpuStart : 0; }
+    // The busy time of the frame that ends now: since the thread last woke, or since the
+    // previous frame ended when it has not waited since (it is behind).
+    std::pair<qint64, qint64> frameEnded()
+    {
+        const qint64 wall = m_wall.nsecsElapsed(), cpu = threadCpuNs();
+        const qint64 fromWall = m_busy ? std::max(m_sliceStart, m_lastFrameWall) : wall;
+        const qint64 fromCpu = m_busy ? std::max(m_cpuStart, m_lastFrameCpu) : cpu;
+        m_lastFrameWall = wall;
+        m_lastFrameCpu = cpu;
+        return {wall - fromWall, cpu - fromCpu};
+    }
 
 private:
     QElapsedTimer m_wall;
@@ -158,6 +169,8 @@ private:
     qint64 m_total = 0;
     qint64 m_cpuStart = 0;
     qint64 m_cpuTotal = 0;
+    qint64 m_lastFrameWall = 0;
+    qint64 m_lastFrameCpu = 0;
 };
 
 struct Memory
@@ -287,11 +300,12 @@ struct Screen
         std::vector<double> frameMs, frameCpuMs;
         std::vector<qint64> swaps;
         busyAtPiece.reserve(pieces.size() + 1);
-        // The basic render loop draws on this thread: the frame's work is the busy slice that
-        // ends with its swap.
+        // The basic render loop draws on this thread: a frame's work is the busy time that ends
+        // with its swap.
         const auto swapHook = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-            frameMs.push_back(double(busy.sliceNs()) / 1e6);
-            frameCpuMs.push_back(double(busy.sliceCpuNs()) / 1e6);
+            const auto [wallNs, cpuNs] = busy.frameEnded();
+            frameMs.push_back(double(wallNs) / 1e6);
+            frameCpuMs.push_back(double(cpuNs) / 1e6);
             swaps.push_back(busy.now());
         });
 
