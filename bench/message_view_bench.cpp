@@ -1,11 +1,12 @@
 // The message view on screen: the chat window (SingleChatWindowView: its message list of
 // OneMessageWidget rows over ChatTimelineModel) in a window that renders real frames, while a
 // reply streams into its last message at the pace of a fast real reply. Measured on the UI
-// thread: its busy time per piece (model update, Markdown parse and highlight, polish,
+// thread: its CPU time per piece (model update, Markdown parse and highlight, polish,
 // layout, and the frame's render, which the basic render loop runs on this thread), the
 // frames' work, and the process's memory with the 1,000-message chat shown.
 //
-// Needs a display: see bench/README.md (Xvfb with OpenGL, or Qt's software backend).
+// Needs a display: tools/message_view_bench.sh runs it under Xvfb with OpenGL and with Qt's
+// software backend.
 
 #include "main.h"
 #include "modules/ai_service/openai/gpt_single_chat_controller.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -119,60 +119,6 @@ qint64 threadCpuNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The UI thread's busy time: from each wake-up of the event loop to its next wait, as wall
-// time and as the thread's own CPU time (which other processes on a loaded machine do not
-// inflate; the wall time also holds waits for the GL driver's threads).
-class BusyClock : public QObject
-{
-public:
-    BusyClock()
-    {
-        m_wall.start();
-        m_cpuStart = threadCpuNs();
-        auto *d = QAbstractEventDispatcher::instance();
-        connect(d, &QAbstractEventDispatcher::awake, this, [this] {
-            if (!m_busy) {
-                m_busy = true;
-                m_sliceStart = m_wall.nsecsElapsed();
-                m_cpuStart = threadCpuNs();
-            }
-        });
-        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (m_busy) {
-                m_busy = false;
-                m_total += m_wall.nsecsElapsed() - m_sliceStart;
-                m_cpuTotal += threadCpuNs() - m_cpuStart;
-            }
-        });
-    }
-    qint64 now() const { return m_wall.nsecsElapsed(); }
-    qint64 busyNs() const { return m_total + sliceNs(); }
-    qint64 cpuNs() const { return m_cpuTotal + (m_busy ? threadCpuNs() - m_cpuStart : 0); }
-    // How long the thread has been busy without waiting (0 when waiting).
-    qint64 sliceNs() const { return m_busy ? m_wall.nsecsElapsed() - m_sliceStart : 0; }
-    // The busy time of the frame that ends now: since the thread last woke, or since the
-    // previous frame ended when it has not waited since (it is behind).
-    std::pair<qint64, qint64> frameEnded()
-    {
-        const qint64 wall = m_wall.nsecsElapsed(), cpu = threadCpuNs();
-        const qint64 fromWall = m_busy ? std::max(m_sliceStart, m_lastFrameWall) : wall;
-        const qint64 fromCpu = m_busy ? std::max(m_cpuStart, m_lastFrameCpu) : cpu;
-        m_lastFrameWall = wall;
-        m_lastFrameCpu = cpu;
-        return {wall - fromWall, cpu - fromCpu};
-    }
-
-private:
-    QElapsedTimer m_wall;
-    bool m_busy = true;
-    qint64 m_sliceStart = 0;
-    qint64 m_total = 0;
-    qint64 m_cpuStart = 0;
-    qint64 m_cpuTotal = 0;
-    qint64 m_lastFrameWall = 0;
-    qint64 m_lastFrameCpu = 0;
-};
-
 struct Memory
 {
     double rssMiB = 0, pssMiB = 0;
@@ -201,10 +147,10 @@ struct Figures
     int pieces = 0;
     double piecesPerSecond = 0;
     double meanUs = 0, medianUs = 0, worstUs = 0;
-    double cpuUs = 0; // the thread's CPU time per piece
+    double busyShare = 0; // of the UI thread while the reply streams
     int frames = 0;
-    double longestFrameMs = 0, longestFrameCpuMs = 0;
-    int framesOver = 0, framesOverCpu = 0;
+    double longestFrameCpuMs = 0;
+    int framesOverCpu = 0;
     double longestGapMs = 0;
     int parses = 0; // Markdown parses of the streamed message
     Memory memory;
@@ -295,18 +241,23 @@ struct Screen
         const QString answerId = c->message()->at(c->createAnswer()).value(msgkey::id);
         settle();
 
-        BusyClock busy;
-        std::vector<qint64> busyAtPiece;
-        std::vector<double> frameMs, frameCpuMs;
+        // The UI thread's own CPU clock, which stands still while it waits: the cost of a
+        // piece is the CPU time until the next piece arrives, the cost of a frame the CPU time
+        // since the previous frame (the basic render loop draws on this thread).
+        QElapsedTimer wall;
+        wall.start();
+        std::vector<qint64> cpuAtPiece;
+        std::vector<double> frameCpuMs;
         std::vector<qint64> swaps;
-        busyAtPiece.reserve(pieces.size() + 1);
-        // The basic render loop draws on this thread: a frame's work is the busy time that ends
-        // with its swap.
+        cpuAtPiece.reserve(pieces.size() + 1);
+        const qint64 start = wall.nsecsElapsed();
+        const qint64 cpuStart = threadCpuNs();
+        qint64 lastSwapCpu = cpuStart;
         const auto swapHook = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-            const auto [wallNs, cpuNs] = busy.frameEnded();
-            frameMs.push_back(double(wallNs) / 1e6);
-            frameCpuMs.push_back(double(cpuNs) / 1e6);
-            swaps.push_back(busy.now());
+            const qint64 nowWall = wall.nsecsElapsed(), nowCpu = threadCpuNs();
+            frameCpuMs.push_back(double(nowCpu - lastSwapCpu) / 1e6);
+            lastSwapCpu = nowCpu;
+            swaps.push_back(nowWall);
         });
 
         QEventLoop loop;
@@ -314,42 +265,40 @@ struct Screen
         pace.setSingleShot(true);
         pace.setTimerType(Qt::PreciseTimer);
         int next = 0;
-        const qint64 start = busy.now();
-        const qint64 cpuStart = busy.cpuNs();
         qint64 lastPiece = start;
         // Every piece whose time has come arrives, as bytes arriving together from the network.
         QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
-            const qint64 now = busy.now();
+            const qint64 now = wall.nsecsElapsed();
             while (next < pieces.size() && start + qint64(next) * kPaceUs * 1000 <= now) {
-                busyAtPiece.push_back(busy.busyNs());
+                cpuAtPiece.push_back(threadCpuNs());
                 c->lastTextListenCallback(answerId, pieces.at(next));
                 if (++next == newChatAfter)
                     chat->newChat();
             }
             if (next == pieces.size()) {
-                lastPiece = busy.now();
-                busyAtPiece.push_back(busy.busyNs());
+                lastPiece = wall.nsecsElapsed();
+                cpuAtPiece.push_back(threadCpuNs());
                 // One more frame for the last piece.
                 QTimer::singleShot(100, &loop, &QEventLoop::quit);
                 return;
             }
-            const qint64 due = start + qint64(next) * kPaceUs * 1000 - busy.now();
+            const qint64 due = start + qint64(next) * kPaceUs * 1000 - wall.nsecsElapsed();
             pace.start(int(std::max<qint64>(0, due / 1000000)));
         });
         pace.start(0);
         loop.exec();
-        const qint64 busyTotal = busy.busyNs() - busyAtPiece.front();
-        const qint64 cpuTotal = busy.cpuNs() - cpuStart;
+        const qint64 cpuTotal = threadCpuNs() - cpuStart;
+        const qint64 wallTotal = wall.nsecsElapsed() - start;
         QObject::disconnect(swapHook);
 
         Figures f;
         f.pieces = int(pieces.size());
         f.piecesPerSecond = f.pieces / (double(lastPiece - start) / 1e9 + kPaceUs / 1e6);
         std::vector<double> per;
-        for (size_t i = 0; i + 1 < busyAtPiece.size(); ++i)
-            per.push_back(double(busyAtPiece[i + 1] - busyAtPiece[i]) / 1e3);
-        f.meanUs = double(busyTotal) / 1e3 / f.pieces;
-        f.cpuUs = double(cpuTotal) / 1e3 / f.pieces;
+        for (size_t i = 0; i + 1 < cpuAtPiece.size(); ++i)
+            per.push_back(double(cpuAtPiece[i + 1] - cpuAtPiece[i]) / 1e3);
+        f.meanUs = double(cpuTotal) / 1e3 / f.pieces;
+        f.busyShare = double(cpuTotal) / double(wallTotal);
         for (double ms : frameCpuMs) {
             f.longestFrameCpuMs = std::max(f.longestFrameCpuMs, ms);
             f.framesOverCpu += ms > kFrameBudgetMs ? 1 : 0;
@@ -359,11 +308,7 @@ struct Screen
             f.medianUs = per[per.size() / 2];
             f.worstUs = per.back();
         }
-        f.frames = int(frameMs.size());
-        for (double ms : frameMs) {
-            f.longestFrameMs = std::max(f.longestFrameMs, ms);
-            f.framesOver += ms > kFrameBudgetMs ? 1 : 0;
-        }
+        f.frames = int(frameCpuMs.size());
         for (size_t i = 1; i < swaps.size(); ++i)
             f.longestGapMs = std::max(f.longestGapMs, double(swaps[i] - swaps[i - 1]) / 1e6);
         f.parses = parsesOfStreamed();
@@ -384,12 +329,10 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
     state.counters["us/piece"] = f.meanUs;
     state.counters["us_median"] = f.medianUs;
     state.counters["us_worst"] = f.worstUs;
-    state.counters["cpu_us/piece"] = f.cpuUs;
-    state.counters["frame_max_cpu_ms"] = f.longestFrameCpuMs;
+    state.counters["ui_busy_share"] = f.busyShare;
+    state.counters["frame_max_ms"] = f.longestFrameCpuMs;
     state.counters["frames"] = f.frames;
-    state.counters["frame_max_ms"] = f.longestFrameMs;
-    state.counters["frames>16.7ms"] = f.framesOver;
-    state.counters["frames>16.7ms_cpu"] = f.framesOverCpu;
+    state.counters["frames>16.7ms"] = f.framesOverCpu;
     state.counters["parses"] = f.parses;
     state.counters["RSS_MiB"] = f.memory.rssMiB;
     state.counters["PSS_MiB"] = f.memory.pssMiB;
@@ -452,9 +395,7 @@ QString backendName(QQuickView &view)
 
 int main(int argc, char **argv)
 {
-    // The UNIX event dispatcher reports every wait (the busy clock needs it); the basic render
-    // loop puts each frame's render on the UI thread, where it is counted.
-    qputenv("QT_NO_GLIB", "1");
+    // The basic render loop puts each frame's render on the UI thread, where it is counted.
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
         qputenv("QSG_RENDER_LOOP", "basic");
     // Xvfb has no vertical sync: frames are requested at most every 16 ms, as a 60 Hz display
@@ -492,14 +433,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nUI thread per piece: wall busy time (mean, median, worst) and its own CPU time; frames: count, "
-                "longest (wall / CPU), over 16.7 ms, longest gap between two\n");
-    std::printf("%-54s %8s %8s %7s %8s %8s %6s %13s %9s %8s %6s\n", "case", "pieces/s", "us/piece", "median",
-                "worst", "cpu us", "frames", "frame max", ">16.7", "gap max", "parses");
+    std::printf("\nUI thread CPU time per piece (mean, median, worst) and its busy share; frames: count, the longest "
+                "UI-thread CPU time of one frame, frames over 16.7 ms of it, longest time between two frames\n");
+    std::printf("%-54s %8s %8s %7s %8s %6s %6s %9s %6s %8s %6s\n", "case", "pieces/s", "us/piece", "median",
+                "worst", "busy", "frames", "frame max", ">16.7", "gap max", "parses");
     for (const auto &[name, f] : g_results)
-        std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %8.1f %6d %5.1f/%5.1fms %4d/%4d %6.1fms %6d\n", name.c_str(),
-                    f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.cpuUs, f.frames, f.longestFrameMs,
-                    f.longestFrameCpuMs, f.framesOver, f.framesOverCpu, f.longestGapMs, f.parses);
+        std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %5.0f%% %6d %7.1fms %6d %6.1fms %6d\n", name.c_str(),
+                    f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, 100 * f.busyShare, f.frames,
+                    f.longestFrameCpuMs, f.framesOverCpu, f.longestGapMs, f.parses);
     auto ratio = [](const char *a, const char *b) {
         const auto ia = g_results.find(a), ib = g_results.find(b);
         if (ia == g_results.end() || ib == g_results.end() || ib->second.meanUs <= 0)
