@@ -283,7 +283,8 @@ struct Screen
                 return;
             }
             const qint64 due = start + qint64(next) * kPaceUs * 1000 - wall.nsecsElapsed();
-            pace.start(int(std::max<qint64>(0, due / 1000000)));
+            // Rounded up: a zero timer would spin until then and count as the thread's work.
+            pace.start(int(std::max<qint64>(1, (due + 999999) / 1000000)));
         });
         pace.start(0);
         loop.exec();
