@@ -16,6 +16,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 using namespace tolven;
 using namespace tolven::test;
@@ -277,6 +279,92 @@ private Q_SLOTS:
         QVERIFY(same());
         QCOMPARE(shape(model), (QStringList{"user:a", "assistant:Hello!", "sep", "user:now shown", "sep"}));
         QCOMPARE(resets.size(), 0);
+    }
+
+    // A changed message is announced with the row roles that show what changed, in the
+    // current session and in an archived one alike: a streamed piece re-evaluates the text
+    // of its row and nothing else.
+    void rowChangesNameTheirRoles_data()
+    {
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<int>>("expected"); // {-1}: no announcement; {}: any role
+
+        using R = ChatTimelineModel;
+        const QList<int> text{R::TextRole, R::ContentRole, Qt::DisplayRole};
+        for (bool archived : {false, true}) {
+            const char *where = archived ? "archived" : "current";
+            QTest::addRow("%s: streamed piece", where) << archived << "piece" << text;
+            QTest::addRow("%s: failed", where) << archived << "failed"
+                                               << QList<int>{R::MsgStateRole, R::MsgStateNameRole, R::ErrMsgRole};
+            QTest::addRow("%s: translated", where) << archived << "translated" << QList<int>{R::TranslateContentRole};
+            QTest::addRow("%s: a key no row shows", where) << archived << "objectId" << QList<int>{-1};
+            QTest::addRow("%s: edited, roles unnamed", where) << archived << "unnamed" << QList<int>{};
+        }
+    }
+    void rowChangesNameTheirRoles()
+    {
+        QFETCH(bool, archived);
+        QFETCH(QString, change);
+        QFETCH(QList<int>, expected);
+        auto *c = controller();
+        c->message()->setMessages({msg("user", "q"), msg("assistant", "Hel")});
+        if (archived)
+            c->newChat();
+        ChatTimelineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setController(c);
+        const QString id = archived ? c->histroyMessage()->at(0).last().value(msgkey::id)
+                                    : c->message()->at(1).value(msgkey::id);
+        const int row = model.rowOfMessage(id);
+        QVERIFY(row >= 0);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+        const auto pos = c->histroyMessage()->find(id);
+        const MessageMap old = archived ? c->histroyMessage()->at(0).at(pos.message) : c->message()->at(1);
+        auto put = [&](const MessageMap &m) {
+            if (archived)
+                c->histroyMessage()->replaceMessage(pos, m);
+            else
+                c->message()->replace(1, m);
+        };
+        auto edit = [&](const std::function<void(MessageMap &)> &f, const QList<int> &roles) {
+            if (archived)
+                c->histroyMessage()->updateMessage(pos, f, roles);
+            else
+                c->message()->update(1, f, roles);
+        };
+        MessageMap m = old;
+        if (change == QLatin1String("piece")) {
+            edit([](MessageMap &x) { x.insert(msgkey::content, x.value(msgkey::content) + QStringLiteral("lo")); },
+                 {MessageListModel::ContentRole});
+        } else if (change == QLatin1String("failed")) {
+            m.insert(msgkey::msgState, QStringLiteral("error"));
+            m.insert(msgkey::errMsg, QStringLiteral("boom"));
+            put(m);
+        } else if (change == QLatin1String("translated")) {
+            m.insert(msgkey::translateContent, QStringLiteral("译文"));
+            put(m);
+        } else if (change == QLatin1String("objectId")) {
+            m.insert(msgkey::msgObjectId, QStringLiteral("obj1"));
+            put(m);
+        } else {
+            edit([](MessageMap &x) { x.insert(msgkey::content, QStringLiteral("other")); }, {});
+        }
+
+        if (expected == QList<int>{-1}) {
+            QCOMPARE(changes.size(), 0);
+            return;
+        }
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).toModelIndex().row(), row);
+        QCOMPARE(changes.at(0).at(1).toModelIndex().row(), row);
+        QList<int> roles = changes.at(0).at(2).value<QList<int>>();
+        std::sort(roles.begin(), roles.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(roles, expected);
+        if (change == QLatin1String("piece"))
+            QCOMPARE(model.data(model.index(row), ChatTimelineModel::TextRole).toString(), QStringLiteral("Hello"));
     }
 
     // ------------------------------------------------------------ sending

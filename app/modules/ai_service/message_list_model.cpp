@@ -92,6 +92,15 @@ QVariantMap MessageListModel::get(int row) const
     return hasRow(row) ? messageToVariant(m_items.at(row)) : QVariantMap();
 }
 
+QList<int> MessageListModel::changedRoles(const MessageMap &before, const MessageMap &after)
+{
+    QList<int> roles;
+    for (const auto &[key, role] : keyRoles())
+        if (before.value(key) != after.value(key) || before.contains(key) != after.contains(key))
+            roles << role;
+    return roles;
+}
+
 int MessageListModel::append(const MessageMap &message)
 {
     const int row = count();
@@ -104,10 +113,7 @@ void MessageListModel::replace(int row, const MessageMap &message)
     if (!hasRow(row))
         return;
     const MessageMap before = std::exchange(m_items[row], message);
-    QList<int> roles;
-    for (const auto &[key, role] : keyRoles())
-        if (before.value(key) != message.value(key) || before.contains(key) != message.contains(key))
-            roles << role;
+    QList<int> roles = changedRoles(before, message);
     if (roles.contains(ContentRole))
         roles << Qt::DisplayRole;
     // A key of no role of its own still changes the whole map.
@@ -193,17 +199,18 @@ void SessionListModel::replaceMessage(Position pos, const MessageMap &message)
 {
     if (!holds(pos))
         return;
-    m_items[pos.session][pos.message] = message;
-    Q_EMIT messageChanged(pos.session, pos.message);
+    const MessageMap before = std::exchange(m_items[pos.session][pos.message], message);
+    Q_EMIT messageChanged(pos.session, pos.message, MessageListModel::changedRoles(before, message));
     announceRowChanged(pos.session, {MessagesRole});
 }
 
-void SessionListModel::updateMessage(Position pos, const std::function<void(MessageMap &)> &edit)
+void SessionListModel::updateMessage(Position pos, const std::function<void(MessageMap &)> &edit,
+                                     const QList<int> &roles)
 {
     if (!holds(pos))
         return;
     edit(m_items[pos.session][pos.message]);
-    Q_EMIT messageChanged(pos.session, pos.message);
+    Q_EMIT messageChanged(pos.session, pos.message, roles);
     announceRowChanged(pos.session, {MessagesRole});
 }
 

@@ -42,6 +42,8 @@ public:
     // Position of the message with this id, searching from the end (-1 when absent).
     int indexOfId(const QString &id) const;
     Q_INVOKABLE QVariantMap get(int row) const;
+    // The roles whose values differ between two maps (without the whole-map role).
+    static QList<int> changedRoles(const MessageMap &before, const MessageMap &after);
 
     // Returns the new row.
     int append(const MessageMap &message);
@@ -103,14 +105,15 @@ public:
     // Puts message in place of the one at pos; that session's row changes.
     void replaceMessage(Position pos, const MessageMap &message);
     // As MessageListModel::update, for the message at pos.
-    void updateMessage(Position pos, const std::function<void(MessageMap &)> &edit);
+    void updateMessage(Position pos, const std::function<void(MessageMap &)> &edit, const QList<int> &roles = {});
     // Inserts message before pos.message (pos.message may be the session's size).
     void insertMessage(Position pos, const MessageMap &message);
     void removeMessage(Position pos);
 
 Q_SIGNALS:
-    // Message `row` of archived session `session` was put in place (after the change).
-    void messageChanged(int session, int row);
+    // Message `row` of archived session `session` was put in place (after the change). roles
+    // names the MessageListModel roles that changed; empty means any.
+    void messageChanged(int session, int row, const QList<int> &roles);
     // A message now stands at `row` of `session`; later ones moved down by one.
     void messageInserted(int session, int row);
     // The message that stood at `row` of `session` is gone; later ones moved up by one.

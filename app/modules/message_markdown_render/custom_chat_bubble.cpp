@@ -1,11 +1,35 @@
 #include "modules/message_markdown_render/custom_chat_bubble.h"
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+#include <array>
 
 namespace tolven {
 
-CustomChatBubble::CustomChatBubble(QQuickItem *parent) : QQuickPaintedItem(parent)
+namespace {
+
+// The bubble's nine image nodes over one texture, which this node owns.
+class BubbleNode : public QSGNode
 {
+public:
+    ~BubbleNode() override { delete texture; }
+    QSGTexture *texture = nullptr;
+    QSizeF patchSize;     // of the picture, in item units
+    bool stretched = false; // cut in nine, or shown whole
+    std::array<QSGImageNode *, 9> pieces{};
+};
+
+// The smallest area whose corners, tail and shadow are whole: corner, one stretched unit,
+// corner.
+constexpr qreal kPatchSide = 2 * CustomChatBubble::kRadius + 2;
+
+} // namespace
+
+CustomChatBubble::CustomChatBubble(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
     setAntialiasing(true);
 }
 
@@ -14,6 +38,7 @@ void CustomChatBubble::setIsUserMessage(bool on)
     if (m_isUser == on)
         return;
     m_isUser = on;
+    m_repaint = true;
     Q_EMIT isUserMessageChanged();
     update();
 }
@@ -23,6 +48,7 @@ void CustomChatBubble::setColor(const QColor &c)
     if (m_color == c)
         return;
     m_color = c;
+    m_repaint = true;
     Q_EMIT colorChanged();
     update();
 }
@@ -32,8 +58,16 @@ void CustomChatBubble::setShadowColor(const QColor &c)
     if (m_shadow == c)
         return;
     m_shadow = c;
+    m_repaint = true;
     Q_EMIT shadowColorChanged();
     update();
+}
+
+void CustomChatBubble::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
 }
 
 QPainterPath CustomChatBubble::paintBubbleTail(QSizeF size, bool isUserMessage)
@@ -82,16 +116,15 @@ QPainterPath CustomChatBubble::outline(QSizeF size, bool isUserMessage)
     return body(size, isUserMessage).united(paintBubbleTail(size, isUserMessage));
 }
 
-void CustomChatBubble::paint(QPainter *painter)
+void CustomChatBubble::paint(QPainter *painter, QSizeF itemSize) const
 {
-    const QSizeF area(width() - kTailSpace, height() - kShadowSpace);
+    const QSizeF area(itemSize.width() - kTailSpace, itemSize.height() - kShadowSpace);
     if (area.width() <= 0 || area.height() <= 0)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate(m_isUser ? 0 : kTailSpace, 0);
     const QPainterPath shape = outline(area, m_isUser);
     // A faint shadow half a pixel lower; its soft edge stands in for a blur of sigma 1.
-    painter->setPen(Qt::NoPen);
     QColor soft = m_shadow;
     soft.setAlphaF(m_shadow.alphaF() / 2);
     painter->setPen(QPen(soft, 1.5));
@@ -100,6 +133,80 @@ void CustomChatBubble::paint(QPainter *painter)
     painter->setPen(Qt::NoPen);
     painter->setBrush(m_color);
     painter->drawPath(shape);
+}
+
+QImage CustomChatBubble::patchImage(QSizeF itemSize, qreal dpr) const
+{
+    const bool stretched = itemSize.width() - kTailSpace >= kPatchSide && itemSize.height() - kShadowSpace >= kPatchSide;
+    const QSizeF size = stretched ? QSizeF(kPatchSide + kTailSpace, kPatchSide + kShadowSpace) : itemSize;
+    QImage image((size * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(&painter, size);
+    return image;
+}
+
+QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<BubbleNode *>(old);
+    const QSizeF itemSize = size();
+    if (itemSize.width() - kTailSpace <= 0 || itemSize.height() - kShadowSpace <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
+    const bool stretched = itemSize.width() - kTailSpace >= kPatchSide && itemSize.height() - kShadowSpace >= kPatchSide;
+    if (!node) {
+        node = new BubbleNode;
+        m_repaint = true;
+    }
+    // A small bubble is painted whole at its size; a large one only when its look changed.
+    if (m_repaint || stretched != node->stretched || (!stretched && node->patchSize != itemSize)) {
+        m_repaint = false;
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        const QImage image = patchImage(itemSize, dpr);
+        QSGTexture *texture = window()->createTextureFromImage(image);
+        for (QSGImageNode *&piece : node->pieces) {
+            if (!piece) {
+                piece = window()->createImageNode();
+                piece->setFiltering(QSGTexture::Linear);
+                node->appendChildNode(piece);
+            }
+            piece->setTexture(texture);
+        }
+        delete node->texture;
+        node->texture = texture;
+        node->patchSize = stretched ? QSizeF(kPatchSide + kTailSpace, kPatchSide + kShadowSpace) : itemSize;
+        node->stretched = stretched;
+    }
+
+    const qreal dpr = node->texture->textureSize().width() / node->patchSize.width();
+    if (!stretched) {
+        node->pieces[0]->setRect(QRectF(QPointF(0, 0), itemSize));
+        node->pieces[0]->setSourceRect(QRectF(QPointF(0, 0), node->texture->textureSize()));
+        for (size_t i = 1; i < node->pieces.size(); ++i)
+            node->pieces[i]->setRect(QRectF());
+        return node;
+    }
+    // Columns and rows: fixed corner, stretched middle, fixed corner (the tail and shadow
+    // stay in the fixed parts).
+    const qreal left = (m_isUser ? 0 : kTailSpace) + kRadius;
+    const qreal right = (m_isUser ? kTailSpace : 0) + kRadius;
+    const qreal top = kRadius;
+    const qreal bottom = kRadius + kShadowSpace;
+    const std::array<qreal, 4> srcX{0, left, node->patchSize.width() - right, node->patchSize.width()};
+    const std::array<qreal, 4> srcY{0, top, node->patchSize.height() - bottom, node->patchSize.height()};
+    const std::array<qreal, 4> dstX{0, left, itemSize.width() - right, itemSize.width()};
+    const std::array<qreal, 4> dstY{0, top, itemSize.height() - bottom, itemSize.height()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            QSGImageNode *piece = node->pieces[size_t(row * 3 + col)];
+            piece->setRect(QRectF(QPointF(dstX[col], dstY[row]), QPointF(dstX[col + 1], dstY[row + 1])));
+            piece->setSourceRect(QRectF(QPointF(srcX[col] * dpr, srcY[row] * dpr),
+                                        QPointF(srcX[col + 1] * dpr, srcY[row + 1] * dpr)));
+        }
+    }
+    return node;
 }
 
 } // namespace tolven

@@ -3,14 +3,19 @@
 // on the message's own side, a curved tail beside that corner, a faint shadow. The item is
 // laid out over the bubble's area (content plus inner spacing) and widened by tailSpace on
 // the tail's side, so the tail is painted inside the item.
+//
+// A streamed reply grows its bubble every frame, so the bubble is not painted at its size: a
+// small bubble is painted once and stretched as nine pieces (corners fixed, edges and middle
+// stretched); only a change of colour or side paints it again.
 
+#include <QImage>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace tolven {
 
-class CustomChatBubble : public QQuickPaintedItem
+class CustomChatBubble : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +47,15 @@ public:
     // Body and tail together.
     static QPainterPath outline(QSizeF size, bool isUserMessage);
 
-    void paint(QPainter *painter) override;
+    // Paints the bubble for an item of this size (area plus tail and shadow room).
+    void paint(QPainter *painter, QSizeF itemSize) const;
+    // The picture the nine pieces are cut from: the smallest bubble whose corners are whole,
+    // or the whole bubble when it is smaller than that.
+    QImage patchImage(QSizeF itemSize, qreal dpr) const;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 Q_SIGNALS:
     void isUserMessageChanged();
@@ -53,6 +66,7 @@ private:
     bool m_isUser = false;
     QColor m_color = Qt::white;
     QColor m_shadow = QColor(0, 0, 0, 0x18);
+    bool m_repaint = true; // the picture must be painted again
 };
 
 } // namespace tolven

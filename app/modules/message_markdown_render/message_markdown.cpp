@@ -1,6 +1,47 @@
 #include "modules/message_markdown_render/message_markdown.h"
 
+#include <QQuickItem>
+#include <utility>
+
 namespace tolven {
+
+namespace {
+// One per window, an empty item in its content item: applies the waiting texts of the
+// window's messages when the frame polishes its items. What they change (blocks, their
+// heights, the list's layout) asks for polish in turn, which the same frame still does.
+class FrameApplier : public QQuickItem
+{
+public:
+    explicit FrameApplier(QQuickItem *root) : QQuickItem(root) {}
+
+    static FrameApplier *of(QQuickWindow *window)
+    {
+        QQuickItem *root = window->contentItem();
+        for (QObject *child : root->children())
+            if (auto *applier = dynamic_cast<FrameApplier *>(child))
+                return applier;
+        return new FrameApplier(root);
+    }
+    void wait(MessageMarkdown *model)
+    {
+        if (!m_waiting.contains(model))
+            m_waiting.append(model);
+        polish();
+    }
+
+protected:
+    void updatePolish() override
+    {
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const QPointer<MessageMarkdown> &model : waiting)
+            if (model)
+                model->flush();
+    }
+
+private:
+    QList<QPointer<MessageMarkdown>> m_waiting;
+};
+} // namespace
 
 MessageMarkdown::MessageMarkdown(QObject *parent) : markdown::MarkdownBlockModel(parent) {}
 
@@ -17,29 +58,20 @@ void MessageMarkdown::setSource(const QString &source)
         return;
     }
     m_pending = true;
-    if (!m_frameHook)
-        m_frameHook = connect(m_window, &QQuickWindow::afterAnimating, this, &MessageMarkdown::applyBeforeFrame);
-    m_window->update();
+    if (!m_applier)
+        m_applier = FrameApplier::of(m_window);
+    static_cast<FrameApplier *>(m_applier.data())->wait(this);
 }
 
 void MessageMarkdown::setWindow(QQuickWindow *window)
 {
     if (m_window == window)
         return;
-    if (m_frameHook)
-        disconnect(m_frameHook);
-    m_frameHook = {};
+    m_applier = nullptr;
     m_window = window;
     if (m_pending)
         flush();
     Q_EMIT windowChanged();
-}
-
-void MessageMarkdown::applyBeforeFrame()
-{
-    disconnect(m_frameHook);
-    m_frameHook = {};
-    flush();
 }
 
 void MessageMarkdown::flush()

@@ -1,12 +1,13 @@
 #pragma once
 // One message's blocks for the message view. `source` follows the message text; while a reply
-// streams, the pieces that arrive within one frame are applied together just before that
-// frame is laid out, so a burst of pieces costs one parse and one layout. Without a window
-// on screen the text is applied at once.
+// streams, the pieces that arrive within one frame are applied together while that frame
+// polishes its items, so a burst of pieces costs one parse and one layout, in that frame.
+// Without a window on screen the text is applied at once.
 
 #include <tolven/markdown/block_model.h>
 
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -37,11 +38,10 @@ Q_SIGNALS:
     void windowChanged();
 
 private:
-    void applyBeforeFrame();
-
     QString m_source;
     QPointer<QQuickWindow> m_window;
-    QMetaObject::Connection m_frameHook;
+    QPointer<QQuickItem> m_applier; // the window's, which applies waiting texts
+
     bool m_pending = false;
     int m_applied = 0;
 };

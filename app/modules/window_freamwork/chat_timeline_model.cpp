@@ -33,25 +33,16 @@ void ChatTimelineModel::connectSources()
     m_connections << connect(current, &QAbstractItemModel::rowsRemoved, this,
                              [this](const QModelIndex &, int first, int last) { currentRemoved(first, last); });
     m_connections << connect(current, &QAbstractItemModel::dataChanged, this,
-                             [this](const QModelIndex &tl, const QModelIndex &br) { currentChanged(tl.row(), br.row()); });
+                             [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
+                                 currentChanged(tl.row(), br.row(), roles);
+                             });
     m_connections << connect(current, &QAbstractItemModel::modelReset, this, [this] {
         // The whole current session was replaced: its rows go and come again.
-        if (!m_current.isEmpty()) {
-            const int start = currentStart();
-            beginRemoveRows({}, start, start + int(m_current.size()) - 1);
-            m_count -= int(m_current.size());
-            m_current.clear();
-            endRemoveRows();
-        }
+        if (!m_current.isEmpty())
+            removeRowsWith(currentStart(), m_count - 1, [this] { m_current.clear(); });
         const Shown shown = shownOf(m_controller->message()->messages());
-        if (!shown.isEmpty()) {
-            const int start = currentStart();
-            beginInsertRows({}, start, start + int(shown.size()) - 1);
-            m_current = shown;
-            m_count += int(shown.size());
-            endInsertRows();
-        }
-        Q_EMIT countChanged();
+        if (!shown.isEmpty())
+            insertRowsWith(m_count, m_count + int(shown.size()) - 1, [this, &shown] { m_current = shown; });
     });
     m_connections << connect(archive, &QAbstractItemModel::rowsInserted, this,
                              [this](const QModelIndex &, int first, int last) { sessionsInserted(first, last); });
@@ -242,23 +233,75 @@ void ChatTimelineModel::syncTips()
             Q_EMIT dataChanged(index(0), index(0), {TipsRole});
         return;
     }
-    if (want) {
-        beginInsertRows({}, 0, 0);
-        m_tips = true;
-        recomputeStarts();
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, 0, 0);
-        m_tips = false;
-        recomputeStarts();
-        endRemoveRows();
-    }
+    if (want)
+        insertRowsWith(0, 0, [this] { m_tips = true; });
+    else
+        removeRowsWith(0, 0, [this] { m_tips = false; });
+}
+
+void ChatTimelineModel::insertRowsWith(int first, int last, const std::function<void()> &change)
+{
+    beginInsertRows({}, first, last);
+    change();
+    recomputeStarts();
+    endInsertRows();
     Q_EMIT countChanged();
 }
 
+void ChatTimelineModel::removeRowsWith(int first, int last, const std::function<void()> &change)
+{
+    beginRemoveRows({}, first, last);
+    change();
+    recomputeStarts();
+    endRemoveRows();
+    Q_EMIT countChanged();
+}
+
+namespace {
+// The rows' roles that show the given message roles; nullopt when any may have changed. An
+// empty list: nothing the rows show changed.
+std::optional<QList<int>> shownRoles(const QList<int> &messageRoles)
+{
+    if (messageRoles.isEmpty())
+        return std::nullopt;
+    QList<int> out;
+    for (int role : messageRoles) {
+        switch (role) {
+        case MessageListModel::ContentRole:
+            out << ChatTimelineModel::TextRole << ChatTimelineModel::ContentRole << Qt::DisplayRole;
+            break;
+        case MessageListModel::RoleRole:
+            out << ChatTimelineModel::RoleRole << ChatTimelineModel::IsAssistantRole;
+            break;
+        case MessageListModel::MsgStateRole:
+            out << ChatTimelineModel::MsgStateRole << ChatTimelineModel::MsgStateNameRole;
+            break;
+        case MessageListModel::ErrMsgRole:
+            out << ChatTimelineModel::ErrMsgRole;
+            break;
+        case MessageListModel::IdRole:
+            out << ChatTimelineModel::MsgIdRole;
+            break;
+        case MessageListModel::ImgUrlsRole:
+            out << ChatTimelineModel::ImgUrlsRole;
+            break;
+        case MessageListModel::TranslateContentRole:
+            out << ChatTimelineModel::TranslateContentRole;
+            break;
+        case MessageListModel::TranslatingRole:
+            out << ChatTimelineModel::TranslatingRole;
+            break;
+        default: // the whole map, hiding (rows come and go instead), keys no row shows
+            break;
+        }
+    }
+    return out;
+}
+} // namespace
+
 // ---------------------------------------------------------------- one message
 
-void ChatTimelineModel::messageChanged(int session, int m)
+void ChatTimelineModel::messageChanged(int session, int m, const QList<int> &roles)
 {
     const MessageList *messages = sessionMessages(session);
     if (!messages || m < 0 || m >= messages->size())
@@ -270,19 +313,16 @@ void ChatTimelineModel::messageChanged(int session, int m)
     const bool now = !isHiddenMessage(messages->at(m));
     const int row = sessionStart(session) + pos;
     if (was && now) {
-        Q_EMIT dataChanged(index(row), index(row));
+        // A streamed piece names the content only, so a row's other bindings stay put.
+        const std::optional<QList<int>> shown = shownRoles(roles);
+        if (!shown)
+            Q_EMIT dataChanged(index(row), index(row));
+        else if (!shown->isEmpty())
+            Q_EMIT dataChanged(index(row), index(row), *shown);
     } else if (was) {
-        beginRemoveRows({}, row, row);
-        shownRef(session).removeAt(pos);
-        recomputeStarts();
-        endRemoveRows();
-        Q_EMIT countChanged();
+        removeRowsWith(row, row, [this, session, pos] { shownRef(session).removeAt(pos); });
     } else if (now) {
-        beginInsertRows({}, row, row);
-        shownRef(session).insert(pos, m);
-        recomputeStarts();
-        endInsertRows();
-        Q_EMIT countChanged();
+        insertRowsWith(row, row, [this, session, pos, m] { shownRef(session).insert(pos, m); });
     }
 }
 
@@ -299,11 +339,7 @@ void ChatTimelineModel::messageInserted(int session, int m)
     if (isHiddenMessage(messages->at(m)))
         return;
     const int row = sessionStart(session) + pos;
-    beginInsertRows({}, row, row);
-    shownRef(session).insert(pos, m);
-    recomputeStarts();
-    endInsertRows();
-    Q_EMIT countChanged();
+    insertRowsWith(row, row, [this, session, pos, m] { shownRef(session).insert(pos, m); });
 }
 
 void ChatTimelineModel::messageRemoved(int session, int m)
@@ -315,18 +351,17 @@ void ChatTimelineModel::messageRemoved(int session, int m)
     const int pos = int(it - shown.begin());
     if (it != shown.end() && *it == m) {
         const int row = sessionStart(session) + pos;
-        beginRemoveRows({}, row, row);
-        shownRef(session).removeAt(pos);
-        recomputeStarts();
-        endRemoveRows();
-        Q_EMIT countChanged();
+        removeRowsWith(row, row, [this, session, pos] { shownRef(session).removeAt(pos); });
     }
     Shown &after = shownRef(session);
     for (int j = pos; j < after.size(); ++j)
         --after[j];
 }
 
-void ChatTimelineModel::archivedMessageChanged(int session, int message) { messageChanged(session, message); }
+void ChatTimelineModel::archivedMessageChanged(int session, int message, const QList<int> &roles)
+{
+    messageChanged(session, message, roles);
+}
 void ChatTimelineModel::archivedMessageInserted(int session, int message) { messageInserted(session, message); }
 void ChatTimelineModel::archivedMessageRemoved(int session, int message) { messageRemoved(session, message); }
 
@@ -344,10 +379,10 @@ void ChatTimelineModel::currentRemoved(int first, int last)
         messageRemoved(-1, first);
 }
 
-void ChatTimelineModel::currentChanged(int first, int last)
+void ChatTimelineModel::currentChanged(int first, int last, const QList<int> &roles)
 {
     for (int m = first; m <= last; ++m)
-        messageChanged(-1, m);
+        messageChanged(-1, m, roles);
 }
 
 // ---------------------------------------------------------------- archived sessions
@@ -357,12 +392,9 @@ void ChatTimelineModel::sessionsInserted(int first, int last)
     for (int s = first; s <= last; ++s) {
         const Shown shown = shownOf(m_controller->histroyMessage()->at(s));
         const int start = s < m_archived.size() ? m_archivedStart.at(s) : currentStart();
-        beginInsertRows({}, start, start + int(shown.size())); // its messages and the separator
-        m_archived.insert(s, shown);
-        recomputeStarts();
-        endInsertRows();
+        // Its messages and the separator.
+        insertRowsWith(start, start + int(shown.size()), [this, s, &shown] { m_archived.insert(s, shown); });
     }
-    Q_EMIT countChanged();
 }
 
 void ChatTimelineModel::sessionsRemoved(int first, int last)
@@ -371,12 +403,8 @@ void ChatTimelineModel::sessionsRemoved(int first, int last)
         if (s >= m_archived.size())
             continue;
         const int start = m_archivedStart.at(s);
-        beginRemoveRows({}, start, start + int(m_archived.at(s).size()));
-        m_archived.removeAt(s);
-        recomputeStarts();
-        endRemoveRows();
+        removeRowsWith(start, start + int(m_archived.at(s).size()), [this, s] { m_archived.removeAt(s); });
     }
-    Q_EMIT countChanged();
 }
 
 } // namespace tolven

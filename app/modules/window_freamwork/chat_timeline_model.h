@@ -9,6 +9,8 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
 
 namespace tolven {
 
@@ -53,8 +55,9 @@ public:
     Q_INVOKABLE int rowOfMessage(const QString &id) const;
 
     // An archived session's message changed, was inserted or removed (at its position in
-    // the session before the change, for a removal).
-    void archivedMessageChanged(int session, int message);
+    // the session before the change, for a removal). roles: the message roles that changed,
+    // as MessageListModel names them; empty means any.
+    void archivedMessageChanged(int session, int message, const QList<int> &roles = {});
     void archivedMessageInserted(int session, int message);
     void archivedMessageRemoved(int session, int message);
 
@@ -87,16 +90,20 @@ private:
     // Current session.
     void currentInserted(int first, int last);
     void currentRemoved(int first, int last);
-    void currentChanged(int first, int last);
+    void currentChanged(int first, int last, const QList<int> &roles);
     // Archived sessions as whole rows of the session list.
     void sessionsInserted(int first, int last);
     void sessionsRemoved(int first, int last);
 
-    // One message at position m of a session (archived or current) changed.
-    void messageChanged(int session, int m);
+    // One message at position m of a session (archived or current) changed; roles as in
+    // archivedMessageChanged.
+    void messageChanged(int session, int m, const QList<int> &roles);
     void messageInserted(int session, int m);
     void messageRemoved(int session, int m);
     Shown &shownRef(int session);
+    // Rows first..last come or go around change, which updates the shown lists and tips.
+    void insertRowsWith(int first, int last, const std::function<void()> &change);
+    void removeRowsWith(int first, int last, const std::function<void()> &change);
 
     QPointer<SingleChatControllerInterface> m_controller;
     QList<QMetaObject::Connection> m_connections;

@@ -157,7 +157,7 @@ void GPTSingleChatController::lastTextListenCallback(const QString &answerId, co
     }
     // After "New Chat" the rest of the reply goes into the archived copy.
     if (auto pos = histroyMessage()->find(answerId); pos.isValid()) {
-        histroyMessage()->updateMessage(pos, grow);
+        histroyMessage()->updateMessage(pos, grow, {MessageListModel::ContentRole});
         return;
     }
     qCDebug(lcApp) << "text chat: the answer of a streaming reply is gone; piece dropped";
