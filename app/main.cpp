@@ -35,12 +35,14 @@ void setUpFonts()
 {
     // Colour emoji ahead of DejaVu, which would otherwise draw some emoji in black.
     QFont font(QStringLiteral("Roboto"));
-    font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji"),
+                                                               QStringLiteral("Noto Sans CJK SC"),
+                                                                              QStringLiteral("DejaVu Sans")});
     QGuiApplication::setFont(font);
     // Controls styles set a font of "Roboto" alone, which loses the list above; the same
     // fallbacks for that family keep their emoji in colour and their Chinese in Noto.
-    QFont::insertSubstitutions(QStringLiteral("Roboto"), {QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Roboto"), {QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC")});
 #ifdef TOLVEN_FONT_DIR
     const QDir dir(QStringLiteral(TOLVEN_FONT_DIR));
     for (const QString &f : dir.entryList({QStringLiteral("roboto-mono-latin-*-normal.woff2")}, QDir::Files))
@@ -54,8 +56,10 @@ bool prepareProcess(const QStringList &arguments, QString *error)
     static bool registered = false;
     log::initFromEnvironment(arguments);
     const QString path = DeploymentSettings::locate(arguments);
-    const bool explicitPath = arguments.contains(QStringLiteral("--config")) || !qgetenv("TOLVEN_CONFIG").isEmpty();
-    auto settings = DeploymentSettings::load(explicitPath || QFileInfo::exists(path) ? path : QString(), error);
+    const bool explicitPath =
+        arguments.contains(QStringLiteral("--config")) || !qgetenv("TOLVEN_CONFIG").isEmpty();
+    auto settings =
+        DeploymentSettings::load(explicitPath || QFileInfo::exists(path) ? path : QString(), error);
     if (!settings)
         return false;
     DeploymentSettings::setCurrent(*settings);

@@ -37,10 +37,11 @@ QString configKey(int i) { return QStringLiteral("cfg%1").arg(i, 3, 10, QLatin1C
 QJsonObject storedMessage(int i)
 {
     QJsonObject m;
-    m.insert(QStringLiteral("id"), QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+    m.insert(QStringLiteral("id"),
+                            QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
     m.insert(QStringLiteral("role"), i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
     m.insert(QStringLiteral("content"),
-             QStringLiteral("Message %1: a stored line of ordinary length, with some words, ünïcode and 你好 in it.").arg(i));
+        QStringLiteral("Message %1: a stored line of ordinary length, with some words, ünïcode and 你好 in it.").arg(i));
     return m;
 }
 
@@ -87,9 +88,10 @@ void fillStore(store::JsonStore *store, int storedMessages)
 // The reply body cut the way it arrives: one event per chunk.
 QList<QByteArray> replyChunks()
 {
-    static const QStringList words{QStringLiteral("Hello "),  QStringLiteral("stream"), QStringLiteral("ing "),
-                                   QStringLiteral("wörld, "), QStringLiteral("你好 "),   QStringLiteral("🚀 "),
-                                   QStringLiteral("`code` "), QStringLiteral("\n\n- "),  QStringLiteral("item ")};
+    static const QStringList words{
+        QStringLiteral("Hello "),  QStringLiteral("stream"), QStringLiteral("ing "),
+                                                                            QStringLiteral("wörld, "), QStringLiteral("你好 "),  QStringLiteral("🚀 "),
+                                                                                                                                                QStringLiteral("`code` "), QStringLiteral("\n\n- "), QStringLiteral("item ")};
     QList<QByteArray> chunks;
     chunks.reserve(kPieces + 1);
     for (int i = 0; i < kPieces; ++i) {
@@ -126,7 +128,8 @@ struct Fixture
         QCoro::waitFor(store->flushed());
         ChatWindowHistoryService list(store.get());
         list.init();
-        controller = std::make_unique<GPTSingleChatController>(list.configList()->at(kStreamedConfig), store.get());
+        controller =
+            std::make_unique<GPTSingleChatController>(list.configList()->at(kStreamedConfig), store.get());
         MessageMap user;
         user.insert(msgkey::id, newMessageId());
         user.insert(msgkey::role, QStringLiteral("user"));
@@ -160,7 +163,8 @@ struct Fixture
             if (r.value(QStringLiteral("configUniqueKey")).toString() != configKey(kStreamedConfig))
                 continue;
             r.insert(QStringLiteral("message"), messagesToJson(controller->message()->messages()));
-            r.insert(QStringLiteral("historyMessage"), sessionsToJson(controller->histroyMessage()->sessions()));
+            r.insert(QStringLiteral("historyMessage"),
+                                    sessionsToJson(controller->histroyMessage()->sessions()));
             records.replace(i, r);
         }
         all.insert(HistoryRecorder::kStoreKey, records);
@@ -327,8 +331,9 @@ void BM_PieceCost(benchmark::State &state)
     }
     const double us = totalUs / double(pieces);
     state.counters["us/piece"] = benchmark::Counter(us);
-    const std::string name = "current " + std::to_string(current) + ", archived " + std::to_string(archived)
-        + ", answer " + std::to_string(totalBytes / 1024) + " KB in " + std::to_string(pieceBytes / 1024) + " KB pieces";
+    const std::string name = "current " + std::to_string(current) + ", archived " + std::to_string(archived) +
+                             ", answer " + std::to_string(totalBytes / 1024) + " KB in " +
+                             std::to_string(pieceBytes / 1024) + " KB pieces";
     g_shape[name] = us;
 }
 
@@ -360,7 +365,8 @@ int main(int argc, char **argv)
             identical = identical && r.fileIdentical;
     if (g_tight.count(50) && g_tight.count(5000)) {
         const double small = g_tight[50].usPerPiece, big = g_tight[5000].usPerPiece;
-        std::printf("per piece: %.2f us with 5000 stored messages, %.2f us with 50 (ratio %.2f; aim: under 50 us and 2x)\n",
+        std::printf("per piece: %.2f us with 5000 stored messages, %.2f us with 50 (ratio %.2f; aim: under "
+                    "50 us and 2x)\n",
                     big, small, big / small);
     }
     for (const auto &[stored, r] : g_paced)

@@ -34,13 +34,17 @@ double threadCpuUs()
 // One section of a typical answer; sections repeat until the reply is long enough.
 QString section(int n, bool wide)
 {
-    const QString words = wide ? QStringLiteral("这是一个关于猫咪的回答 😀🐱，包含中文与表情 ") : QStringLiteral("This is an answer about cats, with some words ");
+    const QString words = wide ? QStringLiteral("这是一个关于猫咪的回答 😀🐱，包含中文与表情 ")
+                               : QStringLiteral("This is an answer about cats, with some words ");
     QString s;
-    s += QStringLiteral("## Part %1 %2\n\n").arg(n).arg(wide ? QStringLiteral("标题") : QStringLiteral("heading"));
-    s += words + QStringLiteral("**bold** and `inline code` and #tag%1 ").arg(n) + words + QStringLiteral("[a link](http://e.example/%1).\n\n").arg(n);
+    s += QStringLiteral("## Part %1 %2\n\n").arg(n).arg(wide ? QStringLiteral("标题")
+                                                             : QStringLiteral("heading"));
+    s += words + QStringLiteral("**bold** and `inline code` and #tag%1 ").arg(n) + words +
+                                QStringLiteral("[a link](http://e.example/%1).\n\n").arg(n);
     s += QStringLiteral("1. first %1\n2. second %1\n   - nested %1\n3. third\n\n").arg(words);
     s += QStringLiteral("```cpp\n#include <vector>\n// %1\nint sum(const std::vector<int> &v) {\n    int s = 0;\n"
-                        "    for (int x : v) s += x; /* add */\n    return s;\n}\n```\n\n").arg(words);
+                        "    for (int x : v) s += x; /* add */\n    return s;\n}\n```\n\n")
+            .arg(words);
     if (n % 3 == 0)
         s += QStringLiteral("| name | value |\n|---|--:|\n| %1 | %2 |\n| b | `c` |\n\n").arg(words).arg(n);
     return s;
@@ -89,7 +93,8 @@ void BM_StreamReply(benchmark::State &state)
         MarkdownBlockModel warm;
         warm.setText(section(3, wide));
         if (!loaded)
-            std::printf("first code block (loads the language definition): %.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
+            std::printf("first code block (loads the language definition): %.1f ms\n",
+                        double(timer.nsecsElapsed()) / 1e6);
         loaded = true;
     }
     for (auto _ : state) {

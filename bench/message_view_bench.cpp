@@ -36,15 +36,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <utility>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace tolven;
 
 namespace {
 
-constexpr int kPaceUs = 5000;  // 200 pieces a second
+constexpr int kPaceUs = 5000;   // 200 pieces a second
 constexpr int kPieceChars = 10; // a 20K-character reply in 2,000 pieces
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
@@ -58,7 +58,7 @@ QString earlierAnswer(int i)
                           "- first point of %1\n- second point\n  - nested detail\n- third point\n\n"
                           "| name | value | note |\n|---|---:|---|\n| alpha | %1 | #tag |\n| beta | 2 | ok |\n\n"
                           "```cpp\nint answer%1(int x)\n{\n    return x * %1; // the result\n}\n```\n")
-        .arg(i);
+            .arg(i);
 }
 
 // A long reply: paragraphs, lists, a table and code blocks, about `chars` characters.
@@ -72,7 +72,7 @@ QString replyText(int chars, bool cjk)
                                   "1. 第一点 ✅\n2. 第二点 🔥\n3. 第三点 🌏\n\n"
                                   "| 名称 | 数值 |\n|---|---|\n| 苹果 🍎 | %1 |\n| 香蕉 🍌 | 2 |\n\n"
                                   "```python\ndef 计算(x):\n    # 注释 ✨\n    return x * %1\n```\n\n")
-                       .arg(section);
+                                      .arg(section);
         } else {
             out += QStringLiteral("### Section %1\n\nA longer paragraph that explains the matter step by step, "
                                   "with **strong words**, a [link](https://example.test/page#frag) and `code`. "
@@ -80,7 +80,7 @@ QString replyText(int chars, bool cjk)
                                   "- point one of section %1\n- point two\n- point three with more words\n\n"
                                   "| key | value |\n|---|---|\n| size | %1 |\n| kind | table |\n\n"
                                   "```cpp\nfor (int i = 0; i < %1; ++i) {\n    total += values[i]; // sum\n}\n```\n\n")
-                       .arg(section);
+                    .arg(section);
         }
     }
     out.truncate(chars);
@@ -175,7 +175,8 @@ struct Screen
         SingleChatConfigArgs a;
         a.key = QStringLiteral("bench");
         a.defaultTitle = QStringLiteral("Bench");
-        chat = windows->createWindowFromConfig(SingleChatConfig::create(0, QString(), true, QJsonObject(), a));
+        chat =
+            windows->createWindowFromConfig(SingleChatConfig::create(0, QString(), true, QJsonObject(), a));
         MessageList messages;
         for (int i = 0; i < earlier; ++i)
             messages << (i % 2 ? message(QStringLiteral("assistant"), earlierAnswer(i))
@@ -189,7 +190,8 @@ struct Screen
         view.resize(1280, 800);
         QQmlComponent component(view.engine());
         component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
-        root = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}}));
+        root = qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}}));
         if (!root)
             qFatal("the chat window did not load: %s", qPrintable(component.errorString()));
         root->setParentItem(view.contentItem());
@@ -207,7 +209,10 @@ struct Screen
         QCoro::waitFor(store->flushed());
     }
 
-    GPTSingleChatController *controller() const { return static_cast<GPTSingleChatController *>(chat->controller()); }
+    GPTSingleChatController *controller() const
+    {
+        return static_cast<GPTSingleChatController *>(chat->controller());
+    }
 
     // Lets the window lay out and draw until it is quiet.
     void settle()
@@ -348,16 +353,17 @@ void BM_StreamIntoView(benchmark::State &state)
     const bool cjk = state.range(2) != 0;
     const int newChatAfter = int(state.range(3));
     const QStringList pieces = piecesOf(replyText(chars, cjk));
-    std::string name = std::to_string(earlier) + " earlier, " + std::to_string(chars / 1000) + "K reply"
-        + (cjk ? ", Chinese+emoji" : "") + (newChatAfter >= 0 ? ", into archived after New Chat" : "");
+    std::string name = std::to_string(earlier) + " earlier, " + std::to_string(chars / 1000) + "K reply" +
+                       (cjk ? ", Chinese+emoji" : "") +
+                       (newChatAfter >= 0 ? ", into archived after New Chat" : "");
     for (auto _ : state) {
         Screen screen(earlier);
         const Memory shown = memoryNow();
         Figures f = screen.stream(pieces, newChatAfter);
         // MESSAGE_VIEW_BENCH_SHOT=FILE.png keeps a picture of the window after the reply.
         if (const QString shot = qEnvironmentVariable("MESSAGE_VIEW_BENCH_SHOT"); !shot.isEmpty())
-            screen.view.grabWindow().save(QString(shot).replace(QStringLiteral(".png"),
-                                                                QStringLiteral("-%1.png").arg(state.range(0))));
+            screen.view.grabWindow().save(
+                QString(shot).replace(QStringLiteral(".png"), QStringLiteral("-%1.png").arg(state.range(0))));
         if (earlier >= 1000) {
             // The chat as shown before the reply, and after it.
             std::printf("memory with the %d-message chat shown: RSS %.1f MiB, PSS %.1f MiB (after the reply: "
@@ -429,13 +435,15 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         std::printf("scene graph: %s, render loop %s, platform %s, frames at most every %s ms\n",
                     qPrintable(backendName(probe)), qgetenv("QSG_RENDER_LOOP").constData(),
-                    qPrintable(QGuiApplication::platformName()), qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData());
+                    qPrintable(QGuiApplication::platformName()),
+                    qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData());
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nUI thread CPU time per piece (mean, median, worst) and its busy share; frames: count, the longest "
-                "UI-thread CPU time of one frame, frames over 16.7 ms of it, longest time between two frames\n");
+    std::printf(
+        "\nUI thread CPU time per piece (mean, median, worst) and its busy share; frames: count, the longest "
+        "UI-thread CPU time of one frame, frames over 16.7 ms of it, longest time between two frames\n");
     std::printf("%-54s %8s %8s %7s %8s %6s %6s %9s %6s %8s %6s\n", "case", "pieces/s", "us/piece", "median",
                 "worst", "busy", "frames", "frame max", ">16.7", "gap max", "parses");
     for (const auto &[name, f] : g_results)
@@ -446,16 +454,18 @@ int main(int argc, char **argv)
         const auto ia = g_results.find(a), ib = g_results.find(b);
         if (ia == g_results.end() || ib == g_results.end() || ib->second.meanUs <= 0)
             return;
-        std::printf("us/piece %s vs %s: %.2fx (aim: within 2x)\n", a, b, ia->second.meanUs / ib->second.meanUs);
+        std::printf("us/piece %s vs %s: %.2fx (aim: within 2x)\n", a, b,
+                    ia->second.meanUs / ib->second.meanUs);
     };
     ratio("1000 earlier, 20K reply", "50 earlier, 20K reply");
     ratio("200 earlier, 20K reply", "200 earlier, 1K reply");
     ratio("200 earlier, 20K reply, Chinese+emoji", "200 earlier, 20K reply");
     ratio("200 earlier, 20K reply, into archived after New Chat", "200 earlier, 20K reply");
     if (const auto it = g_results.find("1000 earlier, 20K reply"); it != g_results.end())
-        std::printf("1000-message chat shown: RSS %.1f MiB, PSS %.1f MiB (aim with the software backend: PSS under "
-                    "100 MiB)\n",
-                    it->second.memory.rssMiB, it->second.memory.pssMiB);
+        std::printf(
+            "1000-message chat shown: RSS %.1f MiB, PSS %.1f MiB (aim with the software backend: PSS under "
+            "100 MiB)\n",
+            it->second.memory.rssMiB, it->second.memory.pssMiB);
     std::printf("aims: under 1000 us per piece, no frame over 16.7 ms\n");
     return 0;
 }

@@ -135,7 +135,8 @@ void BM_StreamFlushRate(benchmark::State &state)
 
         QJsonObject expected;
         expected.insert(QStringLiteral("messageHistoryRecorder"), last);
-        const bool identical = fileBytes(store->filePath()) == QJsonDocument(expected).toJson(QJsonDocument::Compact);
+        const bool identical =
+            fileBytes(store->filePath()) == QJsonDocument(expected).toJson(QJsonDocument::Compact);
 
         state.counters["pieces_per_s"] = kPieces / seconds;
         state.counters["flushes_per_s"] = flushes / seconds;

@@ -20,11 +20,14 @@ namespace detail {
 // An object living in the calling thread, to post the resumption to.
 QObject *homeOfThisThread();
 
-template<typename T>
+template <typename T>
 class PoolAwaiter
 {
 public:
-    explicit PoolAwaiter(std::function<T()> fn) : m_fn(std::move(fn)), m_result(std::make_shared<std::optional<T>>()) {}
+    explicit PoolAwaiter(std::function<T()> fn)
+        : m_fn(std::move(fn))
+        , m_result(std::make_shared<std::optional<T>>())
+    {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h)
     {
@@ -55,7 +58,7 @@ private:
 //     auto job = async::run([path] { return QFileInfo(path).isFile(); });
 //     const bool found = co_await job;
 // Not a coroutine itself: GCC 12 mishandles closures passed by value to coroutines.
-template<typename Fn>
+template <typename Fn>
 detail::PoolAwaiter<std::invoke_result_t<Fn>> run(Fn fn)
 {
     return detail::PoolAwaiter<std::invoke_result_t<Fn>>(std::move(fn));

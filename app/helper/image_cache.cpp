@@ -28,7 +28,10 @@ const char *const kCreateIndex =
     "CREATE TABLE IF NOT EXISTS images (url TEXT PRIMARY KEY, file TEXT NOT NULL, "
     "size INTEGER NOT NULL, fetchedAt INTEGER NOT NULL)";
 
-engine::MethodChannel sqlite() { return engine::MethodChannel(platform::messenger(), QString::fromLatin1(channels::kSqlite)); }
+engine::MethodChannel sqlite()
+{
+    return engine::MethodChannel(platform::messenger(), QString::fromLatin1(channels::kSqlite));
+}
 
 QVariantMap statement(int db, const QString &sql, const QVariantList &args)
 {
@@ -63,7 +66,8 @@ QString suffixFromBytes(const QByteArray &b)
 // Only names this cache makes are taken from the index: anything else is never a path.
 bool isCacheName(const QString &name)
 {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(u"[0-9a-f]{40}(\\.[a-z]{3,4})?"_s));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(u"[0-9a-f]{40}(\\.[a-z]{3,4})?"_s));
     return re.match(name).hasMatch();
 }
 
@@ -88,7 +92,8 @@ QString ImageCache::folderIn(const QString &temporaryDirectory)
 
 QString ImageCache::fileNameFor(const QUrl &url, const QByteArray &bytes)
 {
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex());
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex());
     QString suffix = QFileInfo(url.path()).suffix().toLower();
     if (!isImageSuffix(suffix))
         suffix = suffixFromBytes(bytes);
@@ -111,7 +116,8 @@ QCoro::Task<int> ImageCache::index(QString folder)
         co_return -1;
     }
     const int db = opened.value.toInt();
-    auto creating = channel.call(u"execute"_s, statement(db, QString::fromLatin1(kCreateIndex), QVariantList()));
+    auto creating =
+        channel.call(u"execute"_s, statement(db, QString::fromLatin1(kCreateIndex), QVariantList()));
     const engine::MethodResponse made = co_await creating;
     if (!made.ok()) {
         qCWarning(lcApp).noquote() << "image cache index unavailable:" << made.describe();
@@ -219,7 +225,8 @@ QCoro::Task<ImageCache::Entry> ImageCache::fetch(QUrl url)
         const engine::MethodChannel channel = sqlite();
         auto saving = channel.call(
             u"execute"_s,
-            statement(db, u"INSERT OR REPLACE INTO images (url, file, size, fetchedAt) VALUES (?, ?, ?, ?)"_s, args));
+            statement(db, u"INSERT OR REPLACE INTO images (url, file, size, fetchedAt) VALUES (?, ?, ?, ?)"_s,
+                      args));
         const engine::MethodResponse saved = co_await saving;
         if (!saved.ok())
             qCWarning(lcApp).noquote() << "image cache index write failed:" << saved.describe();

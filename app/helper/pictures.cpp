@@ -16,10 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tolven {
 
 namespace {
-QStringList pictureSuffixes()
-{
-    return {u"bmp"_s, u"gif"_s, u"jpeg"_s, u"jpg"_s, u"png"_s};
-}
+QStringList pictureSuffixes() { return {u"bmp"_s, u"gif"_s, u"jpeg"_s, u"jpg"_s, u"png"_s}; }
 
 // Pictures come from the web only. Qt's network access also reads file:, qrc: and data:
 // addresses, which would hand local files to a save dialog or the share sheet.
@@ -28,7 +25,8 @@ bool refused(const QUrl &url)
     const QString scheme = url.scheme();
     if ((scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty())
         return false;
-    qCWarning(lcApp).noquote() << "picture address refused, scheme:" << (scheme.isEmpty() ? u"(none)"_s : scheme);
+    qCWarning(lcApp).noquote() << "picture address refused, scheme:"
+                               << (scheme.isEmpty() ? u"(none)"_s : scheme);
     Toast::instance().showError(u"Invalid picture address"_s);
     return true;
 }
@@ -67,8 +65,8 @@ QCoro::Task<> saveImage(QUrl url)
         toast.showError(cached.error);
         co_return;
     }
-    const QString target =
-        co_await FileDialogs::current().saveFile(u"Save Your File to desired location"_s, QFileInfo(cached.path).fileName());
+    const QString target = co_await FileDialogs::current().saveFile(u"Save Your File to desired location"_s,
+                                                                    QFileInfo(cached.path).fileName());
     if (target.isEmpty()) {
         toast.dismiss();
         co_return;

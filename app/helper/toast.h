@@ -3,8 +3,8 @@
 // overlay above every screen draws it, and tests read it (history()).
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 namespace tolven {
 

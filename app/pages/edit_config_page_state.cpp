@@ -74,10 +74,7 @@ QStringList EditConfigPageState::configKeys() const
     return {kEmojiIcon, kDefaultTitle, kDescribe, kPrompt, kCount, kParameterlist};
 }
 
-bool EditConfigPageState::isImageChat() const
-{
-    return m_controller && m_controller->isImageChat();
-}
+bool EditConfigPageState::isImageChat() const { return m_controller && m_controller->isImageChat(); }
 
 bool EditConfigPageState::isPromptShown() const
 {
@@ -101,11 +98,11 @@ QString EditConfigPageState::hintKey(const QString &key) const
 {
     static const QHash<QString, QString> hints = {
         {kEmojiIcon, QStringLiteral("Enter emoji...")},
-        {kDefaultTitle, QStringLiteral("Enter title...")},
-        {kDescribe, QStringLiteral("Enter description...")},
-        {kPrompt, QStringLiteral("Enter prompt...")},
-        {kCount, QStringLiteral("Enter History Message Count...")},
-    };
+         {kDefaultTitle, QStringLiteral("Enter title...")},
+          {kDescribe, QStringLiteral("Enter description...")},
+           {kPrompt, QStringLiteral("Enter prompt...")},
+            {kCount, QStringLiteral("Enter History Message Count...")},
+           };
     return hints.value(key);
 }
 
@@ -187,10 +184,7 @@ void EditConfigPageState::pickEmoji(const QString &emoji)
     setIsEdited(true);
 }
 
-void EditConfigPageState::showEmojiPanel()
-{
-    Q_EMIT emojiPanelRequested(false);
-}
+void EditConfigPageState::showEmojiPanel() { Q_EMIT emojiPanelRequested(false); }
 
 void EditConfigPageState::hideEmojiPanel(bool fromBackdrop)
 {

@@ -23,7 +23,8 @@ class EditConfigPageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tolven::SingleChatControllerInterface *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(tolven::SingleChatControllerInterface *controller READ controller WRITE setController NOTIFY
+                   controllerChanged)
     Q_PROPERTY(tolven::SingleChatConfig *config READ config NOTIFY controllerChanged)
     Q_PROPERTY(tolven::SingleChatConfig *tempConfig READ tempConfig NOTIFY tempConfigChanged)
     Q_PROPERTY(QStringList configKeys READ configKeys CONSTANT)

@@ -126,7 +126,8 @@ QVariant PhraseListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PhraseListModel::roleNames() const
 {
-    return {{IsPhraseRole, "isPhrase"}, {HasTitleRole, "hasTitle"}, {TitleRole, "title"}, {ChipsRole, "chips"}};
+    return {
+        {IsPhraseRole, "isPhrase"}, {HasTitleRole, "hasTitle"}, {TitleRole, "title"}, {ChipsRole, "chips"}};
 }
 
 void PhraseListModel::setEntries(const QJsonArray &hepler)
@@ -145,7 +146,10 @@ void PhraseListModel::setEntries(const QJsonArray &hepler)
         Q_EMIT countChanged();
 }
 
-PhraseEditorPageState::PhraseEditorPageState(QObject *parent) : QObject(parent), m_items(new PhraseListModel(this)) {}
+PhraseEditorPageState::PhraseEditorPageState(QObject *parent)
+    : QObject(parent)
+    , m_items(new PhraseListModel(this))
+{}
 
 void PhraseEditorPageState::setWindow(SingleChatWindow *window)
 {
@@ -155,7 +159,8 @@ void PhraseEditorPageState::setWindow(SingleChatWindow *window)
     m_window = window;
     SingleChatControllerInterface *controller = window ? window->controller() : nullptr;
     if (controller && controller->configObject())
-        m_configWatch = connect(controller->configObject(), &SingleChatConfig::changed, this, &PhraseEditorPageState::reload);
+        m_configWatch = connect(controller->configObject(), &SingleChatConfig::changed, this,
+                                &PhraseEditorPageState::reload);
     reload();
     Q_EMIT windowChanged();
 }

@@ -26,29 +26,23 @@ QString text(const QVariantMap &map, const QString &key)
     return present(map, key) ? valueText(map.value(key)) : QString();
 }
 
-bool isMap(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QVariantMap;
-}
+bool isMap(const QVariant &v) { return v.typeId() == QMetaType::QVariantMap; }
 
 } // namespace
 
 QString entryTitle(const QVariantMap &proInfo)
 {
     return present(proInfo, QStringLiteral("getProTitle")) ? text(proInfo, QStringLiteral("getProTitle"))
-                                                           : QStringLiteral("Get Pro Plan");
+                                                                  : QStringLiteral("Get Pro Plan");
 }
 
 QString pageTitle(const QVariantMap &proInfo)
 {
-    return present(proInfo, QStringLiteral("proTitle")) ? text(proInfo, QStringLiteral("proTitle"))
-                                                        : QStringLiteral("Pro Plan");
+    return present(proInfo, QStringLiteral("proTitle"))        ? text(proInfo, QStringLiteral("proTitle"))
+                                                               : QStringLiteral("Pro Plan");
 }
 
-QString tag(const QVariantMap &proInfo)
-{
-    return text(proInfo, QStringLiteral("title"));
-}
+QString tag(const QVariantMap &proInfo) { return text(proInfo, QStringLiteral("title")); }
 
 QList<ProFeature> features(const QVariantMap &proInfo)
 {
@@ -67,8 +61,8 @@ QList<ProFeature> features(const QVariantMap &proInfo)
             continue;
         }
         const QVariantMap e = entries.at(i).toMap();
-        rows.append({text(e, QStringLiteral("emojiIcon")), text(e, QStringLiteral("title")),
-                     text(e, QStringLiteral("description"))});
+        rows.append({text(e, QStringLiteral("emojiIcon")),
+                          text(e, QStringLiteral("title")), text(e, QStringLiteral("description"))});
     }
     return rows;
 }
@@ -102,8 +96,8 @@ std::optional<ProService> service(const QVariantMap &proInfo)
 bool isWebPictureAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 } // namespace pro_plan

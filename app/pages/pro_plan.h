@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <optional>
 #include <qcorotask.h>
+#include <optional>
 
 namespace tolven {
 
@@ -97,7 +97,8 @@ class ProPageModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tolven::AppCoreService *appService READ appService WRITE setAppService NOTIFY appServiceChanged)
+    Q_PROPERTY(
+        tolven::AppCoreService *appService READ appService WRITE setAppService NOTIFY appServiceChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(bool hasService READ hasService NOTIFY serviceChanged)
     Q_PROPERTY(tolven::ProService service READ service NOTIFY serviceChanged)

@@ -14,7 +14,10 @@ namespace tolven::platform {
 namespace {
 engine::BinaryMessenger *g_messenger = nullptr;
 
-engine::MethodChannel channel(const char *name) { return engine::MethodChannel(g_messenger, QString::fromLatin1(name)); }
+engine::MethodChannel channel(const char *name)
+{
+    return engine::MethodChannel(g_messenger, QString::fromLatin1(name));
+}
 
 QCoro::Task<engine::MethodResponse> call(const char *name, const QString &method, const QVariant &args = {})
 {
@@ -48,7 +51,8 @@ QCoro::Task<PackageInfo> packageInfo()
 
 QCoro::Task<QString> documentsDirectory()
 {
-    co_return (co_await call(channels::kPathProvider, u"getApplicationDocumentsDirectory"_s)).value.toString();
+    co_return (co_await call(channels::kPathProvider, u"getApplicationDocumentsDirectory"_s))
+        .value.toString();
 }
 
 QCoro::Task<QString> temporaryDirectory()

@@ -3,10 +3,10 @@
 #include "helper/http.h"
 #include "helper/toast.h"
 #include "helper/utils.h"
-#include "services/service_registry.h"
 #include "modules/i18n/translate.h"
 #include "platform/platform.h"
 #include "services/parse_retry.h"
+#include "services/service_registry.h"
 
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>
@@ -62,7 +62,8 @@ void watchConnectivity()
     watching = true;
     QObject::connect(&platform::Connectivity::instance(), &platform::Connectivity::stateChanged,
                      &parse::ParseClient::instance(), [](const QString &state) {
-                         parse::ParseClient::instance().liveQuery().setOnline(state != QLatin1String("offline"));
+                         parse::ParseClient::instance().liveQuery().setOnline(state !=
+                                                                              QLatin1String("offline"));
                      });
 }
 } // namespace
@@ -74,8 +75,8 @@ namespace {
 QCoro::Task<parse::ParseResponse> sessionFreeRetry(std::function<QCoro::Task<parse::ParseResponse>()> request)
 {
     parse::ParseResponse r = co_await parseRetry(request);
-    if (!r.success && r.error.code == parse::ParseError::InvalidSessionToken
-        && !parse::ParseClient::instance().currentUser())
+    if (!r.success && r.error.code == parse::ParseError::InvalidSessionToken &&
+        !parse::ParseClient::instance().currentUser())
         r = co_await parseRetry(request);
     co_return r;
 }
@@ -118,7 +119,8 @@ QCoro::Task<> AppCoreService::initParse()
     config.version = info.version;
     config.locale = QLocale::system().name();
     config.debug = true;
-    co_await parse::ParseClient::instance().initialize(config, MyHttpOverrides::client(), platformPreferences());
+    co_await parse::ParseClient::instance().initialize(config, MyHttpOverrides::client(),
+                                                       platformPreferences());
     watchConnectivity();
 }
 
@@ -189,7 +191,9 @@ QCoro::Task<> AppCoreService::getDefaultPin()
 {
     QPointer<AppCoreService> self(this);
     // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
-    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] { return findAll(u"defaultPin"_s); };
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [] {
+        return findAll(u"defaultPin"_s);
+    };
     const parse::ParseResponse r = co_await sessionFreeRetry(request);
     if (!self)
         co_return;

@@ -5,9 +5,9 @@
 #include "services/announcement.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
 namespace tolven::store {
@@ -38,7 +38,8 @@ public:
     ~AppCoreService() override;
 
     static constexpr int kMjTimeout = 600;
-    static inline const QString kDefaultTranslateMj = QStringLiteral("Translate the sentences into English :");
+    static inline const QString kDefaultTranslateMj =
+        QStringLiteral("Translate the sentences into English :");
 
     QVariantMap appConfig() const { return m_appConfig; }
     QVariantMap tipsInfo() const { return m_tipsInfo; }

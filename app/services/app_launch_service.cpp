@@ -35,7 +35,10 @@ AppLaunchService::AppLaunchService(QObject *parent) : QObject(parent)
     AuthService::setUserDataOpener(&openWithRegisteredLaunch);
 }
 
-void AppLaunchService::setPerUserServicesMaker(PerUserServicesMaker maker) { perUserServicesMaker() = std::move(maker); }
+void AppLaunchService::setPerUserServicesMaker(PerUserServicesMaker maker)
+{
+    perUserServicesMaker() = std::move(maker);
+}
 
 QCoro::Task<> AppLaunchService::initialize()
 {

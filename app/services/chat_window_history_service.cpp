@@ -48,9 +48,14 @@ QVariant ConfigListModel::dataAt(int row, int role) const
 QHash<int, QByteArray> ConfigListModel::roleNames() const
 {
     return {
-        {ConfigRole, "config"},         {UniqueKeyRole, "uniqueKey"},     {DefaultTitleRole, "defaultTitle"},
-        {EmojiIconRole, "emojiIcon"},   {DescribeRole, "describe"},       {ServiceTypeRole, "serviceType"},
-        {IsPinRole, "isPin"},           {LastMessageTimeRole, "lastMessageTime"},
+        {ConfigRole, "config"},
+        {UniqueKeyRole, "uniqueKey"},
+        {DefaultTitleRole, "defaultTitle"},
+        {EmojiIconRole, "emojiIcon"},
+        {DescribeRole, "describe"},
+        {ServiceTypeRole, "serviceType"},
+        {IsPinRole, "isPin"},
+        {LastMessageTimeRole, "lastMessageTime"},
     };
 }
 
@@ -120,8 +125,9 @@ void ConfigListModel::setConfigs(const QList<SingleChatConfigPtr> &configs)
 void ConfigListModel::sortByLastMessageTime()
 {
     QList<SingleChatConfigPtr> sorted = m_items;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto &a, const auto &b) { return a->lastMessageTime() > b->lastMessageTime(); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return a->lastMessageTime() > b->lastMessageTime();
+    });
     if (sorted == m_items)
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -140,7 +146,9 @@ void ConfigListModel::sortByLastMessageTime()
 // ---------------------------------------------------------------- ChatWindowHistoryService
 
 ChatWindowHistoryService::ChatWindowHistoryService(store::JsonStore *store, QObject *parent)
-    : QObject(parent), m_configList(new ConfigListModel(this)), m_store(store ? store : currentUserStore())
+    : QObject(parent)
+    , m_configList(new ConfigListModel(this))
+    , m_store(store ? store : currentUserStore())
 {
     m_pinList = [] {
         auto *core = findService<AppCoreService>();
@@ -182,7 +190,8 @@ void ChatWindowHistoryService::init()
         }
     }
     for (const auto &c : std::as_const(configs))
-        connect(c.data(), &SingleChatConfig::lastMessageTimeUpdated, this, &ChatWindowHistoryService::updateConfigToRebuild);
+        connect(c.data(), &SingleChatConfig::lastMessageTimeUpdated, this,
+                &ChatWindowHistoryService::updateConfigToRebuild);
     m_configList->setConfigs(configs);
     chatLog(QStringLiteral("windowConfigList loaded: %1 configurations").arg(configs.size()));
 }
@@ -193,7 +202,8 @@ void ChatWindowHistoryService::firstLaunchInit()
     for (const QVariant &row : m_pinList()) {
         const QJsonObject json = QJsonObject::fromVariantMap(row.toMap());
         auto config = SingleChatConfig::fromJson(json);
-        connect(config.data(), &SingleChatConfig::lastMessageTimeUpdated, this, &ChatWindowHistoryService::updateConfigToRebuild);
+        connect(config.data(), &SingleChatConfig::lastMessageTimeUpdated, this,
+                &ChatWindowHistoryService::updateConfigToRebuild);
         configs.append(config);
     }
     m_configList->setConfigs(configs);
@@ -236,8 +246,8 @@ int ChatWindowHistoryService::addConfig(const SingleChatConfigPtr &config)
     int i = 0;
     while (i < m_configList->count() && m_configList->at(i)->isPin())
         ++i;
-    connect(config.data(), &SingleChatConfig::lastMessageTimeUpdated, this, &ChatWindowHistoryService::updateConfigToRebuild,
-            Qt::UniqueConnection);
+    connect(config.data(), &SingleChatConfig::lastMessageTimeUpdated, this,
+            &ChatWindowHistoryService::updateConfigToRebuild, Qt::UniqueConnection);
     m_configList->insert(i, config);
     saveConfig();
     return i;

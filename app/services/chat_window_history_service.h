@@ -9,14 +9,13 @@
 #include <QAbstractListModel>
 #include <QJsonArray>
 #include <QObject>
-#include <tolven/store/json_store.h>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <tolven/store/json_store.h>
 
 namespace tolven {
-
 
 // The configurations in display order; a field edit changes its row only.
 class ConfigListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it

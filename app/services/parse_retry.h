@@ -3,8 +3,8 @@
 
 #include <tolven/parse/parse_error.h>
 
-#include <functional>
 #include <qcorotask.h>
+#include <functional>
 
 namespace tolven {
 

@@ -14,12 +14,14 @@ class ServiceRegistry : public QObject
 public:
     static ServiceRegistry &instance();
 
-    template <class T> T *put(T *service)
+    template <class T>
+    T *put(T *service)
     {
         putObject(QString::fromLatin1(T::staticMetaObject.className()), service);
         return service;
     }
-    template <class T> T *find() const
+    template <class T>
+    T *find() const
     {
         return static_cast<T *>(findObject(QString::fromLatin1(T::staticMetaObject.className())));
     }
@@ -37,7 +39,15 @@ private:
     QHash<QString, QPointer<QObject>> m_services;
 };
 
-template <class T> T *findService() { return ServiceRegistry::instance().find<T>(); }
-template <class T> T *putService(T *s) { return ServiceRegistry::instance().put<T>(s); }
+template <class T>
+T *findService()
+{
+    return ServiceRegistry::instance().find<T>();
+}
+template <class T>
+T *putService(T *s)
+{
+    return ServiceRegistry::instance().put<T>(s);
+}
 
 } // namespace tolven

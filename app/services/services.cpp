@@ -32,14 +32,14 @@ void Services::announce(const QString &className)
     using Signal = void (Services::*)();
     static const QHash<QString, Signal> signalOf = {
         {QStringLiteral("AppLaunchService"), &Services::launchChanged},
-        {QStringLiteral("AppCoreService"), &Services::coreChanged},
-        {QStringLiteral("AuthService"), &Services::authChanged},
-        {QStringLiteral("ChatWindowHistoryService"), &Services::chatHistoryChanged},
-        {QStringLiteral("OpenAiService"), &Services::openAiChanged},
-        {QStringLiteral("MidJourneyService"), &Services::midJourneyChanged},
-        {QStringLiteral("FavoriteController"), &Services::favoritesChanged},
-        {QStringLiteral("WindowFreamworkController"), &Services::windowsChanged},
-    };
+         {QStringLiteral("AppCoreService"), &Services::coreChanged},
+          {QStringLiteral("AuthService"), &Services::authChanged},
+           {QStringLiteral("ChatWindowHistoryService"), &Services::chatHistoryChanged},
+            {QStringLiteral("OpenAiService"), &Services::openAiChanged},
+             {QStringLiteral("MidJourneyService"), &Services::midJourneyChanged},
+              {QStringLiteral("FavoriteController"), &Services::favoritesChanged},
+               {QStringLiteral("WindowFreamworkController"), &Services::windowsChanged},
+              };
     if (const Signal signal = signalOf.value(className))
         (this->*signal)();
 }

@@ -54,8 +54,8 @@ bool AppSettings::isPlainMailAddress(const QString &address)
     if (at <= 0 || at == address.size() - 1 || address.count(u'@') != 1)
         return false;
     for (const QChar c : address) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
-            || refused.contains(c))
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            refused.contains(c))
             return false;
     }
     return true;

@@ -3,10 +3,13 @@
 namespace tolven {
 
 SlideOutWidgetState::SlideOutWidgetState(QObject *parent)
-    : QObject(parent), _animationController(new AnimationController(this))
+    : QObject(parent)
+    , _animationController(new AnimationController(this))
 {
-    connect(_animationController, &AnimationController::durationChanged, this, &SlideOutWidgetState::durationChanged);
-    connect(_animationController, &AnimationController::valueChanged, this, &SlideOutWidgetState::animationChanged);
+    connect(_animationController, &AnimationController::durationChanged, this,
+            &SlideOutWidgetState::durationChanged);
+    connect(_animationController, &AnimationController::valueChanged, this,
+            &SlideOutWidgetState::animationChanged);
     connect(_animationController, &AnimationController::statusChanged, this, &SlideOutWidgetState::onStatus);
 }
 
@@ -18,10 +21,7 @@ void SlideOutWidgetState::setDirection(SlideDirection::Value d)
     Q_EMIT animationChanged();
 }
 
-QPointF SlideOutWidgetState::animation() const
-{
-    return _getTween().pointAt(_animationController->value());
-}
+QPointF SlideOutWidgetState::animation() const { return _getTween().pointAt(_animationController->value()); }
 
 QLineF SlideOutWidgetState::_getTween() const
 {

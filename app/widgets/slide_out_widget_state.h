@@ -24,7 +24,8 @@ class SlideOutWidgetState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tolven::SlideDirection::Value direction READ direction WRITE setDirection NOTIFY animationChanged)
+    Q_PROPERTY(
+        tolven::SlideDirection::Value direction READ direction WRITE setDirection NOTIFY animationChanged)
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
     Q_PROPERTY(bool isShown READ isShown NOTIFY isShownChanged)
     Q_PROPERTY(tolven::AnimationController *_animationController READ animationController CONSTANT)

@@ -25,7 +25,8 @@ void BinaryMessenger::send(const QString &channel, const QByteArray &message, Re
             auto answer = [self, reply](const QByteArray &bytes) {
                 if (!reply || !self)
                     return;
-                QMetaObject::invokeMethod(self.data(), [reply, bytes] { reply(bytes); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self.data(), [reply, bytes] { reply(bytes); }, Qt::QueuedConnection);
             };
             const auto it = self->m_handlers.constFind(channel);
             if (it == self->m_handlers.constEnd()) {

@@ -110,16 +110,18 @@ void MethodChannel::setMethodCallHandler(Handler handler)
         return;
     }
     const QString name = m_name;
-    m_messenger->setMessageHandler(m_name, [handler, name](const QByteArray &message, BinaryMessenger::Reply reply) {
-        bool ok = false;
-        const MethodCall call = decodeCall(message, &ok);
-        MethodResult result(std::move(reply));
-        if (!ok) {
-            result.error(QStringLiteral("bad-message"), QStringLiteral("Undecodable method call on %1").arg(name));
-            return;
-        }
-        handler(call, std::move(result));
-    });
+    m_messenger->setMessageHandler(
+        m_name, [handler, name](const QByteArray &message, BinaryMessenger::Reply reply) {
+            bool ok = false;
+            const MethodCall call = decodeCall(message, &ok);
+            MethodResult result(std::move(reply));
+            if (!ok) {
+                result.error(QStringLiteral("bad-message"),
+                                            QStringLiteral("Undecodable method call on %1").arg(name));
+                return;
+            }
+            handler(call, std::move(result));
+        });
 }
 
 void MethodChannel::invokeMethod(const QString &method, const QVariant &arguments,
@@ -131,21 +133,25 @@ void MethodChannel::invokeMethod(const QString &method, const QVariant &argument
     });
 }
 
-MethodChannel::CallAwaitable::CallAwaitable(BinaryMessenger *messenger, QString channel, QString method, QVariant arguments)
-    : m_messenger(messenger), m_channel(std::move(channel)), m_method(std::move(method)), m_arguments(std::move(arguments)),
-      m_result(std::make_shared<MethodResponse>())
-{
-}
+MethodChannel::CallAwaitable::CallAwaitable(BinaryMessenger *messenger, QString channel, QString method,
+                                            QVariant arguments)
+    : m_messenger(messenger)
+    , m_channel(std::move(channel))
+    , m_method(std::move(method))
+    , m_arguments(std::move(arguments))
+    , m_result(std::make_shared<MethodResponse>())
+{}
 
 void MethodChannel::CallAwaitable::await_suspend(std::coroutine_handle<> h)
 {
     // The callback keeps its own reference: the coroutine (and this awaitable) may be gone
     // by the time the callback object is destroyed.
     auto result = m_result;
-    MethodChannel(m_messenger, m_channel).invokeMethod(m_method, m_arguments, [result, h](const MethodResponse &r) {
-        *result = r;
-        h.resume();
-    });
+    MethodChannel(m_messenger, m_channel)
+        .invokeMethod(m_method, m_arguments, [result, h](const MethodResponse &r) {
+            *result = r;
+            h.resume();
+        });
 }
 
 } // namespace tolven::engine

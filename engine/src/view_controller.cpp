@@ -10,7 +10,9 @@
 namespace tolven::engine {
 
 ViewController::ViewController(QQuickView *view, QStringList arguments, QObject *parent)
-    : QObject(parent), m_view(view), m_arguments(std::move(arguments))
+    : QObject(parent)
+    , m_view(view)
+    , m_arguments(std::move(arguments))
 {
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_library.setFileName(locateAppLibrary());
@@ -25,9 +27,10 @@ QString ViewController::locateAppLibrary()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     const QDir exeDir(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {exeDir.filePath(QStringLiteral("../lib/libApp.so")),
-                                     exeDir.filePath(QStringLiteral("../Frameworks/libApp.dylib")),
-                                     exeDir.filePath(QStringLiteral("libApp.so"))}) {
+    for (const QString &candidate :
+         {exeDir.filePath(QStringLiteral("../lib/libApp.so")),
+                          exeDir.filePath(QStringLiteral("../Frameworks/libApp.dylib")),
+                                          exeDir.filePath(QStringLiteral("libApp.so"))}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }
@@ -60,7 +63,8 @@ void ViewController::runApp(const QUrl &rootQml)
         QStringList errors;
         for (const auto &e : m_view->errors())
             errors << e.toString();
-        fail(QStringLiteral("The application's screens failed to load:\n%1").arg(errors.join(QLatin1Char('\n'))));
+        fail(QStringLiteral("The application's screens failed to load:\n%1").arg(
+            errors.join(QLatin1Char('\n'))));
         return;
     }
     Q_EMIT appShown();

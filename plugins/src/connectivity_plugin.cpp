@@ -33,16 +33,18 @@ void ConnectivityPlugin::registerWith(engine::PluginRegistrar *registrar)
     if (auto *info = QNetworkInformation::instance()) {
         // Changes are pushed to the library on the events channel.
         QObject::connect(info, &QNetworkInformation::reachabilityChanged, messenger, [messenger] {
-            messenger->send(QString::fromLatin1(channels::kConnectivityEvents), QCborValue(stateName()).toCbor());
+            messenger->send(QString::fromLatin1(channels::kConnectivityEvents),
+                            QCborValue(stateName()).toCbor());
         });
     }
     const QString name = QString::fromLatin1(channels::kConnectivity);
-    engine::MethodChannel(messenger, name).setMethodCallHandler([name](const engine::MethodCall &call, engine::MethodResult result) {
-        if (call.method == QLatin1String("check"))
-            result.success(stateName());
-        else
-            unknownMethod(call, result, name);
-    });
+    engine::MethodChannel(messenger, name)
+        .setMethodCallHandler([name](const engine::MethodCall &call, engine::MethodResult result) {
+            if (call.method == QLatin1String("check"))
+                result.success(stateName());
+            else
+                unknownMethod(call, result, name);
+        });
 }
 
 } // namespace tolven::plugins

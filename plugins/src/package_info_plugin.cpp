@@ -12,10 +12,11 @@ void PackageInfoPlugin::registerWith(engine::PluginRegistrar *registrar)
                 unknownMethod(call, result, name);
                 return;
             }
-            result.success(QVariantMap{{QStringLiteral("appName"), QStringLiteral(TOLVEN_APP_NAME)},
-                                       {QStringLiteral("packageName"), QStringLiteral(TOLVEN_PACKAGE_NAME)},
-                                       {QStringLiteral("version"), QStringLiteral(TOLVEN_VERSION)},
-                                       {QStringLiteral("buildNumber"), QStringLiteral(TOLVEN_BUILD_NUMBER)}});
+            result.success(
+                QVariantMap{{QStringLiteral("appName"), QStringLiteral(TOLVEN_APP_NAME)},
+                             {QStringLiteral("packageName"), QStringLiteral(TOLVEN_PACKAGE_NAME)},
+                              {QStringLiteral("version"), QStringLiteral(TOLVEN_VERSION)},
+                               {QStringLiteral("buildNumber"), QStringLiteral(TOLVEN_BUILD_NUMBER)}});
         });
 }
 

@@ -15,7 +15,8 @@ QString folderFor(const QString &method)
     if (method == QLatin1String("getApplicationDocumentsDirectory"))
         path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     else if (method == QLatin1String("getTemporaryDirectory"))
-        path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("Tolven"));
+        path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                   .filePath(QStringLiteral("Tolven"));
     return path;
 }
 } // namespace
@@ -30,7 +31,8 @@ void PathProviderPlugin::registerWith(engine::PluginRegistrar *registrar)
                 if (path.isEmpty())
                     return Outcome::unknown();
                 if (!QDir().mkpath(path))
-                    return Outcome::error(QStringLiteral("folder"), QStringLiteral("Cannot create %1").arg(path));
+                    return Outcome::error(QStringLiteral("folder"),
+                                                         QStringLiteral("Cannot create %1").arg(path));
                 return Outcome::ok(path);
             });
         });

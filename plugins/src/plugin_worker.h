@@ -26,7 +26,10 @@ struct Outcome
     QString message;
 
     static Outcome ok(QVariant v) { return {Value, std::move(v), {}, {}}; }
-    static Outcome error(QString code, QString message) { return {Error, {}, std::move(code), std::move(message)}; }
+    static Outcome error(QString code, QString message)
+    {
+        return {Error, {}, std::move(code), std::move(message)};
+    }
     static Outcome unknown() { return {UnknownMethod, {}, {}, {}}; }
 };
 

@@ -9,9 +9,9 @@ struct Entry
     void (*registerWith)(engine::PluginRegistrar *);
 };
 const Entry kPlugins[] = {
-    {"connectivity", &ConnectivityPlugin::registerWith}, {"package_info", &PackageInfoPlugin::registerWith},
+    {"connectivity", &ConnectivityPlugin::registerWith},  {"package_info", &PackageInfoPlugin::registerWith},
     {"path_provider", &PathProviderPlugin::registerWith}, {"share", &SharePlugin::registerWith},
-    {"preferences", &PreferencesPlugin::registerWith},   {"sqlite", &SqlitePlugin::registerWith},
+    {"preferences", &PreferencesPlugin::registerWith},    {"sqlite", &SqlitePlugin::registerWith},
     {"url_launcher", &UrlLauncherPlugin::registerWith},
 };
 } // namespace

@@ -17,7 +17,8 @@ void SharePlugin::registerWith(engine::PluginRegistrar *registrar)
             for (const QVariant &p : call.argument(QStringLiteral("paths")).toList())
                 files << QUrl::fromLocalFile(p.toString());
             QString error;
-            const QString how = showShareSheet(files, call.argument(QStringLiteral("text")).toString(), &error);
+            const QString how =
+                showShareSheet(files, call.argument(QStringLiteral("text")).toString(), &error);
             if (how.isEmpty())
                 result.error(QStringLiteral("unavailable"), error);
             else

@@ -46,7 +46,8 @@ Outcome handle(const engine::MethodCall &call)
     if (call.method == QLatin1String("execute") || call.method == QLatin1String("query")) {
         auto db = QSqlDatabase::database(connectionName(id), false);
         if (!db.isOpen())
-            return Outcome::error(QStringLiteral("closed"), QStringLiteral("Database %1 is not open").arg(id));
+            return Outcome::error(QStringLiteral("closed"),
+                                                 QStringLiteral("Database %1 is not open").arg(id));
         QSqlQuery q(db);
         QString error;
         if (!run(call, q, &error))

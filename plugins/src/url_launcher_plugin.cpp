@@ -23,8 +23,8 @@ void UrlLauncherPlugin::registerWith(engine::PluginRegistrar *registrar)
             const QUrl url(call.argument(QStringLiteral("url")).toString(), QUrl::StrictMode);
             const QString scheme = url.scheme().toLower();
             // Only pages and mail addresses: never a local file or another program's scheme.
-            if (!url.isValid() || !(scheme == QLatin1String("http") || scheme == QLatin1String("https")
-                                    || scheme == QLatin1String("mailto"))) {
+            if (!url.isValid() || !(scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                                    scheme == QLatin1String("mailto"))) {
                 result.error(QStringLiteral("bad-url"), QStringLiteral("Only http, https and mailto addresses are opened"));
                 return;
             }

@@ -13,13 +13,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 #include <qcorotask.h>
+#include <memory>
 
 namespace tolven::test {
 
-inline SingleChatConfigPtr makeConfig(const QString &key, const QString &title = QStringLiteral("Chat"),
-                                      qint64 lastMessageTime = 0)
+inline SingleChatConfigPtr
+makeConfig(const QString &key, const QString &title = QStringLiteral("Chat"), qint64 lastMessageTime = 0)
 {
     SingleChatConfigArgs a;
     a.key = key;

@@ -62,34 +62,32 @@ private Q_SLOTS:
         QVERIFY(m_user.open(QStringLiteral("u1")));
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
     }
-    void cleanup()
-    {
-        m_user.close();
-    }
+    void cleanup() { m_user.close(); }
 
     // ---------------------------------------------------------------- configuration list
 
     void loading_data()
     {
-        QTest::addColumn<QJsonValue>("stored");   // undefined: nothing stored
+        QTest::addColumn<QJsonValue>("stored"); // undefined: nothing stored
         QTest::addColumn<QStringList>("pins");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("storedAfter"); // keys in the store after init
 
-        QTest::newRow("first sign-in seeds the pins") << QJsonValue(QJsonValue::Undefined) << QStringList{"PinA", "PinB"}
-                                                      << QStringList{"PinA", "PinB"} << QStringList{"PinA", "PinB"};
-        QTest::newRow("stored list, no seeding") << QJsonValue(QJsonArray{configJson("X"), configJson("PinA")})
-                                                 << QStringList{"PinA", "PinB"} << QStringList{"X", "PinA"}
-                                                 << QStringList{"X", "PinA"};
-        QTest::newRow("emptied list is seeded again") << QJsonValue(QJsonArray()) << QStringList{"PinA"}
-                                                      << QStringList{"PinA"} << QStringList{"PinA"};
-        QTest::newRow("no templates loaded") << QJsonValue(QJsonValue::Undefined) << QStringList{} << QStringList{}
-                                             << QStringList{};
+        QTest::newRow("first sign-in seeds the pins")
+            << QJsonValue(QJsonValue::Undefined) << QStringList{"PinA", "PinB"} << QStringList{"PinA", "PinB"}
+            << QStringList{"PinA", "PinB"};
+        QTest::newRow("stored list, no seeding")
+            << QJsonValue(QJsonArray{configJson("X"), configJson("PinA")}) << QStringList{"PinA", "PinB"}
+            << QStringList{"X", "PinA"} << QStringList{"X", "PinA"};
+        QTest::newRow("emptied list is seeded again")
+            << QJsonValue(QJsonArray()) << QStringList{"PinA"} << QStringList{"PinA"} << QStringList{"PinA"};
+        QTest::newRow("no templates loaded")
+            << QJsonValue(QJsonValue::Undefined) << QStringList{} << QStringList{} << QStringList{};
         QJsonObject wrongType = configJson("W");
         wrongType.insert(QStringLiteral("genImage"), QStringLiteral("yes"));
         QTest::newRow("damaged elements skipped, others load")
             << QJsonValue(QJsonArray{configJson("X"), QStringLiteral("garbage"), wrongType, configJson("Y")})
-            << QStringList{"PinA"} << QStringList{"X", "Y"} << QStringList{"X", "Y", "W"};
+                          << QStringList{"PinA"} << QStringList{"X", "Y"} << QStringList{"X", "Y", "W"};
     }
 
     void loading()
@@ -127,13 +125,13 @@ private Q_SLOTS:
 
         QTest::newRow("after the leading pins") << QStringList{"Pin1", "Pin2", "X", "Y"} << "new" << 2
                                                 << QStringList{"Pin1", "Pin2", "new", "X", "Y"} << true;
-        QTest::newRow("first not pinned") << QStringList{"X", "Pin1"} << "new" << 0 << QStringList{"new", "X", "Pin1"}
-                                          << true;
-        QTest::newRow("all pinned") << QStringList{"Pin1", "Pin2"} << "new" << 2 << QStringList{"Pin1", "Pin2", "new"}
-                                    << true;
+        QTest::newRow("first not pinned")
+            << QStringList{"X", "Pin1"} << "new" << 0 << QStringList{"new", "X", "Pin1"} << true;
+        QTest::newRow("all pinned") << QStringList{"Pin1", "Pin2"} << "new" << 2
+                                    << QStringList{"Pin1", "Pin2", "new"} << true;
         QTest::newRow("empty list") << QStringList{} << "new" << 0 << QStringList{"new"} << true;
-        QTest::newRow("key already listed") << QStringList{"Pin1", "X", "Y"} << "Y" << 2
-                                            << QStringList{"Pin1", "X", "Y"} << false;
+        QTest::newRow("key already listed")
+            << QStringList{"Pin1", "X", "Y"} << "Y" << 2 << QStringList{"Pin1", "X", "Y"} << false;
     }
 
     void addConfig()
@@ -165,7 +163,7 @@ private Q_SLOTS:
     void resortAfterAMessage()
     {
         m_user.store->write(ChatWindowHistoryService::kStoreKey,
-                       QJsonArray{configJson("PinA", 30), configJson("B", 20), configJson("C", 10)});
+                            QJsonArray{configJson("PinA", 30), configJson("B", 20), configJson("C", 10)});
         ChatWindowHistoryService s(m_user.store.get());
         s.init();
         const auto c = s.configList()->at(2);
@@ -191,7 +189,8 @@ private Q_SLOTS:
 
     void twoMessagesSortTwice()
     {
-        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A", 2), configJson("B", 1)});
+        m_user.store->write(ChatWindowHistoryService::kStoreKey,
+                            QJsonArray{configJson("A", 2), configJson("B", 1)});
         ChatWindowHistoryService s(m_user.store.get());
         s.init();
         QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
@@ -208,7 +207,8 @@ private Q_SLOTS:
 
     void editsAreSavedCoalesced()
     {
-        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        m_user.store->write(ChatWindowHistoryService::kStoreKey,
+                            QJsonArray{configJson("A"), configJson("B")});
         ChatWindowHistoryService s(m_user.store.get());
         s.init();
         QSignalSpy saved(&s, &ChatWindowHistoryService::saved);
@@ -227,7 +227,8 @@ private Q_SLOTS:
 
     void removalClosesTheWindowAndKeepsTheHistory()
     {
-        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        m_user.store->write(ChatWindowHistoryService::kStoreKey,
+                            QJsonArray{configJson("A"), configJson("B")});
         auto *s = putService(new ChatWindowHistoryService(m_user.store.get()));
         s->init();
         auto *windows = putService(new WindowFreamworkController(m_user.store.get()));
@@ -259,7 +260,8 @@ private Q_SLOTS:
     // its record, so the reply's end and a newer message both survive a restart.
     void reopenedChatKeepsOneWriter()
     {
-        m_user.store->write(ChatWindowHistoryService::kStoreKey, QJsonArray{configJson("A"), configJson("B")});
+        m_user.store->write(ChatWindowHistoryService::kStoreKey,
+                            QJsonArray{configJson("A"), configJson("B")});
         auto *s = putService(new ChatWindowHistoryService(m_user.store.get()));
         s->init();
         auto *windows = putService(new WindowFreamworkController(m_user.store.get()));
@@ -276,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(reopened, running);
         QCOMPARE(windows->chatWindowList()->count(), 2);
 
-        running->message()->replace(1, msg(QStringLiteral("assistant"), QStringLiteral("the answer"), answerId));
+        running->message()->replace(1,
+                                    msg(QStringLiteral("assistant"), QStringLiteral("the answer"), answerId));
         reopened->message()->append(msg(QStringLiteral("user"), QStringLiteral("newer")));
 
         QCoro::waitFor(m_user.store->flushed());
@@ -347,9 +350,10 @@ private Q_SLOTS:
 
     void damagedStoredMessagesAreKeptAside()
     {
-        QJsonObject record{{"configUniqueKey", "K"},
-                           {"historyMessage", QJsonArray{QJsonArray{QJsonObject{{"id", "h"}, {"content", "x"}}}, 5}},
-                           {"message", QJsonArray{"not a map", QJsonObject{{"id", "m"}, {"content", 12}}}}};
+        QJsonObject record{
+            {"configUniqueKey", "K"},
+            {"historyMessage", QJsonArray{QJsonArray{QJsonObject{{"id", "h"}, {"content", "x"}}}, 5}},
+            {"message", QJsonArray{"not a map", QJsonObject{{"id", "m"}, {"content", 12}}}}};
         m_user.store->write(HistoryRecorder::kStoreKey, QJsonArray{record, QStringLiteral("not a record")});
         GPTSingleChatController c(makeConfig("K"), m_user.store.get());
         QCOMPARE(c.message()->count(), 1);
@@ -368,7 +372,7 @@ private Q_SLOTS:
         a.hideController = true;
         a.prompt = QStringLiteral("instruction");
         GPTSingleChatController c(SingleChatConfig::create(1, QStringLiteral("x"), false, QJsonObject(), a),
-                                  m_user.store.get());
+                                                           m_user.store.get());
         c.message()->append(msg(QStringLiteral("user"), QStringLiteral("hi")));
         QVERIFY(!m_user.store->contains(HistoryRecorder::kStoreKey));
         QVERIFY(!c.historyRecoder()->isListening());
@@ -380,8 +384,8 @@ private Q_SLOTS:
         GPTSingleChatController c(makeConfig("K"), m_user.store.get());
         auto same = [&] {
             const QJsonObject r = historyRecord(m_user.store.get(), "K");
-            return r.value("message").toArray() == messagesToJson(c.message()->messages())
-                && r.value("historyMessage").toArray() == sessionsToJson(c.histroyMessage()->sessions());
+            return r.value("message").toArray() == messagesToJson(c.message()->messages()) &&
+                   r.value("historyMessage").toArray() == sessionsToJson(c.histroyMessage()->sessions());
         };
         c.message()->append(msg("user", "q1"));
         QVERIFY(same());
@@ -400,7 +404,8 @@ private Q_SLOTS:
         QVERIFY(same());
         QCOMPARE(c.histroyMessage()->at(0).at(1).value("content"), QStringLiteral("Hello there!"));
         c.message()->append(msg("user", "q2"));
-        c.updateMessageState(c.message()->at(0).value("id"), QStringLiteral("none"), QStringLiteral("failed"));
+        c.updateMessageState(c.message()->at(0).value("id"), QStringLiteral("none"),
+                                                                            QStringLiteral("failed"));
         QVERIFY(same());
         c.message()->setMessages({});
         QVERIFY(same());
@@ -482,8 +487,8 @@ private Q_SLOTS:
         QCOMPARE(withTitle.windowDescribe(), QStringLiteral("D"));
         config->setDefaultTitle(QString()); // only an edit can empty it
         GPTSingleChatController untitled(config, m_user.store.get());
-        QVERIFY(untitled.windowEmoji().isEmpty() && untitled.windowTitle().isEmpty()
-                && untitled.windowDescribe().isEmpty());
+        QVERIFY(untitled.windowEmoji().isEmpty() && untitled.windowTitle().isEmpty() &&
+                untitled.windowDescribe().isEmpty());
     }
 };
 

@@ -47,29 +47,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serviceType");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<bool>("incloudFirst");
-        QTest::addColumn<QString>("key");      // empty: a fresh UUID is expected
-        QTest::addColumn<qint64>("lastTime");   // -1: the clock's time
+        QTest::addColumn<QString>("key");     // empty: a fresh UUID is expected
+        QTest::addColumn<qint64>("lastTime"); // -1: the clock's time
         QTest::addColumn<bool>("storedReadable");
 
-        QTest::newRow("empty map") << QJsonObject() << "New Chat" << "😄" << "chatGPT" << qint64(0) << true << ""
-                                   << qint64(-1) << true;
+        QTest::newRow("empty map") << QJsonObject() << "New Chat"
+                                   << "😄"
+                                   << "chatGPT" << qint64(0) << true << "" << qint64(-1) << true;
         QTest::newRow("empty key and title")
-            << obj(R"({"uniqueKey":"","defaultTitle":"","lastMessageTime":5})") << "New Chat" << "😄" << "chatGPT"
-            << qint64(0) << true << "" << qint64(5) << true;
+            << obj(R"({"uniqueKey":"","defaultTitle":"","lastMessageTime":5})") << "New Chat"
+            << "😄"
+            << "chatGPT" << qint64(0) << true << "" << qint64(5) << true;
         QTest::newRow("nulls take defaults")
             << obj(R"({"uniqueKey":null,"emojiIcon":null,"incloudFirstMessage":null,"defaultSendMessageCount":null})")
-            << "New Chat" << "😄" << "chatGPT" << qint64(0) << true << "" << qint64(-1) << true;
+            << "New Chat"
+            << "😄"
+            << "chatGPT" << qint64(0) << true << "" << qint64(-1) << true;
         QTest::newRow("full row with backend columns")
             << obj(R"({"defaultTitle":"Poet","emojiIcon":"🎭","serviceType":"midJourney","defaultSendMessageCount":4,
                      "incloudFirstMessage":false,"uniqueKey":"Pin7","lastMessageTime":42,"objectId":"x","group":"g"})")
-            << "Poet" << "🎭" << "midJourney" << qint64(4) << false << "Pin7" << qint64(42) << true;
-        QTest::newRow("count as integer text") << obj(R"({"defaultSendMessageCount":" 6 ","uniqueKey":"k"})")
-                                               << "New Chat" << "😄" << "chatGPT" << qint64(6) << true << "k"
-                                               << qint64(-1) << true;
+            << "Poet"
+            << "🎭"
+            << "midJourney" << qint64(4) << false << "Pin7" << qint64(42) << true;
+        QTest::newRow("count as integer text")
+            << obj(R"({"defaultSendMessageCount":" 6 ","uniqueKey":"k"})") << "New Chat"
+            << "😄"
+            << "chatGPT" << qint64(6) << true << "k" << qint64(-1) << true;
         QTest::newRow("wrong types fall back, rest loads")
             << obj(R"({"defaultTitle":"Kept","genImage":"yes","defaultSendMessageCount":2.5,"emojiIcon":7,
                      "parameterlist":[1],"uniqueKey":"k2"})")
-            << "Kept" << "😄" << "chatGPT" << qint64(0) << true << "k2" << qint64(-1) << false;
+            << "Kept"
+            << "😄"
+            << "chatGPT" << qint64(0) << true << "k2" << qint64(-1) << false;
     }
 
     void fromJson()
@@ -125,10 +134,21 @@ private Q_SLOTS:
         const auto hidden = SingleChatConfig::create(3, QStringLiteral("P:"), false, params, a);
 
         const QJsonObject json = hidden->toJson();
-        const QStringList expected{"defaultTitle", "describe",        "emojiIcon",       "serviceType",
-                                   "prompt",       "tips",            "hidePrompt",      "hideFirstPrompt",
-                                   "genImage",     "defaultSendMessageCount", "incloudFirstMessage", "parameterlist",
-                                   "helper",       "uniqueKey",       "lastMessageTime"};
+        const QStringList expected{"defaultTitle",
+                                   "describe",
+                                   "emojiIcon",
+                                   "serviceType",
+                                   "prompt",
+                                   "tips",
+                                   "hidePrompt",
+                                   "hideFirstPrompt",
+                                   "genImage",
+                                   "defaultSendMessageCount",
+                                   "incloudFirstMessage",
+                                   "parameterlist",
+                                   "helper",
+                                   "uniqueKey",
+                                   "lastMessageTime"};
         QCOMPARE(json.size(), 15);
         for (const QString &k : expected)
             QVERIFY2(json.contains(k), qPrintable(k));
@@ -193,7 +213,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("op");
         QTest::addColumn<int>("session");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("signal"); // empty: refused, nothing announced
+        QTest::addColumn<QString>("signal");    // empty: refused, nothing announced
         QTest::addColumn<QStringList>("after"); // contents of session 1 afterwards
 
         const QStringList unchanged{"a", "b", "c"};
@@ -238,9 +258,10 @@ private Q_SLOTS:
         else
             model.removeMessage({session, row});
 
-        QSignalSpy *expected = signal == "changed" ? &changed : signal == "inserted" ? &inserted
-                                                   : signal == "removed"              ? &removed
-                                                                                      : nullptr;
+        QSignalSpy *expected = signal == "changed"    ? &changed
+                               : signal == "inserted" ? &inserted
+                               : signal == "removed"  ? &removed
+                                                      : nullptr;
         for (QSignalSpy *spy : {&changed, &inserted, &removed}) {
             if (spy != expected) {
                 QCOMPARE(spy->count(), 0);
@@ -292,14 +313,18 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("params");
         QTest::addColumn<QByteArray>("expected"); // the body from "temperature" to "frequency_penalty"
 
-        QTest::newRow("all missing") << QJsonObject()
-                                     << QByteArray(R"("temperature":null,"top_p":null,"n":1,"stream":true,"stop":null,"max_tokens":500,"presence_penalty":0,"frequency_penalty":0)");
+        QTest::newRow("all missing")
+            << QJsonObject()
+            << QByteArray(
+                   R"("temperature":null,"top_p":null,"n":1,"stream":true,"stop":null,"max_tokens":500,"presence_penalty":0,"frequency_penalty":0)");
         QTest::newRow("all given")
             << obj(R"({"maxToken":800,"temperature":0.7,"topP":0.9,"n":2,"presencePenalty":0.5,"frequencyPenalty":0.25})")
-            << QByteArray(R"("temperature":0.7,"top_p":0.9,"n":2,"stream":true,"stop":null,"max_tokens":800,"presence_penalty":0.5,"frequency_penalty":0.25)");
+            << QByteArray(
+                   R"("temperature":0.7,"top_p":0.9,"n":2,"stream":true,"stop":null,"max_tokens":800,"presence_penalty":0.5,"frequency_penalty":0.25)");
         QTest::newRow("other number types still go out")
             << obj(R"({"maxToken":499.6,"temperature":1,"n":"3","presencePenalty":"x"})")
-            << QByteArray(R"("temperature":1,"top_p":null,"n":3,"stream":true,"stop":null,"max_tokens":500,"presence_penalty":0,"frequency_penalty":0)");
+            << QByteArray(
+                   R"("temperature":1,"top_p":null,"n":3,"stream":true,"stop":null,"max_tokens":500,"presence_penalty":0,"frequency_penalty":0)");
     }
 
     void requestParameters()
@@ -316,23 +341,39 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("delta");
 
-        QTest::newRow("content") << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"delta":{"content":"x"}}]})")
-                                 << true << "x";
+        QTest::newRow("content")
+            << QByteArray(
+                   R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"delta":{"content":"x"}}]})")
+            << true << "x";
         QTest::newRow("last choice counts")
-            << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"delta":{"content":"x"}},{"index":1,"delta":{"content":"y"}}]})")
+            << QByteArray(
+                   R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"delta":{"content":"x"}},{"index":1,"delta":{"content":"y"}}]})")
             << true << "y";
-        QTest::newRow("no delta") << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"finish_reason":"stop"}]})")
-                                  << true << "";
-        QTest::newRow("delta without content") << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"delta":{"role":"assistant"}}]})")
-                                               << true << "";
-        QTest::newRow("no choices left") << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[]})") << true << "";
+        QTest::newRow("no delta")
+            << QByteArray(
+                   R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"finish_reason":"stop"}]})")
+            << true << "";
+        QTest::newRow("delta without content")
+            << QByteArray(
+                   R"({"id":"a","object":"o","created":1,"choices":[{"index":0,"delta":{"role":"assistant"}}]})")
+            << true << "";
+        QTest::newRow("no choices left")
+            << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[]})") << true << "";
         QTest::newRow("usage without completion tokens")
-            << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[],"usage":{"prompt_tokens":3,"total_tokens":5}})") << true << "";
-        QTest::newRow("missing id") << QByteArray(R"({"object":"o","created":1,"choices":[]})") << false << "";
-        QTest::newRow("missing created") << QByteArray(R"({"id":"a","object":"o","choices":[]})") << false << "";
-        QTest::newRow("missing choices") << QByteArray(R"({"id":"a","object":"o","created":1})") << false << "";
-        QTest::newRow("choice without index") << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[{"delta":{}}]})") << false << "";
-        QTest::newRow("bad usage") << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[],"usage":{"total_tokens":5}})") << false << "";
+            << QByteArray(
+                   R"({"id":"a","object":"o","created":1,"choices":[],"usage":{"prompt_tokens":3,"total_tokens":5}})")
+            << true << "";
+        QTest::newRow("missing id") << QByteArray(R"({"object":"o","created":1,"choices":[]})") << false
+                                    << "";
+        QTest::newRow("missing created")
+            << QByteArray(R"({"id":"a","object":"o","choices":[]})") << false << "";
+        QTest::newRow("missing choices")
+            << QByteArray(R"({"id":"a","object":"o","created":1})") << false << "";
+        QTest::newRow("choice without index")
+            << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[{"delta":{}}]})") << false << "";
+        QTest::newRow("bad usage")
+            << QByteArray(R"({"id":"a","object":"o","created":1,"choices":[],"usage":{"total_tokens":5}})")
+            << false << "";
     }
 
     void chunkRecords()
@@ -358,15 +399,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("underlying");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("141 object") << 2 << R"({"code":141,"error":"Overloaded."})" << "" << "Overloaded.";
-        QTest::newRow("server text not JSON") << 2 << "plain words" << "" << "plain words";
-        QTest::newRow("transport without cause") << 1 << "No reply within 180 s." << ""
+        QTest::newRow("141 object") << 2 << R"({"code":141,"error":"Overloaded."})"
+                                    << ""
+                                    << "Overloaded.";
+        QTest::newRow("server text not JSON") << 2 << "plain words"
+                                              << ""
+                                              << "plain words";
+        QTest::newRow("transport without cause") << 1 << "No reply within 180 s."
+                                                 << ""
                                                  << "Network Error. No reply within 180 s. null";
-        QTest::newRow("transport with cause") << 1 << "The connection failed." << "Connection refused"
+        QTest::newRow("transport with cause") << 1 << "The connection failed."
+                                              << "Connection refused"
                                               << "Network Error. The connection failed. Connection refused";
-        QTest::newRow("unreadable with error text") << 4 << "Something went wrong." << "" << "Something went wrong.";
-        QTest::newRow("unreadable without text") << 4 << "" << "" << "The reply could not be read.";
-        QTest::newRow("body broke off") << 3 << "The reply broke off." << "" << "";
+        QTest::newRow("unreadable with error text") << 4 << "Something went wrong."
+                                                    << ""
+                                                    << "Something went wrong.";
+        QTest::newRow("unreadable without text") << 4 << ""
+                                                 << ""
+                                                 << "The reply could not be read.";
+        QTest::newRow("body broke off") << 3 << "The reply broke off."
+                                        << ""
+                                        << "";
     }
 
     void failureTexts()

@@ -26,8 +26,6 @@ using namespace tolven::test;
 
 namespace {
 
-
-
 QJsonObject lastProxyRequest() { return TestEnv::control("GET", "/proxy/last").value("last").toObject(); }
 
 // The reply text the proxy streamed for the request whose last message was lastContent.
@@ -100,7 +98,10 @@ class ChatStreamTest : public QObject
     {
         return QTest::qWaitFor([this] { return clock()->pendingDelays().contains(180000); }, timeoutMs);
     }
-    static QString errMsgOf(GPTSingleChatController *c, int row) { return c->message()->at(row).value("errMsg"); }
+    static QString errMsgOf(GPTSingleChatController *c, int row)
+    {
+        return c->message()->at(row).value("errMsg");
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -173,17 +174,19 @@ private Q_SLOTS:
         QCOMPARE(layout.count(), 0);
 
         // The request as the proxy received it.
-        QCOMPARE(strings(request.value("envelopeKeys").toArray()), (QStringList{"hostname", "path", "method", "body"}));
+        QCOMPARE(strings(request.value("envelopeKeys").toArray()),
+                 (QStringList{"hostname", "path", "method", "body"}));
         QCOMPARE(strings(request.value("bodyKeys").toArray()),
-                 (QStringList{"model", "messages", "temperature", "top_p", "n", "stream", "stop", "max_tokens",
-                              "presence_penalty", "frequency_penalty", "user"}));
+                 (QStringList{"model", "messages", "temperature", "top_p", "n", "stream", "stop",
+                              "max_tokens", "presence_penalty", "frequency_penalty", "user"}));
         const QJsonObject envelope = request.value("envelope").toObject();
         QCOMPARE(envelope.value("hostname").toString(), DeploymentSettings::current().chatApiHost);
         QCOMPARE(envelope.value("path").toString(), QStringLiteral("/v1/chat/completions"));
         QCOMPARE(envelope.value("method").toString(), QStringLiteral("POST"));
         QCOMPARE(request.value("path").toString(), QStringLiteral("/"));
         const QJsonObject headers = request.value("headers").toObject();
-        for (const char *h : {"X-Parse-Application-Id", "X-Parse-REST-API-Key", "X-Parse-Session-Token", "Content-Type"})
+        for (const char *h :
+             {"X-Parse-Application-Id", "X-Parse-REST-API-Key", "X-Parse-Session-Token", "Content-Type"})
             QVERIFY2(headers.value(h).toBool(), h);
         QCOMPARE(request.value("userId").toString(), m_userId);
         const QJsonObject body = request.value("body").toObject();
@@ -213,29 +216,30 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("count");
         QTest::addColumn<bool>("withFirst");
         QTest::addColumn<QString>("hidePrompt");
-        QTest::addColumn<int>("existing");     // messages m1..mN before the send
+        QTest::addColumn<int>("existing");      // messages m1..mN before the send
         QTest::addColumn<QList<int>>("failed"); // which of them failed (1-based)
         QTest::addColumn<QStringList>("sent");
 
         const QString n = QStringLiteral("user:new [[pause:0]]");
-        QTest::newRow("count 0, first left out") << qint64(0) << false << "" << 2 << QList<int>{}
-                                                 << QStringList{"assistant:m2", n};
-        QTest::newRow("count 0, first kept") << qint64(0) << true << "" << 2 << QList<int>{}
-                                             << QStringList{"user:m1", "assistant:m2", n};
+        QTest::newRow("count 0, first left out")
+            << qint64(0) << false << "" << 2 << QList<int>{} << QStringList{"assistant:m2", n};
+        QTest::newRow("count 0, first kept")
+            << qint64(0) << true << "" << 2 << QList<int>{} << QStringList{"user:m1", "assistant:m2", n};
         QTest::newRow("count 3 of ten, first kept") << qint64(3) << true << "" << 9 << QList<int>{}
                                                     << QStringList{"user:m1", "assistant:m8", "user:m9", n};
-        QTest::newRow("count 3 of ten, first left out") << qint64(3) << false << "" << 9 << QList<int>{}
-                                                        << QStringList{"assistant:m8", "user:m9", n};
-        QTest::newRow("count 3 of three, first kept") << qint64(3) << true << "" << 2 << QList<int>{}
-                                                      << QStringList{"user:m1", "assistant:m2", n};
-        QTest::newRow("count 3 of three, first left out") << qint64(3) << false << "" << 2 << QList<int>{}
-                                                          << QStringList{"assistant:m2", n};
-        QTest::newRow("failed messages neither sent nor counted") << qint64(2) << false << "" << 4 << QList<int>{2, 4}
-                                                                  << QStringList{"user:m3", n};
-        QTest::newRow("a lone message is sent") << qint64(0) << false << "" << 0 << QList<int>{} << QStringList{n};
-        QTest::newRow("hidePrompt in front of the last") << qint64(0) << true << "Answer briefly: " << 1
-                                                         << QList<int>{}
-                                                         << QStringList{"user:m1", "user:Answer briefly: new [[pause:0]]"};
+        QTest::newRow("count 3 of ten, first left out")
+            << qint64(3) << false << "" << 9 << QList<int>{} << QStringList{"assistant:m8", "user:m9", n};
+        QTest::newRow("count 3 of three, first kept")
+            << qint64(3) << true << "" << 2 << QList<int>{} << QStringList{"user:m1", "assistant:m2", n};
+        QTest::newRow("count 3 of three, first left out")
+            << qint64(3) << false << "" << 2 << QList<int>{} << QStringList{"assistant:m2", n};
+        QTest::newRow("failed messages neither sent nor counted")
+            << qint64(2) << false << "" << 4 << QList<int>{2, 4} << QStringList{"user:m3", n};
+        QTest::newRow("a lone message is sent")
+            << qint64(0) << false << "" << 0 << QList<int>{} << QStringList{n};
+        QTest::newRow("hidePrompt in front of the last")
+            << qint64(0) << true << "Answer briefly: " << 1 << QList<int>{}
+            << QStringList{"user:m1", "user:Answer briefly: new [[pause:0]]"};
     }
 
     void trimming()
@@ -250,7 +254,8 @@ private Q_SLOTS:
         auto *c = chat(count, withFirst, hidePrompt);
         MessageList before;
         for (int i = 1; i <= existing; ++i) {
-            MessageMap m = msg(i % 2 ? QStringLiteral("user") : QStringLiteral("assistant"), QStringLiteral("m%1").arg(i));
+            MessageMap m = msg(i % 2 ? QStringLiteral("user")
+                                     : QStringLiteral("assistant"), QStringLiteral("m%1").arg(i));
             m.insert(msgkey::hide, QStringLiteral("false"));
             if (failed.contains(i)) {
                 m.insert(msgkey::msgState, QStringLiteral("error"));
@@ -270,8 +275,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("errMsg");
-        QTest::newRow("code 141") << "[[error141]]" << "The local model is overloaded. Please try again later.";
-        QTest::newRow("JSON without code") << "[[jsonNoCode]]" << "Something went wrong, but without a code.";
+        QTest::newRow("code 141") << "[[error141]]"
+                                  << "The local model is overloaded. Please try again later.";
+        QTest::newRow("JSON without code") << "[[jsonNoCode]]"
+                                           << "Something went wrong, but without a code.";
         QTest::newRow("error status with a JSON body")
             << "[[httpErrorJson]] [[status:502]]"
             << "Network Error. The server answered with status 502. The chat proxy failed (injected).";
@@ -343,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(done);
         QCOMPARE(c->message()->count(), 1);
         QVERIFY2(errMsgOf(c, 0).startsWith(QStringLiteral("Network Error. The connection failed. ")),
-                 qPrintable(errMsgOf(c, 0)));
+                                           qPrintable(errMsgOf(c, 0)));
         QVERIFY(!errMsgOf(c, 0).endsWith(QStringLiteral(" null")));
     }
 
@@ -390,7 +397,8 @@ private Q_SLOTS:
         QVERIFY(!clock()->pendingDelays().contains(180000) && !clock()->pendingDelays().contains(10000));
         clock()->advance(600000);
         QVERIFY(finished(c));
-        QCOMPARE(c->message()->at(1).value("content"), replyFor(QStringLiteral("[[pause:40]] slow but steady")));
+        QCOMPARE(c->message()->at(1).value("content"),
+                 replyFor(QStringLiteral("[[pause:40]] slow but steady")));
     }
 
     void cancelBeforeTheFirstByte()
@@ -459,7 +467,14 @@ private Q_SLOTS:
         QCOMPARE(c->histroyMessage()->at(0).at(1).value("content"), reply);
         const QJsonObject record = historyRecord(m_user.store.get(), c->config()->uniqueKey());
         QCOMPARE(record.value("message").toArray(), QJsonArray());
-        QCOMPARE(record.value("historyMessage").toArray().at(0).toArray().at(1).toObject().value("content").toString(),
+        QCOMPARE(record.value("historyMessage")
+                     .toArray()
+                     .at(0)
+                     .toArray()
+                     .at(1)
+                     .toObject()
+                     .value("content")
+                     .toString(),
                  reply);
     }
 
@@ -470,11 +485,12 @@ private Q_SLOTS:
         QString failure;
         m_service->translateWithSSE(
             QStringLiteral("0"), QStringLiteral("一只可爱的猫"),
-            [&](const QString &id, const QString &piece) {
-                QCOMPARE(id, QStringLiteral("0"));
-                text += piece;
-            },
-            [&] { done = true; }, [&](MessageState, const QString &f) { failure = f; });
+                                                [&](const QString &id, const QString &piece) {
+                                                    QCOMPARE(id, QStringLiteral("0"));
+                                                    text += piece;
+                                                },
+                                                [&] { done = true; },
+                                                [&](MessageState, const QString &f) { failure = f; });
         QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
         QCOMPARE(text, QStringLiteral("A cute cat"));
         QVERIFY(failure.isEmpty());
@@ -494,8 +510,10 @@ private Q_SLOTS:
         auto *windows = putService(new WindowFreamworkController(m_user.store.get()));
         windows->createWindowFromConfig(makeConfig(QStringLiteral("hangs")));
         windows->createWindowFromConfig(makeConfig(QStringLiteral("expires")));
-        auto *hanging = qobject_cast<GPTSingleChatController *>(windows->chatWindowList()->at(0)->controller());
-        auto *expiring = qobject_cast<GPTSingleChatController *>(windows->chatWindowList()->at(1)->controller());
+        auto *hanging =
+            qobject_cast<GPTSingleChatController *>(windows->chatWindowList()->at(0)->controller());
+        auto *expiring =
+            qobject_cast<GPTSingleChatController *>(windows->chatWindowList()->at(1)->controller());
 
         send(hanging, QStringLiteral("[[hang]]"));
         QVERIFY(waitingForFirstData());

@@ -67,7 +67,8 @@ class ChatWindowsTest : public QObject
     {
         auto *w = putService(new WindowFreamworkController(m_user.store.get()));
         w->setDefaultTemplateProvider([] {
-            QVariantMap t = makeConfig(QStringLiteral("PinTemplate"), QStringLiteral("Template"))->toJson().toVariantMap();
+            QVariantMap t = makeConfig(QStringLiteral("PinTemplate"),
+                                                      QStringLiteral("Template"))->toJson().toVariantMap();
             t.insert(QStringLiteral("isTemplate"), true);
             t.insert(QStringLiteral("objectId"), QStringLiteral("abc"));
             return t;
@@ -136,7 +137,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("windows");
         QTest::addColumn<QString>("currentKey");
 
-        QTest::newRow("before the current: the last becomes current") << 1 << 0 << QStringList{"B", "C"} << "C";
+        QTest::newRow("before the current: the last becomes current")
+            << 1 << 0 << QStringList{"B", "C"} << "C";
         QTest::newRow("after the current: it stays") << 1 << 2 << QStringList{"A", "B"} << "B";
         QTest::newRow("the current: the last becomes current") << 1 << 1 << QStringList{"A", "C"} << "C";
         QTest::newRow("first current, last removed") << 0 << 2 << QStringList{"A", "B"} << "A";
@@ -189,7 +191,8 @@ private Q_SLOTS:
         QFETCH(bool, image);
         store::JsonStore *madeWith = nullptr;
         WindowFreamworkController::setImageControllerFactory(
-            [&](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
+            [&](const SingleChatConfigPtr &config,
+                store::JsonStore *store) -> SingleChatControllerInterface * {
                 madeWith = store;
                 return new FakeImageController(config, store);
             });
@@ -230,7 +233,8 @@ private Q_SLOTS:
         auto *w = makeWindows();
         w->switchChat(m_list->configList()->at(1));
         w->switchChat(m_list->configList()->at(0)); // Pin1 current again
-        QVariantMap row = makeConfig(QStringLiteral("X"), QStringLiteral("Other title"))->toJson().toVariantMap();
+        QVariantMap row =
+            makeConfig(QStringLiteral("X"), QStringLiteral("Other title"))->toJson().toVariantMap();
         w->createWindowFromConfigJson(row);
         QCOMPARE(m_list->configList()->count(), 2);
         QCOMPARE(windowKeys(*w), (QStringList{"Pin1", "X"})); // no second window for X

@@ -86,8 +86,8 @@ QStringList shape(const ChatTimelineModel &model)
             out << QStringLiteral("sep");
             break;
         default:
-            out << model.data(i, ChatTimelineModel::RoleRole).toString() + u':'
-                    + model.data(i, ChatTimelineModel::TextRole).toString();
+            out << model.data(i, ChatTimelineModel::RoleRole).toString() + u':' +
+                       model.data(i, ChatTimelineModel::TextRole).toString();
         }
     }
     return out;
@@ -152,16 +152,14 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QString() << SessionList{} << MessageList{} << QStringList{};
         QTest::newRow("tips, no archive")
             << QStringLiteral("Ask me") << SessionList{} << MessageList{hi, answer}
-            << QStringList{"tips:Ask me", "user:hi", "assistant:hello"};
-        QTest::newRow("two archived sessions")
-            << QStringLiteral("T") << SessionList{{hi}, {answer}} << MessageList{hi}
-            << QStringList{"tips:T", "user:hi", "sep", "assistant:hello", "sep", "user:hi"};
+                                        << QStringList{"tips:Ask me", "user:hi", "assistant:hello"};
+        QTest::newRow("two archived sessions") << QStringLiteral("T") << SessionList{{hi}, {answer}} << MessageList{hi}
+                 << QStringList{"tips:T", "user:hi", "sep", "assistant:hello", "sep", "user:hi"};
         QTest::newRow("hidden takes no row, empty shows ...")
             << QString() << SessionList{{hidden("sys"), hi}} << MessageList{hidden("sys"), empty}
             << QStringList{"user:hi", "sep", "assistant:..."};
         QTest::newRow("empty archived session keeps its separator")
-            << QString() << SessionList{{}, {}} << MessageList{}
-            << QStringList{"sep", "sep"};
+            << QString() << SessionList{{}, {}} << MessageList{} << QStringList{"sep", "sep"};
     }
 
     void listShape()
@@ -195,7 +193,8 @@ private Q_SLOTS:
         const QModelIndex a = model.index(0);
         QCOMPARE(model.data(a, ChatTimelineModel::MsgStateRole).toInt(), int(MessageState::sendSucc));
         QCOMPARE(model.data(a, ChatTimelineModel::MsgStateNameRole).toString(), QStringLiteral("sendSucc"));
-        for (int role : {ChatTimelineModel::ErrMsgRole, ChatTimelineModel::MsgIdRole, ChatTimelineModel::ImgUrlsRole}) {
+        for (int role :
+             {ChatTimelineModel::ErrMsgRole, ChatTimelineModel::MsgIdRole, ChatTimelineModel::ImgUrlsRole}) {
             QCOMPARE(model.data(a, role).metaType(), QMetaType::fromType<QString>());
             QCOMPARE(model.data(a, role).toString(), QString());
         }
@@ -255,7 +254,8 @@ private Q_SLOTS:
         const int answerRow = model.rowOfMessage(grown.value(msgkey::id));
         QCOMPARE(changes.at(0).at(0).toModelIndex().row(), answerRow);
         QCOMPARE(changes.at(0).at(1).toModelIndex().row(), answerRow);
-        QCOMPARE(model.data(model.index(answerRow), ChatTimelineModel::TextRole).toString(), QStringLiteral("Hello!"));
+        QCOMPARE(model.data(model.index(answerRow), ChatTimelineModel::TextRole).toString(),
+                 QStringLiteral("Hello!"));
         c->histroyMessage()->insertMessage({0, 1}, msg("user", "inserted"));
         QVERIFY(same());
         c->histroyMessage()->insertMessage({0, 0}, hidden("hidden"));
@@ -267,13 +267,13 @@ private Q_SLOTS:
         c->message()->append(msg("user", "b"));
         c->message()->append(hidden("h"));
         QVERIFY(same());
-        c->message()->replace(1, msg("user", "now shown"));  // hidden -> shown
+        c->message()->replace(1, msg("user", "now shown")); // hidden -> shown
         QVERIFY(same());
-        c->message()->replace(0, hidden("gone"));            // shown -> hidden
+        c->message()->replace(0, hidden("gone")); // shown -> hidden
         QVERIFY(same());
         c->message()->removeAt(0);
         QVERIFY(same());
-        c->configObject()->setTips(QString());               // tips header goes
+        c->configObject()->setTips(QString()); // tips header goes
         QVERIFY(same());
         c->newChat();
         QVERIFY(same());
@@ -295,9 +295,10 @@ private Q_SLOTS:
         for (bool archived : {false, true}) {
             const char *where = archived ? "archived" : "current";
             QTest::addRow("%s: streamed piece", where) << archived << "piece" << text;
-            QTest::addRow("%s: failed", where) << archived << "failed"
-                                               << QList<int>{R::MsgStateRole, R::MsgStateNameRole, R::ErrMsgRole};
-            QTest::addRow("%s: translated", where) << archived << "translated" << QList<int>{R::TranslateContentRole};
+            QTest::addRow("%s: failed", where)
+                << archived << "failed" << QList<int>{R::MsgStateRole, R::MsgStateNameRole, R::ErrMsgRole};
+            QTest::addRow("%s: translated", where)
+                << archived << "translated" << QList<int>{R::TranslateContentRole};
             QTest::addRow("%s: a key no row shows", where) << archived << "objectId" << QList<int>{-1};
             QTest::addRow("%s: edited, roles unnamed", where) << archived << "unnamed" << QList<int>{};
         }
@@ -336,8 +337,11 @@ private Q_SLOTS:
         };
         MessageMap m = old;
         if (change == QLatin1String("piece")) {
-            edit([](MessageMap &x) { x.insert(msgkey::content, x.value(msgkey::content) + QStringLiteral("lo")); },
-                 {MessageListModel::ContentRole});
+            edit(
+                [](MessageMap &x) {
+                    x.insert(msgkey::content, x.value(msgkey::content) + QStringLiteral("lo"));
+                },
+                {MessageListModel::ContentRole});
         } else if (change == QLatin1String("failed")) {
             m.insert(msgkey::msgState, QStringLiteral("error"));
             m.insert(msgkey::errMsg, QStringLiteral("boom"));
@@ -364,7 +368,8 @@ private Q_SLOTS:
         std::sort(expected.begin(), expected.end());
         QCOMPARE(roles, expected);
         if (change == QLatin1String("piece"))
-            QCOMPARE(model.data(model.index(row), ChatTimelineModel::TextRole).toString(), QStringLiteral("Hello"));
+            QCOMPARE(model.data(model.index(row), ChatTimelineModel::TextRole).toString(),
+                     QStringLiteral("Hello"));
     }
 
     // ------------------------------------------------------------ sending
@@ -425,8 +430,9 @@ private Q_SLOTS:
         QCOMPARE(w->inputText(), QStringLiteral("draw this"));
         QCOMPARE(c->sendMessages(), QStringLiteral("draw this"));
         QCOMPARE(state.imageCount(), 1);
-        QCOMPARE(Toast::instance().texts(QStringLiteral("error")),
-                 QStringList{trText(QStringLiteral("Image upload failed, nothing was sent."))});
+        QCOMPARE(Toast::instance().texts(
+            QStringLiteral("error")),
+            QStringList{trText(QStringLiteral("Image upload failed, nothing was sent."))});
     }
 
     // ------------------------------------------------------------ input rules
@@ -543,7 +549,8 @@ private Q_SLOTS:
         QVERIFY(runToEnd(state.pickImageTask()));
         QCOMPARE(dialogs.opened, 4); // the fifth opened no picker
         QCOMPARE(state.imageCount(), 4);
-        QCOMPARE(Toast::instance().texts(QStringLiteral("info")), QStringList{QStringLiteral("Choose a maximum of 4 images.")});
+        QCOMPARE(Toast::instance().texts(QStringLiteral("info")),
+                                         QStringList{QStringLiteral("Choose a maximum of 4 images.")});
 
         state.deleteSelectedImage(1);
         QCOMPARE(state.imageCount(), 3);

@@ -74,7 +74,8 @@ private Q_SLOTS:
     void startFailureWindowShowsTheMessage()
     {
         QVERIFY(!host::canShowWindows());
-        const QString message = QStringLiteral("The setting \"serverUrl\" must use https away from a loopback host.");
+        const QString message =
+            QStringLiteral("The setting \"serverUrl\" must use https away from a loopback host.");
         std::unique_ptr<QQuickWindow> w(host::makeStartFailureWindow(message));
         QVERIFY(w);
         auto *text = w->findChild<QQuickItem *>("message");
@@ -84,7 +85,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         auto *ok = w->findChild<QQuickItem *>("okButton");
         QVERIFY(ok);
-        QTest::mouseClick(w.get(), Qt::LeftButton, {}, ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+        QTest::mouseClick(w.get(), Qt::LeftButton, {},
+                          ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
         QTRY_VERIFY(!w->isVisible());
     }
 

@@ -54,15 +54,16 @@ private Q_SLOTS:
     void registrationOrder()
     {
         QCOMPARE(m_engine->registeredPlugins(),
-                 (QStringList{"connectivity", "package_info", "path_provider", "share", "preferences", "sqlite",
-                              "url_launcher"}));
+                 (QStringList{"connectivity", "package_info", "path_provider", "share", "preferences",
+                              "sqlite", "url_launcher"}));
     }
 
     void unknownMethodIsAClearError_data()
     {
         QTest::addColumn<QString>("channel");
-        for (const char *c : {channels::kConnectivity, channels::kPackageInfo, channels::kPathProvider, channels::kShare,
-                              channels::kPreferences, channels::kSqlite, channels::kUrlLauncher})
+        for (const char *c :
+             {channels::kConnectivity, channels::kPackageInfo, channels::kPathProvider, channels::kShare,
+              channels::kPreferences, channels::kSqlite, channels::kUrlLauncher})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void unknownMethodIsAClearError()
@@ -105,12 +106,15 @@ private Q_SLOTS:
             QVERIFY(r.ok());
             QVERIFY2(QFileInfo(r.value.toString()).isDir(), m);
         }
-        QVERIFY(call(channels::kPathProvider, "getApplicationDocumentsDirectory").value.toString().startsWith(m_home.path()));
+        QVERIFY(call(channels::kPathProvider, "getApplicationDocumentsDirectory")
+                    .value.toString()
+                    .startsWith(m_home.path()));
     }
 
     void shareGoesToClipboard()
     {
-        const auto r = call(channels::kShare, "shareFiles", QVariantMap{{"paths", QStringList{"/tmp/a.png"}}, {"text", "Share picture"}});
+        const auto r = call(channels::kShare, "shareFiles",
+                            QVariantMap{{"paths", QStringList{"/tmp/a.png"}}, {"text", "Share picture"}});
         QVERIFY(r.ok());
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
@@ -121,11 +125,13 @@ private Q_SLOTS:
     void preferencesRoundTrip()
     {
         QVERIFY(call(channels::kPreferences, "set", QVariantMap{{"key", "k"}, {"value", "v"}}).ok());
-        QCOMPARE(call(channels::kPreferences, "get", QVariantMap{{"key", "k"}}).value.toString(), QStringLiteral("v"));
+        QCOMPARE(call(channels::kPreferences, "get", QVariantMap{{"key", "k"}}).value.toString(),
+                 QStringLiteral("v"));
         QVERIFY(call(channels::kPreferences, "getAll").value.toMap().contains("k"));
         QVERIFY(call(channels::kPreferences, "remove", QVariantMap{{"key", "k"}}).ok());
         QVERIFY(!call(channels::kPreferences, "get", QVariantMap{{"key", "k"}}).value.isValid());
-        QCOMPARE(call(channels::kPreferences, "set", QVariantMap{{"value", "v"}}).kind, MethodResponse::Error);
+        QCOMPARE(call(channels::kPreferences, "set", QVariantMap{{"value", "v"}}).kind,
+                 MethodResponse::Error);
     }
 
     void sqliteBindsArguments()
@@ -134,21 +140,29 @@ private Q_SLOTS:
         const auto open = call(channels::kSqlite, "openDatabase", QVariantMap{{"path", path}});
         QVERIFY(open.ok());
         const int id = open.value.toInt();
-        QVERIFY(call(channels::kSqlite, "execute", QVariantMap{{"id", id}, {"sql", "CREATE TABLE f (url TEXT, file TEXT)"}}).ok());
+        QVERIFY(call(channels::kSqlite, "execute",
+                     QVariantMap{{"id", id}, {"sql", "CREATE TABLE f (url TEXT, file TEXT)"}})
+                    .ok());
         // A hostile value stays a value.
         const QString hostile = "x'); DROP TABLE f; --";
         QVERIFY(call(channels::kSqlite, "execute",
-                     QVariantMap{{"id", id}, {"sql", "INSERT INTO f VALUES (?, ?)"}, {"args", QVariantList{hostile, "a.png"}}})
+                     QVariantMap{{"id", id},
+                                 {"sql", "INSERT INTO f VALUES (?, ?)"},
+                                 {"args", QVariantList{hostile, "a.png"}}})
                     .ok());
         const auto rows = call(channels::kSqlite, "query",
-                               QVariantMap{{"id", id}, {"sql", "SELECT url, file FROM f WHERE url = ?"}, {"args", QVariantList{hostile}}});
+                               QVariantMap{{"id", id},
+                                           {"sql", "SELECT url, file FROM f WHERE url = ?"},
+                                           {"args", QVariantList{hostile}}});
         QVERIFY(rows.ok());
         QCOMPARE(rows.value.toList().size(), 1);
         QCOMPARE(rows.value.toList().first().toMap().value("file").toString(), QStringLiteral("a.png"));
-        const auto bad = call(channels::kSqlite, "query", QVariantMap{{"id", id}, {"sql", "SELECT nope FROM"}});
+        const auto bad =
+            call(channels::kSqlite, "query", QVariantMap{{"id", id}, {"sql", "SELECT nope FROM"}});
         QCOMPARE(bad.kind, MethodResponse::Error);
         QVERIFY(call(channels::kSqlite, "close", QVariantMap{{"id", id}}).ok());
-        QCOMPARE(call(channels::kSqlite, "query", QVariantMap{{"id", id}, {"sql", "SELECT 1"}}).kind, MethodResponse::Error);
+        QCOMPARE(call(channels::kSqlite, "query", QVariantMap{{"id", id}, {"sql", "SELECT 1"}}).kind,
+                 MethodResponse::Error);
     }
 
     void urlOpeningOnlyForPagesAndMail_data()

@@ -37,11 +37,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorMentions"); // empty: accepted
 
         QTest::newRow("all good") << "" << QJsonValue() << "";
-        QTest::newRow("missing app id") << "applicationId" << QJsonValue(QJsonValue::Undefined) << "\"applicationId\"";
+        QTest::newRow("missing app id")
+            << "applicationId" << QJsonValue(QJsonValue::Undefined) << "\"applicationId\"";
         QTest::newRow("blank proxy") << "chatProxyUrl" << QJsonValue("  ") << "\"chatProxyUrl\"";
-        QTest::newRow("http server off loopback") << "serverUrl" << QJsonValue("http://api.example.com/parse") << "\"serverUrl\"";
-        QTest::newRow("ws live query off loopback") << "liveQueryUrl" << QJsonValue("ws://api.example.com/parse") << "\"liveQueryUrl\"";
-        QTest::newRow("https live query") << "liveQueryUrl" << QJsonValue("https://api.example.com/parse") << "\"liveQueryUrl\"";
+        QTest::newRow("http server off loopback")
+            << "serverUrl" << QJsonValue("http://api.example.com/parse") << "\"serverUrl\"";
+        QTest::newRow("ws live query off loopback")
+            << "liveQueryUrl" << QJsonValue("ws://api.example.com/parse") << "\"liveQueryUrl\"";
+        QTest::newRow("https live query")
+            << "liveQueryUrl" << QJsonValue("https://api.example.com/parse") << "\"liveQueryUrl\"";
         QTest::newRow("file upload") << "uploadUrl" << QJsonValue("file:///tmp/x") << "\"uploadUrl\"";
         QTest::newRow("loopback http ok") << "serverUrl" << QJsonValue("http://127.0.0.1:1337/parse") << "";
         QTest::newRow("localhost ws ok") << "liveQueryUrl" << QJsonValue("ws://localhost:1337/parse") << "";
@@ -115,7 +119,8 @@ private Q_SLOTS:
 
     void locatePrefersArgument()
     {
-        QCOMPARE(DeploymentSettings::locate({"Tolven", "--config", "/x/c.json"}), QStringLiteral("/x/c.json"));
+        QCOMPARE(DeploymentSettings::locate({"Tolven", "--config", "/x/c.json"}),
+                 QStringLiteral("/x/c.json"));
         qputenv("TOLVEN_CONFIG", "/y/c.json");
         QCOMPARE(DeploymentSettings::locate({"Tolven"}), QStringLiteral("/y/c.json"));
         qunsetenv("TOLVEN_CONFIG");
@@ -136,11 +141,15 @@ private Q_SLOTS:
         const QString inBundle = "Tolven.app/Contents/MacOS";
         QTest::newRow("argument first") << true << true << true << true << inBundle << "argument";
         QTest::newRow("environment next") << false << true << true << true << inBundle << "environment";
-        QTest::newRow("user's file before the bundle's") << false << false << true << true << inBundle << "user";
+        QTest::newRow("user's file before the bundle's")
+            << false << false << true << true << inBundle << "user";
         QTest::newRow("bundle's file last") << false << false << false << true << inBundle << "bundle";
-        QTest::newRow("nothing there: the user's path") << false << false << false << false << inBundle << "user";
-        QTest::newRow("not a bundle") << false << false << false << true << "Tolven.app/bin" << "user";
-        QTest::newRow("MacOS outside Contents") << false << false << false << true << "Tolven.app/Other/MacOS" << "user";
+        QTest::newRow("nothing there: the user's path")
+            << false << false << false << false << inBundle << "user";
+        QTest::newRow("not a bundle") << false << false << false << true << "Tolven.app/bin"
+                                      << "user";
+        QTest::newRow("MacOS outside Contents") << false << false << false << true << "Tolven.app/Other/MacOS"
+                                                << "user";
     }
 
     void locateInBundle()

@@ -22,7 +22,10 @@ namespace {
 QStringList g_lines;
 void collect(const QString &line) { g_lines << line; }
 
-qint64 localMs(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi)).toMSecsSinceEpoch(); }
+qint64 localMs(int y, int mo, int d, int h, int mi)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi)).toMSecsSinceEpoch();
+}
 
 void setTimeZone(const QByteArray &tz)
 {

@@ -53,7 +53,10 @@ public:
         });
         listen(QHostAddress::LocalHost);
     }
-    QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
     int requests = 0;
     QByteArray picture = pngBytes();
 
@@ -68,8 +71,9 @@ private:
         const QByteArray path = buf.split(' ').value(1);
         const bool known = path == "/picture.png" || path == "/noSuffix";
         const QByteArray body = known ? picture : QByteArray("missing");
-        s->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + QByteArray("Content-Length: ")
-                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        s->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                 QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                 "\r\nConnection: close\r\n\r\n" + body);
         s->disconnectFromHost();
         m_buffers.remove(s);
     }
@@ -129,14 +133,22 @@ private Q_SLOTS:
         const QStringList saved{"loading", "success"};
         const QStringList dismissed{"loading", "dismiss"};
         const QStringList fetchFailed{"loading", "dismiss", "error"};
-        QTest::newRow("saved") << "/picture.png" << "target" << saved << true;
-        QTest::newRow("address without suffix") << "/noSuffix" << "target" << saved << true;
-        QTest::newRow("cancelled") << "/picture.png" << "cancel" << dismissed << true;
-        QTest::newRow("write fails") << "/picture.png" << "no folder" << QStringList{"loading", "error"} << true;
-        QTest::newRow("not found") << "/gone.png" << "target" << fetchFailed << false;
-        QTest::newRow("refused") << "refused" << "target" << fetchFailed << false;
-        QTest::newRow("no address") << "" << "target" << QStringList{"error"} << false;
-        QTest::newRow("target is a folder") << "/picture.png" << "folder" << QStringList{"loading", "error"} << true;
+        QTest::newRow("saved") << "/picture.png"
+                               << "target" << saved << true;
+        QTest::newRow("address without suffix") << "/noSuffix"
+                                                << "target" << saved << true;
+        QTest::newRow("cancelled") << "/picture.png"
+                                   << "cancel" << dismissed << true;
+        QTest::newRow("write fails") << "/picture.png"
+                                     << "no folder" << QStringList{"loading", "error"} << true;
+        QTest::newRow("not found") << "/gone.png"
+                                   << "target" << fetchFailed << false;
+        QTest::newRow("refused") << "refused"
+                                 << "target" << fetchFailed << false;
+        QTest::newRow("no address") << ""
+                                    << "target" << QStringList{"error"} << false;
+        QTest::newRow("target is a folder") << "/picture.png"
+                                            << "folder" << QStringList{"loading", "error"} << true;
     }
 
     void saveImage()
@@ -147,8 +159,8 @@ private Q_SLOTS:
         QFETCH(bool, dialogShown);
         PictureServer server;
         const QUrl url = path == "refused" ? QUrl("http://127.0.0.1:9/picture.png")
-                         : path.isEmpty() ? QUrl()
-                                          : server.url(path);
+                         : path.isEmpty()  ? QUrl()
+                                           : server.url(path);
         const QString target = QDir(m_target->path()).filePath("saved.png");
         if (answer == "target")
             m_dialogs->answer = target;
@@ -168,7 +180,8 @@ private Q_SLOTS:
             QVERIFY2(QRegularExpression("^[0-9a-f]{40}\\.png$").match(m_dialogs->proposed).hasMatch(),
                      qPrintable(m_dialogs->proposed));
         }
-        const QStringList left = QDir(m_target->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList left =
+            QDir(m_target->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         if (toasts.last() == "success") {
             QCOMPARE(Toast::instance().texts("success"), QStringList{"Saved"});
             QCOMPARE(readFile(target), server.picture);
@@ -220,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target));
         QCOMPARE(server.requests, 0);
         const QString cache = QDir(m_tmp->path()).filePath("Tolven/imageCache");
-        const QStringList cached = QDir(cache).entryList({"*.png", "*.jpg", "*.gif", "*.bmp", "*.webp"}, QDir::Files);
+        const QStringList cached =
+            QDir(cache).entryList({"*.png", "*.jpg", "*.gif", "*.bmp", "*.webp"}, QDir::Files);
         QVERIFY2(cached.isEmpty(), qPrintable(cached.join(", ")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(QGuiApplication::clipboard()->mimeData()->urls().isEmpty());

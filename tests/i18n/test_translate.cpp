@@ -31,7 +31,8 @@ private Q_SLOTS:
         QCOMPARE(ordered.size(), 114);
         QCOMPARE(QSet<QString>(ordered.begin(), ordered.end()).size(), 114);
         // "en" keys come first, then those only "zh" has; "Tolven" alone lacks a "zh" text.
-        QCOMPARE(QSet<QString>(ordered.begin(), ordered.begin() + 86), QSet<QString>(en.keyBegin(), en.keyEnd()));
+        QCOMPARE(QSet<QString>(ordered.begin(), ordered.begin() + 86),
+                 QSet<QString>(en.keyBegin(), en.keyEnd()));
         for (const QString &key : ordered) {
             QVERIFY2(zh.contains(key) != (key == "Tolven"), qPrintable(key));
             QVERIFY2(!zh.value(key).toString().isEmpty() || key == "Tolven", qPrintable(key));
@@ -44,8 +45,8 @@ private Q_SLOTS:
         QCOMPARE(ordered.last(), QStringLiteral("Invalid Session Token, Please login again."));
 
         // Keys whose blanks matter.
-        for (const char *key : {"Open  the  Pandora's  magic  box.", "Already a member? ", "Already a member?",
-                                "Not a member? "})
+        for (const char *key : {"Open  the  Pandora's  magic  box.", "Already a member? ",
+                                "Already a member?", "Not a member? "})
             QVERIFY2(en.contains(key), key);
         QVERIFY(!en.contains("Open the Pandora's magic box."));
     }
@@ -59,9 +60,10 @@ private Q_SLOTS:
         QTest::newRow("New Chat") << "New Chat" << QStringLiteral("新对话");
         QTest::newRow("Panel") << "Panel" << QStringLiteral("辅助面板");
         QTest::newRow("Editor") << "Editor" << QStringLiteral("辅助面版");
-        QTest::newRow("spaced") << "Open  the  Pandora's  magic  box." << QStringLiteral("打 开 潘 多 拉 的 魔 盒 。");
+        QTest::newRow("spaced") << "Open  the  Pandora's  magic  box."
+                                << QStringLiteral("打 开 潘 多 拉 的 魔 盒 。");
         QTest::newRow("emoji key") << QStringLiteral("Got message. Please wait... 😄")
-                                   << QStringLiteral("收到消息。正在生成图片，请稍后...");
+                                                     << QStringLiteral("收到消息。正在生成图片，请稍后...");
         QTest::newRow("Coin Balance") << "Coin Balance" << QStringLiteral("TN 币");
         QTest::newRow("field label") << "defaultSendMessageCount" << QStringLiteral("上下文消息个数");
         QTest::newRow("Alert") << "Alert" << QStringLiteral("警告!");
@@ -83,22 +85,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         const QString upsample = QStringLiteral("UpSample");
-        QTest::newRow("zh_CN Optimization") << "zh_CN" << "Optimization" << QStringLiteral("放大");
-        QTest::newRow("en_US Optimization") << "en_US" << "Optimization" << upsample;
-        QTest::newRow("fr_FR Optimization") << "fr_FR" << "Optimization" << upsample;
-        QTest::newRow("en_GB Optimization") << "en_GB" << "Optimization" << upsample;
-        QTest::newRow("zh_TW uses zh") << "zh_TW" << "New Chat" << QStringLiteral("新对话");
-        QTest::newRow("fr_FR Saved") << "fr_FR" << "Saved" << "Saved";
-        QTest::newRow("zh_CN Saved") << "zh_CN" << "Saved" << QStringLiteral("已保存");
-        QTest::newRow("zh_CN no entry") << "zh_CN" << "Select Images" << "Select Images";
-        QTest::newRow("en_US no entry") << "en_US" << "Select Images" << "Select Images";
-        QTest::newRow("fr_FR no entry") << "fr_FR" << "Select Images" << "Select Images";
-        QTest::newRow("en_US zh-only key") << "en_US" << "Alert Again!" << "Alert Again!";
-        QTest::newRow("fr_FR zh-only key") << "fr_FR" << "Alert Again!" << "Alert Again!";
-        QTest::newRow("zh_CN zh-only key") << "zh_CN" << "Alert Again!" << QStringLiteral("再次警告!");
-        QTest::newRow("zh_CN en-only key") << "zh_CN" << "Tolven" << "Tolven";
-        QTest::newRow("no locale") << "" << "Optimization" << "Optimization";
-        QTest::newRow("empty key") << "zh_CN" << "" << "";
+        QTest::newRow("zh_CN Optimization") << "zh_CN"
+                                            << "Optimization" << QStringLiteral("放大");
+        QTest::newRow("en_US Optimization") << "en_US"
+                                            << "Optimization" << upsample;
+        QTest::newRow("fr_FR Optimization") << "fr_FR"
+                                            << "Optimization" << upsample;
+        QTest::newRow("en_GB Optimization") << "en_GB"
+                                            << "Optimization" << upsample;
+        QTest::newRow("zh_TW uses zh") << "zh_TW"
+                                       << "New Chat" << QStringLiteral("新对话");
+        QTest::newRow("fr_FR Saved") << "fr_FR"
+                                     << "Saved"
+                                     << "Saved";
+        QTest::newRow("zh_CN Saved") << "zh_CN"
+                                     << "Saved" << QStringLiteral("已保存");
+        QTest::newRow("zh_CN no entry") << "zh_CN"
+                                        << "Select Images"
+                                        << "Select Images";
+        QTest::newRow("en_US no entry") << "en_US"
+                                        << "Select Images"
+                                        << "Select Images";
+        QTest::newRow("fr_FR no entry") << "fr_FR"
+                                        << "Select Images"
+                                        << "Select Images";
+        QTest::newRow("en_US zh-only key") << "en_US"
+                                           << "Alert Again!"
+                                           << "Alert Again!";
+        QTest::newRow("fr_FR zh-only key") << "fr_FR"
+                                           << "Alert Again!"
+                                           << "Alert Again!";
+        QTest::newRow("zh_CN zh-only key") << "zh_CN"
+                                           << "Alert Again!" << QStringLiteral("再次警告!");
+        QTest::newRow("zh_CN en-only key") << "zh_CN"
+                                           << "Tolven"
+                                           << "Tolven";
+        QTest::newRow("no locale") << ""
+                                   << "Optimization"
+                                   << "Optimization";
+        QTest::newRow("empty key") << "zh_CN"
+                                   << ""
+                                   << "";
     }
 
     void lookup()
@@ -117,13 +144,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("country map first") << "zh_CN" << "a" << "zh_CN a";
-        QTest::newRow("then language map") << "zh_CN" << "b" << "zh b";
-        QTest::newRow("other country skips zh_CN") << "zh_TW" << "a" << "zh a";
-        QTest::newRow("fallback en_US before en") << "fr_FR" << "a" << "en_US a";
-        QTest::newRow("fallback en") << "fr_FR" << "c" << "en c";
-        QTest::newRow("zh falls back to en_US") << "zh_CN" << "d" << "en_US d";
-        QTest::newRow("nowhere") << "fr_FR" << "e" << "e";
+        QTest::newRow("country map first") << "zh_CN"
+                                           << "a"
+                                           << "zh_CN a";
+        QTest::newRow("then language map") << "zh_CN"
+                                           << "b"
+                                           << "zh b";
+        QTest::newRow("other country skips zh_CN") << "zh_TW"
+                                                   << "a"
+                                                   << "zh a";
+        QTest::newRow("fallback en_US before en") << "fr_FR"
+                                                  << "a"
+                                                  << "en_US a";
+        QTest::newRow("fallback en") << "fr_FR"
+                                     << "c"
+                                     << "en c";
+        QTest::newRow("zh falls back to en_US") << "zh_CN"
+                                                << "d"
+                                                << "en_US d";
+        QTest::newRow("nowhere") << "fr_FR"
+                                 << "e"
+                                 << "e";
     }
 
     void lookupOrder()

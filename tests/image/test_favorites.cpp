@@ -105,33 +105,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("loads");
-        QTest::addColumn<QString>("id");      // "uuid": a new UUID version 4
-        QTest::addColumn<qint64>("time");     // -1: the time of loading
+        QTest::addColumn<QString>("id");  // "uuid": a new UUID version 4
+        QTest::addColumn<qint64>("time"); // -1: the time of loading
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("hasImg");
 
-        QTest::newRow("complete") << R"({"id":"f1","from":"Showcase","element":{"id":"x","prompt":"p","url":"http://u"},"tag":"#Prompt","time":1690000000123})"
-                                  << true << "f1" << qint64(1690000000123) << "p" << true;
-        QTest::newRow("no id: the element's") << R"({"from":"a","element":{"id":"m9","prompt":"q"},"tag":"t","time":5})"
-                                              << true << "m9" << qint64(5) << "q" << false;
-        QTest::newRow("no id anywhere") << R"({"from":"a","element":{"prompt":"q"},"tag":"t","time":5})" << true
-                                        << "uuid" << qint64(5) << "q" << false;
-        QTest::newRow("no time") << R"({"id":"f2","element":{}})" << true << "f2" << qint64(-1) << "" << false;
-        QTest::newRow("no element") << R"({"id":"f3","from":"a","tag":"t","time":7})" << true << "f3" << qint64(7)
-                                    << "" << false;
-        QTest::newRow("empty url") << R"({"id":"f4","element":{"prompt":"r","url":""},"time":7})" << true << "f4"
-                                   << qint64(7) << "r" << false;
-        QTest::newRow("nulls count as absent") << R"({"id":"f5","from":null,"element":null,"tag":null,"time":null})"
-                                               << true << "f5" << qint64(-1) << "" << false;
+        QTest::newRow("complete")
+            << R"({"id":"f1","from":"Showcase","element":{"id":"x","prompt":"p","url":"http://u"},"tag":"#Prompt","time":1690000000123})"
+            << true << "f1" << qint64(1690000000123) << "p" << true;
+        QTest::newRow("no id: the element's")
+            << R"({"from":"a","element":{"id":"m9","prompt":"q"},"tag":"t","time":5})" << true << "m9"
+            << qint64(5) << "q" << false;
+        QTest::newRow("no id anywhere") << R"({"from":"a","element":{"prompt":"q"},"tag":"t","time":5})"
+                                        << true << "uuid" << qint64(5) << "q" << false;
+        QTest::newRow("no time") << R"({"id":"f2","element":{}})" << true << "f2" << qint64(-1) << ""
+                                 << false;
+        QTest::newRow("no element") << R"({"id":"f3","from":"a","tag":"t","time":7})" << true << "f3"
+                                    << qint64(7) << "" << false;
+        QTest::newRow("empty url") << R"({"id":"f4","element":{"prompt":"r","url":""},"time":7})" << true
+                                   << "f4" << qint64(7) << "r" << false;
+        QTest::newRow("nulls count as absent")
+            << R"({"id":"f5","from":null,"element":null,"tag":null,"time":null})" << true << "f5"
+            << qint64(-1) << "" << false;
         QTest::newRow("damaged: a text") << R"("oops")" << false << "" << qint64(0) << "" << false;
         QTest::newRow("damaged: a list") << R"([1,2])" << false << "" << qint64(0) << "" << false;
-        QTest::newRow("damaged: id a number") << R"({"id":12,"element":{}})" << false << "" << qint64(0) << "" << false;
-        QTest::newRow("damaged: time a text") << R"({"id":"f6","time":"yesterday"})" << false << "" << qint64(0) << ""
-                                              << false;
-        QTest::newRow("damaged: element a list") << R"({"id":"f7","element":[1]})" << false << "" << qint64(0) << ""
-                                                 << false;
-        QTest::newRow("damaged: from a flag") << R"({"id":"f8","from":true})" << false << "" << qint64(0) << ""
-                                              << false;
+        QTest::newRow("damaged: id a number")
+            << R"({"id":12,"element":{}})" << false << "" << qint64(0) << "" << false;
+        QTest::newRow("damaged: time a text")
+            << R"({"id":"f6","time":"yesterday"})" << false << "" << qint64(0) << "" << false;
+        QTest::newRow("damaged: element a list")
+            << R"({"id":"f7","element":[1]})" << false << "" << qint64(0) << "" << false;
+        QTest::newRow("damaged: from a flag")
+            << R"({"id":"f8","from":true})" << false << "" << qint64(0) << "" << false;
     }
 
     void storedEntries()
@@ -255,15 +260,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QVariantMap>("element");
-        QVariantMap item{{"id", "s9"},   {"prompt", "a red castle"}, {"url", "http://h/c.png"},
-                         {"isFav", false}, {"type", "Hot"},          {"params", "--ar 1:1"}};
-        QTest::newRow("gallery tile") << "showcase" << "s9" << "Showcase" << "#Prompt" << item;
-        QTest::newRow("image reply") << "image reply" << "m1" << "Drawing" << "#AI Reply"
-                                     << QVariantMap{{"id", "m1"}, {"prompt", "A cute cat"}, {"url", "http://h/p.png"}};
-        QTest::newRow("reply without picture") << "text reply" << "m2" << "Chat" << "#AI Reply"
-                                               << QVariantMap{{"id", "m2"}, {"prompt", "Just words."}, {"url", ""}};
-        QTest::newRow("user message") << "prompt" << "m3" << "Chat" << "#Prompt"
-                                      << QVariantMap{{"id", "m3"}, {"prompt", "Hello"}};
+        QVariantMap item{
+            {"id", "s9"},    {"prompt", "a red castle"}, {"url", "http://h/c.png"}, {"isFav", false},
+            {"type", "Hot"}, {"params", "--ar 1:1"}};
+        QTest::newRow("gallery tile") << "showcase"
+                                      << "s9"
+                                      << "Showcase"
+                                      << "#Prompt" << item;
+        QTest::newRow("image reply") << "image reply"
+                                     << "m1"
+                                     << "Drawing"
+                                     << "#AI Reply"
+                                     << QVariantMap{{"id", "m1"},
+                                                    {"prompt", "A cute cat"},
+                                                    {"url", "http://h/p.png"}};
+        QTest::newRow("reply without picture")
+            << "text reply"
+            << "m2"
+            << "Chat"
+            << "#AI Reply" << QVariantMap{{"id", "m2"}, {"prompt", "Just words."}, {"url", ""}};
+        QTest::newRow("user message") << "prompt"
+                                      << "m3"
+                                      << "Chat"
+                                      << "#Prompt" << QVariantMap{{"id", "m3"}, {"prompt", "Hello"}};
     }
 
     void makers()
@@ -278,8 +297,10 @@ private Q_SLOTS:
             if (kind == "showcase")
                 return makers.showcaseFavorite(Showcase::fromJson(element), from, tag);
             if (kind == "image reply") {
-                QVariantMap job{{"objectId", "J1"}, {"prompt", "A cute cat"}, {"process", 100},
-                                {"image", "http://h/p.png"}, {"imgCount", 4}, {"width", 512}, {"height", 512}};
+                QVariantMap job{{"objectId", "J1"}, {"prompt", "A cute cat"},
+                                {"process", 100},   {"image", "http://h/p.png"},
+                                {"imgCount", 4},    {"width", 512},
+                                {"height", 512}};
                 return makers.replyFavorite(id, mj::buildReply(mj::JobFields::fromObject(job, "K1")), from);
             }
             if (kind == "text reply")
@@ -297,7 +318,8 @@ private Q_SLOTS:
         c.addFav2(made);
         QCOMPARE(c.favoriteList()->get(0), made);
         const QModelIndex row = c.favoriteList()->index(0);
-        QCOMPARE(row.data(FavoriteListModel::HasImgRole).toBool(), !element.value("url").toString().isEmpty());
+        QCOMPARE(row.data(FavoriteListModel::HasImgRole).toBool(),
+                 !element.value("url").toString().isEmpty());
         QCOMPARE(row.data(FavoriteListModel::ContentRole), element.value("prompt"));
         clock()->advance(5000);
         c.deleteFav(make()); // made anew, later: the same favourite by its id

@@ -20,8 +20,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<bool>("kept");
         QTest::addColumn<QString>("params");
-        const QVariantMap good{{"objectId", "s1"}, {"type", "Top"}, {"prompt", "castle"}, {"url", "http://h/c.png"},
-                               {"params", "--ar 1:1"}, {"className", "ShowCase"}};
+        const QVariantMap good{{"objectId", "s1"},        {"type", "Top"},        {"prompt", "castle"},
+                               {"url", "http://h/c.png"}, {"params", "--ar 1:1"}, {"className", "ShowCase"}};
         QVariantMap noParams = good;
         noParams.remove("params");
         QVariantMap nullParams = good;
@@ -82,17 +82,18 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData("import QtQml\n"
-                          "import ai_service\n"
-                          "QtObject {\n"
-                          "  property var item: FavoriteMakers.showcaseFromJson({id: 's1', prompt: 'castle',\n"
-                          "      url: 'http://h/c.png', isFav: true, type: 'Top', extra: 1})\n"
-                          "  property string prompt: item.prompt\n"
-                          "  property string params: item.params\n"
-                          "  property bool isFav: item.isFav\n"
-                          "  property var stored: FavoriteMakers.showcaseFavorite(item, 'Drawing', '#AI Reply')\n"
-                          "}\n",
-                          QUrl());
+        component.setData(
+            "import QtQml\n"
+            "import ai_service\n"
+            "QtObject {\n"
+            "  property var item: FavoriteMakers.showcaseFromJson({id: 's1', prompt: 'castle',\n"
+            "      url: 'http://h/c.png', isFav: true, type: 'Top', extra: 1})\n"
+            "  property string prompt: item.prompt\n"
+            "  property string params: item.params\n"
+            "  property bool isFav: item.isFav\n"
+            "  property var stored: FavoriteMakers.showcaseFavorite(item, 'Drawing', '#AI Reply')\n"
+            "}\n",
+            QUrl());
         std::unique_ptr<QObject> o(component.create());
         QVERIFY2(o, qPrintable(component.errorString()));
         QCOMPARE(o->property("prompt").toString(), QStringLiteral("castle"));
@@ -101,7 +102,8 @@ private Q_SLOTS:
         const QVariantMap stored = o->property("stored").toMap();
         QCOMPARE(stored.value("id").toString(), QStringLiteral("s1"));
         QCOMPARE(stored.value("from").toString(), QStringLiteral("Drawing"));
-        QCOMPARE(stored.value("element").toMap().keys(), (QStringList{"id", "isFav", "params", "prompt", "type", "url"}));
+        QCOMPARE(stored.value("element").toMap().keys(),
+                 (QStringList{"id", "isFav", "params", "prompt", "type", "url"}));
     }
 };
 

@@ -28,7 +28,7 @@ class ImageChatTest : public QObject
     std::unique_ptr<MJSingleChatController> chat(bool genImage, const QString &prompt = {})
     {
         return std::make_unique<MJSingleChatController>(imageConfig(QStringLiteral("K1"), genImage, prompt),
-                                                        m_user.store.get());
+                                                                    m_user.store.get());
     }
 
 private Q_SLOTS:
@@ -41,10 +41,7 @@ private Q_SLOTS:
         putService(new MidJourneyService(m_user.store.get()));
     }
 
-    void cleanup()
-    {
-        m_user.close();
-    }
+    void cleanup() { m_user.close(); }
 
     void userMessage_data()
     {
@@ -52,10 +49,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("imgUrls");
-        QTest::newRow("text only") << QStringList() << "A cute cat" << "A cute cat" << "";
+        QTest::newRow("text only") << QStringList() << "A cute cat"
+                                   << "A cute cat"
+                                   << "";
         QTest::newRow("two images") << QStringList{"http://u/1.png", "http://u/2.png"} << "in the style"
-                                    << "http://u/1.png http://u/2.png in the style" << "http://u/1.png http://u/2.png ";
-        QTest::newRow("images only") << QStringList{"http://u/1.png"} << "" << "http://u/1.png " << "http://u/1.png ";
+                                    << "http://u/1.png http://u/2.png in the style"
+                                    << "http://u/1.png http://u/2.png ";
+        QTest::newRow("images only") << QStringList{"http://u/1.png"} << ""
+                                     << "http://u/1.png "
+                                     << "http://u/1.png ";
     }
 
     // A window that only collects messages: the message as written, and no request.
@@ -84,8 +86,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("firstPrompt");
         QTest::addColumn<QString>("text");
-        QTest::newRow("first prompt") << "Draw in watercolours" << "";
-        QTest::newRow("empty prompt") << "" << "";
+        QTest::newRow("first prompt") << "Draw in watercolours"
+                                      << "";
+        QTest::newRow("empty prompt") << ""
+                                      << "";
     }
 
     void sendsThatStartNoJob()
@@ -141,7 +145,14 @@ private Q_SLOTS:
         QCOMPARE(archived.value("imgUrls"), QStringLiteral("http://u/1.png "));
         QCOMPARE(archived.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
         const QJsonObject record = historyRecord(m_user.store.get(), QStringLiteral("K1"));
-        QCOMPARE(record.value("historyMessage").toArray().at(0).toArray().at(1).toObject().value("content").toString(),
+        QCOMPARE(record.value("historyMessage")
+                     .toArray()
+                     .at(0)
+                     .toArray()
+                     .at(1)
+                     .toObject()
+                     .value("content")
+                     .toString(),
                  QStringLiteral("Task timed out, please try again"));
 
         // A message that is gone nowhere takes nothing, and nothing else changes.
@@ -161,7 +172,8 @@ private Q_SLOTS:
         c->lastTextListenCallback(replyId, "finished reply", "http://u/1.png ", "job1");
         c->updateMessageState(replyId, MessageState::error, "Picture not found.");
         const MessageMap m = c->message()->at(row);
-        QCOMPARE(m.keys(), (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
+        QCOMPARE(m.keys(),
+                 (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
         QCOMPARE(m.value("translateContent"), QStringLiteral("null"));
         QCOMPARE(m.value("content"), QStringLiteral("finished reply"));
         QCOMPARE(m.value("imgUrls"), QStringLiteral("http://u/1.png "));
@@ -173,11 +185,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("secret");
-        QTest::newRow("content type") << QByteArray("Content-Type") << QByteArray("multipart/form-data; boundary=b1")
-                                      << false;
-        QTest::newRow("session token") << QByteArray("X-Parse-Session-Token") << QByteArray("r:s3cr3t") << true;
+        QTest::newRow("content type")
+            << QByteArray("Content-Type") << QByteArray("multipart/form-data; boundary=b1") << false;
+        QTest::newRow("session token")
+            << QByteArray("X-Parse-Session-Token") << QByteArray("r:s3cr3t") << true;
         QTest::newRow("authorization") << QByteArray("Authorization") << QByteArray("Bearer sk-123") << true;
-        QTest::newRow("application id") << QByteArray("X-Parse-Application-Id") << QByteArray("app-77") << true;
+        QTest::newRow("application id")
+            << QByteArray("X-Parse-Application-Id") << QByteArray("app-77") << true;
         QTest::newRow("API key") << QByteArray("X-Api-Key") << QByteArray("k-99") << true;
         QTest::newRow("cookie") << QByteArray("Cookie") << QByteArray("sid=42") << true;
     }
@@ -193,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), QStringLiteral("uploadImg request: POST http://upload.example/"));
         const QString shown = secret ? QStringLiteral("<redacted>") : QString::fromUtf8(value);
-        QCOMPARE(lines.at(1), QStringLiteral("uploadImg header %1: %2").arg(QString::fromLatin1(name), shown));
+        QCOMPARE(lines.at(1),
+                 QStringLiteral("uploadImg header %1: %2").arg(QString::fromLatin1(name), shown));
     }
 
     // Windows of "midJourney" configurations get the image-chat controller.

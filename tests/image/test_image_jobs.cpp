@@ -69,7 +69,8 @@ mj::ImageInfo imageInfoOf(const QString &content)
     return mj::parseImageDescription(re.match(content).captured(1));
 }
 
-template <class T> struct Outcome
+template <class T>
+struct Outcome
 {
     std::optional<T> value;
 };
@@ -84,11 +85,13 @@ std::shared_ptr<bool> start(QCoro::Task<> task)
     return done;
 }
 
-template <class T> std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task)
+template <class T>
+std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task)
 {
     auto out = std::make_shared<Outcome<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<Outcome<T>> o) -> QCoro::Task<> { o->value = co_await std::move(t); }(
-        std::move(task), out);
+    [](QCoro::Task<T> t, std::shared_ptr<Outcome<T>> o) -> QCoro::Task<> {
+        o->value = co_await std::move(t);
+    }(std::move(task), out);
     return out;
 }
 
@@ -110,7 +113,8 @@ class ImageJobsTest : public QObject
     MJSingleChatController *chat(const QString &key = {}, bool genImage = true)
     {
         const QString k = key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : key;
-        m_controllers.push_back(std::make_unique<MJSingleChatController>(imageConfig(k, genImage), m_user.store.get()));
+        m_controllers.push_back(
+            std::make_unique<MJSingleChatController>(imageConfig(k, genImage), m_user.store.get()));
         return m_controllers.back().get();
     }
     static void send(MJSingleChatController *c, const QString &text, const QStringList &urls = {})
@@ -122,7 +126,8 @@ class ImageJobsTest : public QObject
     {
         return drive(clock(), done, pauses, timeoutMs);
     }
-    template <class T> std::optional<T> await(QCoro::Task<T> task, const QList<qint64> &pauses = {})
+    template <class T>
+    std::optional<T> await(QCoro::Task<T> task, const QList<qint64> &pauses = {})
     {
         auto out = start(std::move(task));
         waitFor([out] { return out->value.has_value(); }, pauses);
@@ -265,7 +270,8 @@ private Q_SLOTS:
         QVERIFY(follower);
         liveQuery().close();
         liveQuery().reconnectNow();
-        QVERIFY(waitFor([&] { return follower->subscription() && follower->subscription()->isSubscribed(); }));
+        QVERIFY(
+            waitFor([&] { return follower->subscription() && follower->subscription()->isSubscribed(); }));
         QCOMPARE(clock()->requestedDelays().count(GetMjListener::kTimeoutMs), 1);
 
         clock()->advance(GetMjListener::kTimeoutMs);
@@ -307,8 +313,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("images");
         QTest::addColumn<QString>("translation");
         QTest::addColumn<QString>("jobPrompt"); // %1, %2: the addresses
-        QTest::newRow("Chinese, two images") << "一只可爱的猫" << 2 << "A cute cat" << "A cute cat";
-        QTest::newRow("English, one image") << "A cat in space" << 1 << "" << "%1 A cat in space";
+        QTest::newRow("Chinese, two images") << "一只可爱的猫" << 2 << "A cute cat"
+                                             << "A cute cat";
+        QTest::newRow("English, one image") << "A cat in space" << 1 << ""
+                                            << "%1 A cat in space";
     }
 
     void promptSent()
@@ -344,8 +352,9 @@ private Q_SLOTS:
             QVERIFY(!user.contains("translating"));
         } else {
             QCOMPARE(proxyRequestCount(), proxyBefore + 1);
-            QCOMPARE(TestEnv::control("GET", "/proxy/last").value("last").toObject().value("replyKind").toString(),
-                     QStringLiteral("translation"));
+            QCOMPARE(
+                TestEnv::control("GET", "/proxy/last").value("last").toObject().value("replyKind").toString(),
+                QStringLiteral("translation"));
             QCOMPARE(user.value("translating"), QStringLiteral("translated"));
             QCOMPARE(user.value("msgState"), QStringLiteral("translating"));
         }
@@ -360,8 +369,10 @@ private Q_SLOTS:
         send(c, "一只猫");
         QVERIFY(waitFor([&] { return c->message()->at(0).value("msgState") == "error"; }));
         const MessageMap user = c->message()->at(0);
-        QCOMPARE(user.value("errMsg"), QStringLiteral("The local model is overloaded. Please try again later."));
-        QCOMPARE(user.keys(), (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
+        QCOMPARE(user.value("errMsg"),
+                 QStringLiteral("The local model is overloaded. Please try again later."));
+        QCOMPARE(user.keys(),
+                 (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
         // The end of the reply body follows the error: it starts no job.
         QVERIFY(!waitFor([&] { return m_service->runningJobs() > 0 || c->message()->count() > 1; }, {}, 800));
         QCOMPARE(c->message()->count(), 1);
@@ -373,8 +384,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("errMsg");
-        QTest::newRow("cloud code error") << 141 << "Not enough coins." << "Not enough coins.";
-        QTest::newRow("another code") << 155 << "Too many requests." << "Network Error. Too many requests.";
+        QTest::newRow("cloud code error") << 141 << "Not enough coins."
+                                          << "Not enough coins.";
+        QTest::newRow("another code") << 155 << "Too many requests."
+                                      << "Network Error. Too many requests.";
     }
 
     void jobRefused()
@@ -406,8 +419,9 @@ private Q_SLOTS:
         QCOMPARE(c->histroyMessage()->count(), 1);
 
         auto archived = [c] { return c->histroyMessage()->at(0); };
-        QVERIFY(waitFor([&] { return archived().size() == 2 && mj::isFinished(archived().at(1).value("content")); },
-                        {2000}));
+        QVERIFY(waitFor(
+            [&] { return archived().size() == 2 && mj::isFinished(archived().at(1).value("content")); },
+            {2000}));
         QCOMPARE(archived().at(0).value("id"), questionId);
         QCOMPARE(archived().at(1).value("role"), QStringLiteral("assistant"));
         QCOMPARE(c->message()->count(), 0);
@@ -427,8 +441,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("firstText");
-        QTest::newRow("upscale") << "u" << "Picture Upsample, Please waitting...";
-        QTest::newRow("variation") << "v" << "Picture Variation, Please waitting...";
+        QTest::newRow("upscale") << "u"
+                                 << "Picture Upsample, Please waitting...";
+        QTest::newRow("variation") << "v"
+                                   << "Picture Variation, Please waitting...";
     }
 
     void upscaleAndVariation()
@@ -598,8 +614,10 @@ private Q_SLOTS:
         QVERIFY(!noPicture.isEmpty());
 
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString old30 = QStringLiteral("Prompt: ```fixture job``` \n\nProcess:`30%`  ![MjImage %1 %2 4 512 512](http://old/30.png)").arg(key, running);
-        const QString old100 = QStringLiteral("Prompt: ```fixture job``` \n\nProcess:`100%`  ![MjImage %1 %2 4 512 512](http://old/100.png)").arg(key, running);
+        const QString old30 = QStringLiteral("Prompt: ```fixture job``` \n\nProcess:`30%`  ![MjImage %1 %2 4 512 512](http://old/30.png)")
+                .arg(key, running);
+        const QString old100 = QStringLiteral("Prompt: ```fixture job``` \n\nProcess:`100%`  ![MjImage %1 %2 4 512 512](http://old/100.png)")
+                .arg(key, running);
         MessageList fixture;
         for (int i = 0; i < 25; ++i)
             fixture << msg(i % 2 ? "assistant" : "user", QStringLiteral("message %1").arg(i + 1));
@@ -610,12 +628,12 @@ private Q_SLOTS:
             m.insert("imgUrls", "");
             return m;
         };
-        fixture[4] = jobReply(fixture[4], "assistant", kFirstText, running);    // too early to be looked at
-        fixture[16] = jobReply(fixture[16], "assistant", old30, running);       // re-read
+        fixture[4] = jobReply(fixture[4], "assistant", kFirstText, running);     // too early to be looked at
+        fixture[16] = jobReply(fixture[16], "assistant", old30, running);        // re-read
         fixture[18] = jobReply(fixture[18], "assistant", kFirstText, noPicture); // no picture yet
-        fixture[20] = jobReply(fixture[20], "assistant", old100, running);      // finished
-        fixture[22] = jobReply(fixture[22], "user", kFirstText, running);       // not a reply
-        fixture[24] = jobReply(fixture[24], "assistant", kTimedOut, running);   // re-read
+        fixture[20] = jobReply(fixture[20], "assistant", old100, running);       // finished
+        fixture[22] = jobReply(fixture[22], "user", kFirstText, running);        // not a reply
+        fixture[24] = jobReply(fixture[24], "assistant", kTimedOut, running);    // re-read
         QJsonObject record;
         record.insert("configUniqueKey", key);
         record.insert("historyMessage", QJsonArray());
@@ -633,7 +651,8 @@ private Q_SLOTS:
         expected[16] = jobReply(fixture[16], "assistant", fresh, running);
         expected[24] = jobReply(fixture[24], "assistant", fresh, running);
         QCOMPARE(c->message()->messages(), expected);
-        QCOMPARE(pausesOf(clock(), {30000, GetMjListener::kTimeoutMs}), QList<qint64>()); // every query answered at once
+        QCOMPARE(pausesOf(clock(), {30000, GetMjListener::kTimeoutMs}),
+                 QList<qint64>()); // every query answered at once
     }
 
     // At sign-out the user's followers stop and their time limits end.

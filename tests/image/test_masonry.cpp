@@ -34,7 +34,8 @@ QList<QRectF> tiles(const MasonryModel &m)
     for (int row = 0; row < m.rowCount(); ++row) {
         const QModelIndex i = m.index(row, 0);
         out << QRectF(i.data(MasonryModel::TileXRole).toReal(), i.data(MasonryModel::TileYRole).toReal(),
-                      i.data(MasonryModel::TileWidthRole).toReal(), i.data(MasonryModel::TileHeightRole).toReal());
+                      i.data(MasonryModel::TileWidthRole).toReal(),
+                      i.data(MasonryModel::TileHeightRole).toReal());
     }
     return out;
 }
@@ -89,13 +90,14 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("contentHeight");
         QTest::newRow("square, wide, unknown, wide, tall")
             << QList<QSizeF>{{512, 512}, {418, 209}, {0, 0}, {100, 50}, {209, 418}}
-            << QList<QRectF>{{16, 16, 209, 209},      // first column
-                             {241, 16, 209, 104.5},   // the second ends nearer the top
-                             {241, 136.5, 209, 209},  // still the second (136.5 < 241); unknown: square
-                             {16, 241, 209, 104.5},   // the first (241 < 361.5)
-                             {16, 361.5, 209, 418}}   // a tie goes left
+            << QList<QRectF>{{16, 16, 209, 209},     // first column
+                             {241, 16, 209, 104.5},  // the second ends nearer the top
+                             {241, 136.5, 209, 209}, // still the second (136.5 < 241); unknown: square
+                             {16, 241, 209, 104.5},  // the first (241 < 361.5)
+                             {16, 361.5, 209, 418}}  // a tie goes left
             << 795.5;
-        QTest::newRow("one tile") << QList<QSizeF>{{300, 150}} << QList<QRectF>{{16, 16, 209, 104.5}} << 136.5;
+        QTest::newRow("one tile") << QList<QSizeF>{{300, 150}} << QList<QRectF>{{16, 16, 209, 104.5}}
+                                  << 136.5;
         QTest::newRow("nothing") << QList<QSizeF>{} << QList<QRectF>{} << 0.0;
     }
 
@@ -141,7 +143,8 @@ private Q_SLOTS:
             QVERIFY(t.left() >= 16 && t.right() <= width - 16 + 1e-9);
             QCOMPARE(t.height(), t.width() * pictures.at(i).height() / pictures.at(i).width());
             for (int j = 0; j < i; ++j)
-                QVERIFY2(!t.intersects(placed.at(j)), qPrintable(QStringLiteral("%1 overlaps %2").arg(i).arg(j)));
+                QVERIFY2(!t.intersects(placed.at(j)),
+                         qPrintable(QStringLiteral("%1 overlaps %2").arg(i).arg(j)));
             const int x = qRound(t.x());
             QCOMPARE(t.y(), ends.contains(x) ? ends.value(x) + 16 : 16.0);
             ends.insert(x, t.bottom());
@@ -169,7 +172,8 @@ private Q_SLOTS:
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
         m.setPictureSize(1, 418, 209);
         QCOMPARE(ranges(changed), (QList<QPair<int, int>>{{1, 2}}));
-        QCOMPARE(tiles(m), (QList<QRectF>{{16, 16, 209, 209}, {241, 16, 209, 104.5}, {241, 136.5, 209, 209}}));
+        QCOMPARE(tiles(m),
+                 (QList<QRectF>{{16, 16, 209, 209}, {241, 16, 209, 104.5}, {241, 136.5, 209, 209}}));
         changed.clear();
         m.setPictureSize(1, 836, 418); // the same shape: nothing moves
         QCOMPARE(changed.count(), 0);

@@ -7,12 +7,12 @@
 #include "helper/http.h"
 #include "helper/pictures.h"
 #include "helper/toast.h"
-#include "modules/i18n/translate.h"
-#include "test_dialogs.h"
 #include "modules/favorite/favorite_controller.h"
+#include "modules/i18n/translate.h"
 #include "modules/showcase/masonry_layout.h"
 #include "modules/showcase/showcase_controller.h"
 #include "services/service_registry.h"
+#include "test_dialogs.h"
 
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>

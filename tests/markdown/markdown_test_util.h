@@ -22,14 +22,20 @@ inline QString describe(const Block &b)
         s += QStringLiteral(":x%1").arg(b.checked);
     s += u'|';
     switch (b.type) {
-    case BlockType::CodeBlock: s += b.language + u'|' + b.code; break;
-    case BlockType::Image: s += b.destination + u'|' + b.description; break;
+    case BlockType::CodeBlock:
+        s += b.language + u'|' + b.code;
+        break;
+    case BlockType::Image:
+        s += b.destination + u'|' + b.description;
+        break;
     case BlockType::Table:
         for (const QStringList &row : b.cells)
             s += row.join(u'/') + u';';
         s += b.alignments.join(u',');
         break;
-    default: s += b.text; break;
+    default:
+        s += b.text;
+        break;
     }
     return s;
 }

@@ -17,7 +17,8 @@ namespace {
 
 const QString kFence = QStringLiteral(
     "Intro with `code` and #tag.\n\n```python\ndef f(x):\n    \"\"\"doc\n    more\"\"\"\n    return x  # 注释\n```\n\nAfter the fence.\n");
-const QString kList = QStringLiteral(
+const QString kList =
+    QStringLiteral(
     "Steps:\n\n1. first\n2. second with **bold**\n   continued\n   - nested 😀\n   - nested two\n3. third\n\n- [x] done\n- [ ] open\n\nEnd.");
 const QString kTable = QStringLiteral(
     "Before\n| name | #tag |\n|:--|--:|\n| a | `b` |\n| 猫 | #c d |\n\nAfter the table.\n\n| x |\n|---|\n| 1 |");
@@ -34,8 +35,9 @@ QStringList snapshot(const MarkdownBlockModel &m)
     for (int r = 0; r < m.rowCount(); ++r) {
         QString row;
         for (int role : roles)
-            row += QString::fromLatin1(m.roleNames().value(role)) + u'=' + QVariant(m.data(m.index(r), role)).toString()
-                + u';' + QString::number(m.data(m.index(r), role).toList().size()) + u' ';
+            row += QString::fromLatin1(m.roleNames().value(role)) + u'=' +
+                   QVariant(m.data(m.index(r), role)).toString() + u';' +
+                   QString::number(m.data(m.index(r), role).toList().size()) + u' ';
         for (const QVariant &cells : m.data(m.index(r), MarkdownBlockModel::CellsRole).toList())
             row += cells.toStringList().join(u'/') + u';';
         out.append(row);
@@ -104,7 +106,8 @@ private Q_SLOTS:
         QSignalSpy changed(&m, &MarkdownBlockModel::dataChanged);
         QSignalSpy inserted(&m, &MarkdownBlockModel::rowsInserted);
         QSignalSpy removed(&m, &MarkdownBlockModel::rowsRemoved);
-        const QString text = QStringLiteral("one two\n\nthree four\n\n```cpp\nint a;\nint b;\n```\n\nfive six");
+        const QString text =
+            QStringLiteral("one two\n\nthree four\n\n```cpp\nint a;\nint b;\n```\n\nfive six");
         const QList<int> roles = m.roleNames().keys();
         auto values = [&](int row) {
             QMap<int, QVariant> v;
@@ -139,7 +142,8 @@ private Q_SLOTS:
         }
         QCOMPARE(removed.count(), 0);
         QCOMPARE(describe(QList<Block>{m.block(0), m.block(1), m.block(2), m.block(3)}),
-                 QStringList({"paragraph|one two", "paragraph|three four", "codeBlock|cpp|int a;\nint b;", "paragraph|five six"}));
+                 QStringList({"paragraph|one two", "paragraph|three four", "codeBlock|cpp|int a;\nint b;",
+                              "paragraph|five six"}));
     }
 
     // However long the reply, a piece parses again only from the last block on.
@@ -151,7 +155,8 @@ private Q_SLOTS:
             const QString block = QStringLiteral("Paragraph %1 with *some* text.\n\n").arg(i);
             m.appendText(block);
             text += block;
-            QVERIFY2(text.size() - m.lastParseStart() <= 2 * block.size(), qPrintable(QString::number(m.lastParseStart())));
+            QVERIFY2(text.size() - m.lastParseStart() <= 2 * block.size(),
+                     qPrintable(QString::number(m.lastParseStart())));
         }
         QCOMPARE(m.rowCount(), 200);
     }

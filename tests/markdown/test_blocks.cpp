@@ -36,22 +36,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("shown"); // "" leaves Qt's white-space handling out
-        QTest::newRow("word") << "see #topic here" << "see " + ex.arg("topic") + " here" << "see topic here";
-        QTest::newRow("blank after the hash") << "x # y z" << "x " + ex.arg("&nbsp;y") + " z" << "x  y z";
-        QTest::newRow("at the end") << "tagged #end" << "tagged " + ex.arg("end") << "tagged end";
+        QTest::newRow("word") << "see #topic here"
+                              << "see " + ex.arg("topic") + " here"
+                              << "see topic here";
+        QTest::newRow("blank after the hash") << "x # y z"
+                                              << "x " + ex.arg("&nbsp;y") + " z"
+                                              << "x  y z";
+        QTest::newRow("at the end") << "tagged #end"
+                                    << "tagged " + ex.arg("end") << "tagged end";
         QTest::newRow("punctuation stays in") << "#done." << ex.arg("done.") << "done.";
-        QTest::newRow("double hash starts one later") << "##foo" << "#" + ex.arg("foo") << "#foo";
-        QTest::newRow("hash inside the word") << "#a#b c" << "#a" + ex.arg("b") + " c" << "#ab c";
-        QTest::newRow("lone hash") << "end #" << "end #" << "end #";
-        QTest::newRow("tab ends it") << "#a\tb" << ex.arg("a") + "\tb" << "";
-        QTest::newRow("line break ends it") << "#a\nb" << ex.arg("a") + " b" << "a b";
-        QTest::newRow("wide characters") << "话题 #猫咪😀 好" << "话题 " + ex.arg("猫咪😀") + " 好" << "话题 猫咪😀 好";
-        QTest::newRow("ideographic space ends it") << "#猫　狗" << ex.arg("猫") + "　狗" << "";
-        QTest::newRow("inline code is not a tag") << "`#code` #tag" << code.arg("#code") + " " + ex.arg("tag") << "#code tag";
-        QTest::newRow("address fragment in a link")
-            << "[x](http://a.b/p#frag)" << "<a href=\"http://a.b/p#frag\">x</a>" << "x";
+        QTest::newRow("double hash starts one later") << "##foo"
+                                                      << "#" + ex.arg("foo") << "#foo";
+        QTest::newRow("hash inside the word") << "#a#b c"
+                                              << "#a" + ex.arg("b") + " c"
+                                              << "#ab c";
+        QTest::newRow("lone hash") << "end #"
+                                   << "end #"
+                                   << "end #";
+        QTest::newRow("tab ends it") << "#a\tb" << ex.arg("a") + "\tb"
+                                     << "";
+        QTest::newRow("line break ends it") << "#a\nb" << ex.arg("a") + " b"
+                                            << "a b";
+        QTest::newRow("wide characters") << "话题 #猫咪😀 好"
+                                         << "话题 " + ex.arg("猫咪😀") + " 好"
+                                         << "话题 猫咪😀 好";
+        QTest::newRow("ideographic space ends it") << "#猫　狗" << ex.arg("猫") + "　狗"
+                                                   << "";
+        QTest::newRow("inline code is not a tag")
+            << "`#code` #tag" << code.arg("#code") + " " + ex.arg("tag") << "#code tag";
+        QTest::newRow("address fragment in a link") << "[x](http://a.b/p#frag)"
+                                                    << "<a href=\"http://a.b/p#frag\">x</a>"
+                                                    << "x";
         QTest::newRow("address fragment in a bare address")
-            << "see http://a.b/p#frag" << "see <a href=\"http://a.b/p#frag\">http://a.b/p#frag</a>" << "see http://a.b/p#frag";
+            << "see http://a.b/p#frag"
+            << "see <a href=\"http://a.b/p#frag\">http://a.b/p#frag</a>"
+            << "see http://a.b/p#frag";
         QTest::newRow("markup in the tag is text") << "#a<b>c" << ex.arg("a&lt;b&gt;c") << "a<b>c";
     }
 
@@ -69,15 +88,18 @@ private Q_SLOTS:
 
     void hashIsNotATagInCodeBlocksOrHeadings()
     {
-        const ParsedBlocks parsed = parseBlocks(u"# Title #x\n\n```sh\n# comment #tag\n```\n\n    #indented"_qs);
+        const ParsedBlocks parsed =
+            parseBlocks(u"# Title #x\n\n```sh\n# comment #tag\n```\n\n    #indented"_qs);
         QCOMPARE(describe(parsed.blocks),
-                 QStringList({"heading:h1|Title " + ex.arg("x"), "codeBlock|sh|# comment #tag", "codeBlock||#indented"}));
+                 QStringList({"heading:h1|Title " + ex.arg("x"), "codeBlock|sh|# comment #tag",
+                              "codeBlock||#indented"}));
     }
 
     // Table cells cannot hold custom elements: the "#" rule is applied when the cell is built.
     void tagsInTableCells()
     {
-        const ParsedBlocks parsed = parseBlocks(u"| #head | plain |\n|:--|--:|\n| a #b c | `#no` |\n| ##x | # y |"_qs);
+        const ParsedBlocks parsed =
+            parseBlocks(u"| #head | plain |\n|:--|--:|\n| a #b c | `#no` |\n| ##x | # y |"_qs);
         QCOMPARE(parsed.blocks.size(), 1);
         const Block &t = parsed.blocks.first();
         QCOMPARE(t.type, BlockType::Table);
@@ -96,8 +118,10 @@ private Q_SLOTS:
                                 << "a <b>bold</b> <img src=\"file:///etc/passwd\">";
         QTest::newRow("block") << "<div onclick=\"x()\">\n<script>alert(1)</script>\n</div>"
                                << "<div onclick=\"x()\">\n<script>alert(1)</script>\n</div>";
-        QTest::newRow("entities stay text") << "&lt;b&gt; &amp;" << "<b> &";
-        QTest::newRow("comment") << "<!-- hidden -->" << "<!-- hidden -->";
+        QTest::newRow("entities stay text") << "&lt;b&gt; &amp;"
+                                            << "<b> &";
+        QTest::newRow("comment") << "<!-- hidden -->"
+                                 << "<!-- hidden -->";
     }
 
     void rawHtmlShowsAsWritten()
@@ -113,26 +137,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QStringList>("blocks");
-        QTest::newRow("headings and rule") << "## Two\n\ntext\n\n---\n\nSet\n===" << QStringList{"heading:h2|Two", "paragraph|text", "thematicBreak|", "heading:h1|Set"};
-        QTest::newRow("nested lists") << "- a\n  - b\n    1. c\n- d\n\n  more\n\n3) x\n4) y"
-                                      << QStringList{"listItem:i1:•|a", "listItem:i2:◦|b", "listItem:i3:1.|c", "listItem:i1:•|d",
-                                                     "paragraph:i1|more", "listItem:i1:3)|x", "listItem:i1:4)|y"};
-        QTest::newRow("numbers count from the start") << "7. a\n1. b" << QStringList{"listItem:i1:7.|a", "listItem:i1:8.|b"};
-        QTest::newRow("task list") << "- [x] done\n- [ ] open" << QStringList{"listItem:i1:•:x1|done", "listItem:i1:•:x0|open"};
-        QTest::newRow("item starting with code") << "- ```\n  c\n  ```" << QStringList{"listItem:i1:•|", "codeBlock:i1||c"};
+        QTest::newRow("headings and rule")
+            << "## Two\n\ntext\n\n---\n\nSet\n==="
+            << QStringList{"heading:h2|Two", "paragraph|text", "thematicBreak|", "heading:h1|Set"};
+        QTest::newRow("nested lists")
+            << "- a\n  - b\n    1. c\n- d\n\n  more\n\n3) x\n4) y"
+            << QStringList{"listItem:i1:•|a",   "listItem:i2:◦|b",  "listItem:i3:1.|c", "listItem:i1:•|d",
+                           "paragraph:i1|more", "listItem:i1:3)|x", "listItem:i1:4)|y"};
+        QTest::newRow("numbers count from the start")
+            << "7. a\n1. b" << QStringList{"listItem:i1:7.|a", "listItem:i1:8.|b"};
+        QTest::newRow("task list") << "- [x] done\n- [ ] open"
+                                   << QStringList{"listItem:i1:•:x1|done", "listItem:i1:•:x0|open"};
+        QTest::newRow("item starting with code")
+            << "- ```\n  c\n  ```" << QStringList{"listItem:i1:•|", "codeBlock:i1||c"};
         QTest::newRow("quotes") << "> a\n>\n> > b\n>\n> ```js\n> x\n> ```"
                                 << QStringList{"paragraph:q1|a", "paragraph:q2|b", "codeBlock:q1|js|x"};
         QTest::newRow("images leave the paragraph")
             << "before ![alt *x*](http://h/a.png \"T\") after\n\n![](data:image/png;base64,AA==)"
-            << QStringList{"paragraph|before", "image|http://h/a.png|alt x", "paragraph|after", "image|data:image/png;base64,AA==|"};
+            << QStringList{"paragraph|before", "image|http://h/a.png|alt x", "paragraph|after",
+                           "image|data:image/png;base64,AA==|"};
         QTest::newRow("image job reply")
             << "Prompt: ```a cat``` \n\nProcess:`100%`  ![MjImage K1 J0b1 4 512 512](http://h/p.png)"
             << QStringList{"paragraph|Prompt: " + code.arg("a cat"), "paragraph|Process:" + code.arg("100%"),
                            "image|http://h/p.png|MjImage K1 J0b1 4 512 512"};
         QTest::newRow("image in a link stays text") << "[![logo](http://h/l.png)](http://h)"
                                                     << QStringList{"paragraph|<a href=\"http://h\">logo</a>"};
-        QTest::newRow("fence language word") << "```C++ linenos\nx\n```\n```\ny" << QStringList{"codeBlock|C++|x", "codeBlock||y"};
-        QTest::newRow("strike, strong, hard break") << "~~s~~ **b**  \n*i*" << QStringList{"paragraph|<s>s</s> <b>b</b><br><i>i</i>"};
+        QTest::newRow("fence language word")
+            << "```C++ linenos\nx\n```\n```\ny" << QStringList{"codeBlock|C++|x", "codeBlock||y"};
+        QTest::newRow("strike, strong, hard break")
+            << "~~s~~ **b**  \n*i*" << QStringList{"paragraph|<s>s</s> <b>b</b><br><i>i</i>"};
         QTest::newRow("empty") << "" << QStringList{};
     }
 
@@ -145,7 +178,8 @@ private Q_SLOTS:
 
     void linksCarryTargetAndTitle()
     {
-        const ParsedBlocks parsed = parseBlocks(u"[a](javascript:alert(1) \"say \\\"hi\\\"\") and <https://x.y/?q=1&r=2>"_qs);
+        const ParsedBlocks parsed =
+            parseBlocks(u"[a](javascript:alert(1) \"say \\\"hi\\\"\") and <https://x.y/?q=1&r=2>"_qs);
         QCOMPARE(parsed.blocks.size(), 1);
         const Block &b = parsed.blocks.first();
         QCOMPARE(b.links, (QList<Link>{{"javascript:alert(1)", "say \"hi\""}, {"https://x.y/?q=1&r=2", ""}}));

@@ -64,7 +64,8 @@ private Q_SLOTS:
         QVERIFY(light != dark);
         QCOMPARE(visible(light), visible(dark));
         // Uncoloured code still takes the theme's text colour.
-        QVERIFY(CodeHighlighter::highlight(kCode, "", CodeTheme::Light) != CodeHighlighter::highlight(kCode, "", CodeTheme::Dark));
+        QVERIFY(CodeHighlighter::highlight(kCode, "", CodeTheme::Light) !=
+                CodeHighlighter::highlight(kCode, "", CodeTheme::Dark));
     }
 
     // Streamed one character at a time, every step equals one pass over the same text, and

@@ -35,15 +35,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("imgUrls");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no addresses") << "see http://a/1.png" << "  " << "see http://a/1.png";
+        QTest::newRow("no addresses") << "see http://a/1.png"
+                                      << "  "
+                                      << "see http://a/1.png";
         QTest::newRow("five addresses, each once")
             << "http://h/1 http://h/2 http://h/3 http://h/4 http://h/5 draw"
             << "http://h/1 http://h/2 http://h/3 http://h/4 http://h/5 "
             << "[Image] [Image] [Image] [Image] [Image] draw";
         QTest::newRow("listed twice replaces two") << "http://h/1 x http://h/1 y http://h/1"
-                                                   << "http://h/1 http://h/1 " << "[Image] x [Image] y http://h/1";
-        QTest::newRow("not in the text") << "a cat" << "http://h/9 " << "a cat";
-        QTest::newRow("not a web address") << "file:/etc/passwd" << "file:/etc/passwd " << "file:/etc/passwd";
+                                                   << "http://h/1 http://h/1 "
+                                                   << "[Image] x [Image] y http://h/1";
+        QTest::newRow("not in the text") << "a cat"
+                                         << "http://h/9 "
+                                         << "a cat";
+        QTest::newRow("not a web address") << "file:/etc/passwd"
+                                           << "file:/etc/passwd "
+                                           << "file:/etc/passwd";
     }
     void textToRender()
     {
@@ -91,8 +98,10 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("squareCorner");
         QTest::addColumn<QPointF>("roundCorner");
         QTest::addColumn<QPointF>("tailTip");
-        QTest::newRow("user: tail right") << true << QPointF(99.9, 49.9) << QPointF(0.1, 49.9) << QPointF(108, 48);
-        QTest::newRow("reply: tail left") << false << QPointF(0.1, 49.9) << QPointF(99.9, 49.9) << QPointF(-8, 48);
+        QTest::newRow("user: tail right")
+            << true << QPointF(99.9, 49.9) << QPointF(0.1, 49.9) << QPointF(108, 48);
+        QTest::newRow("reply: tail left")
+            << false << QPointF(0.1, 49.9) << QPointF(99.9, 49.9) << QPointF(-8, 48);
     }
     void bubbleTailAndBody()
     {
@@ -105,7 +114,8 @@ private Q_SLOTS:
         QVERIFY(body.contains(squareCorner));
         QVERIFY(!body.contains(roundCorner));
         QVERIFY(body.contains(QPointF(0.5, 12)) && body.contains(QPointF(99.5, 12)));
-        QVERIFY(!body.contains(QPointF(0.5, 0.5)) && !body.contains(QPointF(99.5, 0.5))); // both top corners round
+        QVERIFY(!body.contains(QPointF(0.5, 0.5)) &&
+                !body.contains(QPointF(99.5, 0.5))); // both top corners round
 
         const QPainterPath tail = CustomChatBubble::paintBubbleTail(area, user);
         // The curves as given: start at the square corner, tip 12 out and 1 up, back 12 up.
@@ -191,7 +201,8 @@ private Q_SLOTS:
 
             MessageViewSupport support;
             QSignalSpy spy(&support, &MessageViewSupport::imageOperationSent);
-            QCOMPARE(support.doSome(description, QStringLiteral("v"), 3, QStringLiteral("http://h/a.png ")), sent);
+            QCOMPARE(support.doSome(description, QStringLiteral("v"), 3, QStringLiteral("http://h/a.png ")),
+                                    sent);
             QCOMPARE(spy.count(), sent ? 1 : 0);
             if (sent)
                 QCOMPARE(spy.first(), (QVariantList{"mjKey", "job7", "v", 3, "http://h/a.png "}));

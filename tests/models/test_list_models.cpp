@@ -95,7 +95,8 @@ private Q_SLOTS:
             *out = m;
             QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
             m->append(Favorite(QJsonObject{{"prompt", "a"}}, "chat", "text"));
-            m->prepend(Favorite(QJsonObject{{"prompt", "b"}, {"url", "https://example.org/b.png"}}, "showcase", "img"));
+            m->prepend(Favorite(QJsonObject{{"prompt", "b"}, {"url", "https://example.org/b.png"}},
+                                "showcase", "img"));
             QCOMPARE(m->data(m->index(0), FavoriteListModel::HasImgRole).toBool(), true);
             m->removeAt(1);
             m->removeAt(3);
@@ -147,7 +148,8 @@ private Q_SLOTS:
         failed.insert(msgkey::errMsg, "Network Error.");
         m.replace(0, failed);
         roles = rolesOf(changed, 1);
-        QVERIFY(roles.contains(MessageListModel::MsgStateRole) && roles.contains(MessageListModel::ErrMsgRole));
+        QVERIFY(roles.contains(MessageListModel::MsgStateRole) &&
+                roles.contains(MessageListModel::ErrMsgRole));
         QVERIFY(!roles.contains(MessageListModel::ContentRole) && !roles.contains(MessageListModel::IdRole));
 
         m.removeAt(0);

@@ -32,10 +32,13 @@ void collect(const QString &line) { g_log << line; }
 const QByteArray kSecrets[] = {"app-id-1", "client-key-1", "rest-key-1", "session-token-1", "pass-word-1"};
 
 // Waits for a task on the event loop.
-template <class T> std::optional<T> await(QCoro::Task<T> task)
+template <class T>
+std::optional<T> await(QCoro::Task<T> task)
 {
     std::optional<T> out;
-    [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<> { *o = co_await std::move(t); }(std::move(task), &out);
+    [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<> {
+        *o = co_await std::move(t);
+    }(std::move(task), &out);
     if (!QTest::qWaitFor([&] { return out.has_value(); }, 20000))
         return std::nullopt;
     return out;
@@ -101,7 +104,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         FakeHttpServer origin;
         FakeHttpServer other;
-        other.reply(200, "{\"result\":\"stolen\",\"objectId\":\"x\",\"sessionToken\":\"y\",\"imageUrl\":\"http://x/y.png\"}");
+        other.reply(200, "{\"result\":\"stolen\",\"objectId\":\"x\",\"sessionToken\":\"y\",\"imageUrl\":"
+                         "\"http://x/y.png\"}");
         redirectAll(origin, status, "http://127.0.0.1:" + QByteArray::number(other.port()) + "/collect");
 
         if (client == "sign-in" || client == "function") {
@@ -122,7 +126,7 @@ private Q_SLOTS:
             openai::ChatGPTSEEAPI api(m_nam);
             openai::ChatCompleteText request;
             request.messages << MessageMap{{QStringLiteral("role"), QStringLiteral("user")},
-                                           {QStringLiteral("content"), QString::fromLatin1(kSecrets[4])}};
+                                            {QStringLiteral("content"), QString::fromLatin1(kSecrets[4])}};
             auto *stream = api.onChatCompletionSSE(request, QString::fromLatin1(kSecrets[3]));
             QSignalSpy errors(stream, &openai::ChatReplyStream::error);
             QSignalSpy closed(stream, &openai::ChatReplyStream::closed);
@@ -154,7 +158,8 @@ private Q_SLOTS:
         origin.setHandler([](const FakeRequest &req) {
             if (req.target == "/parse/functions/getConfigs") {
                 FakeReply r{307, "{}"};
-                r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/parse/functions/getConfigsNew")));
+                r.headers.append(
+                    qMakePair(QByteArray("Location"), QByteArray("/parse/functions/getConfigsNew")));
                 return r;
             }
             return FakeReply{200, R"({"result":{"ok":true}})"};
@@ -174,8 +179,8 @@ private Q_SLOTS:
         FakeHttpServer other;
         other.reply(200, "picture bytes");
         redirectAll(origin, 302, "http://127.0.0.1:" + QByteArray::number(other.port()) + "/art.png");
-        QNetworkReply *reply =
-            MyHttpOverrides::client()->get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/a.png").arg(origin.port()))));
+        QNetworkReply *reply = MyHttpOverrides::client()->get(
+            QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/a.png").arg(origin.port()))));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         QVERIFY(finished.wait(10000));
         QCOMPARE(reply->readAll(), QByteArray("picture bytes"));
@@ -200,10 +205,13 @@ private Q_SLOTS:
             connect(s, &QTcpSocket::readyRead, this, [&, s] {
                 if (!s->readAll().contains("\r\n\r\n") || written)
                     return;
-                QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
-                head += R"(data: {"id":"c1","object":"chat.completion.chunk","created":1,"choices":[{"index":0,"delta":{"content":"Kept "}}]})";
+                QByteArray head =
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
+                head +=
+                    R"(data: {"id":"c1","object":"chat.completion.chunk","created":1,"choices":[{"index":0,"delta":{"content":"Kept "}}]})";
                 head += "\n\n";
-                head += R"(data: {"id":"c1","object":"chat.completion.chunk","created":1,"choices":[{"index":0,"delta":{"content":"text"}}]})";
+                head +=
+                    R"(data: {"id":"c1","object":"chat.completion.chunk","created":1,"choices":[{"index":0,"delta":{"content":"text"}}]})";
                 head += "\n\ndata: ";
                 s->write(head);
                 // 2 MB of one line, in 64 KB writes, never a line feed.
@@ -217,7 +225,8 @@ private Q_SLOTS:
         DeploymentSettings::setCurrent(s);
         openai::ChatGPTSEEAPI api(m_nam);
         openai::ChatCompleteText request;
-        request.messages << MessageMap{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), QStringLiteral("hi")}};
+        request.messages << MessageMap{{QStringLiteral("role"), QStringLiteral("user")},
+                                        {QStringLiteral("content"), QStringLiteral("hi")}};
         auto *stream = api.onChatCompletionSSE(request, QStringLiteral("t"));
         QStringList pieces;
         connect(stream, &openai::ChatReplyStream::event, this,

@@ -21,7 +21,8 @@ using namespace tolven::test;
 namespace {
 
 const QString kCountError = QStringLiteral("History Message Count must Integer");
-const QStringList kAllKeys = {"emojiIcon", "defaultTitle", "describe", "prompt", "defaultSendMessageCount", "parameterlist"};
+const QStringList kAllKeys = {"emojiIcon",    "defaultTitle", "describe", "prompt", "defaultSendMessageCount",
+                              "parameterlist"};
 
 QJsonObject editableJson(const QString &key, bool image, bool hideFirstPrompt,
                          const QJsonObject &parameters = QJsonObject{{"temperature", 0.7}})
@@ -70,7 +71,8 @@ class EditConfigStateTest : public QObject
     {
         QStringList out;
         for (const QString &l : logLines())
-            if (l.contains(QLatin1String("emoji click")) || l.contains(QLatin1String("history message count")))
+            if (l.contains(QLatin1String("emoji click")) ||
+                l.contains(QLatin1String("history message count")))
                 out << l.section(QStringLiteral(": "), 1);
         return out;
     }
@@ -106,8 +108,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("savesCount");
         QTest::newRow("text chat") << false << false << kAllKeys << true << true;
         QTest::newRow("text chat, hideFirstPrompt")
-            << false << true << QStringList{"emojiIcon", "defaultTitle", "describe", "defaultSendMessageCount"} << false << true;
-        QTest::newRow("image chat") << true << false << QStringList{"emojiIcon", "defaultTitle", "describe"} << false << false;
+            << false << true
+            << QStringList{"emojiIcon", "defaultTitle", "describe", "defaultSendMessageCount"} << false
+            << true;
+        QTest::newRow("image chat") << true << false << QStringList{"emojiIcon", "defaultTitle", "describe"}
+                                    << false << false;
     }
 
     void cellsAndSaveByChatKind()
@@ -225,7 +230,8 @@ private Q_SLOTS:
         EditConfigPageState state;
         state.setController(m_controller.get());
 
-        for (const QString &key : QStringList{"defaultTitle", "describe", "prompt", "defaultSendMessageCount"})
+        for (const QString &key :
+             QStringList{"defaultTitle", "describe", "prompt", "defaultSendMessageCount"})
             state.edit(key, state.fieldText(key));
         QVERIFY(!state.isEdited());
         QVERIFY(toasts("error").isEmpty());
@@ -282,8 +288,9 @@ private Q_SLOTS:
         QCOMPARE(live()->defaultSendMessageCount(), 4);
         state.build();
         QCOMPARE(state.selectedEmoji(), QStringLiteral("🫶"));
-        QCOMPARE(editorLines(), (QStringList{"onSelect emoji click emoji:😄", "onSelect emoji click emoji:🤖",
-                                             "onSelect emoji click out", "onSelect emoji click emoji:🫶"}));
+        QCOMPARE(editorLines(),
+                 (QStringList{"onSelect emoji click emoji:😄", "onSelect emoji click emoji:🤖",
+                              "onSelect emoji click out", "onSelect emoji click emoji:🫶"}));
     }
 
     void parameterText_data()
@@ -294,9 +301,11 @@ private Q_SLOTS:
         QTest::newRow("numbers and texts")
             << QJsonObject{{"temperature", 0.7}, {"max_tokens", 1000}, {"model", "gpt-3.5-turbo"}}
             << "{max_tokens: 1000, model: gpt-3.5-turbo, temperature: 0.7}";
-        QTest::newRow("nested, null and flags")
-            << QJsonObject{{"stop", QJsonArray{"a", "b"}}, {"x", QJsonValue::Null}, {"y", true}, {"z", QJsonObject{{"k", 1}}}}
-            << "{stop: [a, b], x: null, y: true, z: {k: 1}}";
+        QTest::newRow("nested, null and flags") << QJsonObject{{"stop", QJsonArray{"a", "b"}},
+                                                               {"x", QJsonValue::Null},
+                                                               {"y", true},
+                                                               {"z", QJsonObject{{"k", 1}}}}
+                                                << "{stop: [a, b], x: null, y: true, z: {k: 1}}";
     }
 
     void parameterText()

@@ -70,7 +70,8 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < cps.size(); ++i) {
                 const char32_t c = cps.at(i);
                 if (c == kVs16) {
-                    QVERIFY2(victory || (i > 0 && takesSelector.contains(cps.at(i - 1))), qPrintable(e.name()));
+                    QVERIFY2(victory || (i > 0 && takesSelector.contains(cps.at(i - 1))),
+                             qPrintable(e.name()));
                 } else if (c == kZwj) {
                     // A joiner stands only between two components.
                     QVERIFY2(i > 0 && i + 1 < cps.size() && cps.at(i - 1) != kZwj, qPrintable(e.name()));
@@ -86,9 +87,11 @@ private Q_SLOTS:
         QCOMPARE(withSelector, 70);
 
         // The singles that stand without a selector.
-        for (char32_t c : {0x263A, 0x2639, 0x2620, 0x1F590, 0x261D, 0x270D, 0x1F441, 0x1F574, 0x1F5E3, 0x2602, 0x1F576, 0x26D1}) {
+        for (char32_t c : {0x263A, 0x2639, 0x2620, 0x1F590, 0x261D, 0x270D, 0x1F441, 0x1F574, 0x1F5E3, 0x2602,
+                           0x1F576, 0x26D1}) {
             const QString text = QString::fromUcs4(&c, 1);
-            QVERIFY2(std::any_of(emojiList().cbegin(), emojiList().cend(), [&](const Emoji &e) { return e.emoji() == text; }),
+            QVERIFY2(std::any_of(emojiList().cbegin(), emojiList().cend(),
+                                 [&](const Emoji &e) { return e.emoji() == text; }),
                      qPrintable(QString::number(c, 16)));
         }
         QCOMPARE(byName("Victory Hand")->emoji(), fromCodePoints({0x270C, kVs16}));
@@ -113,8 +116,14 @@ private Q_SLOTS:
         }
         QCOMPARE(tones, 169);
         // The ranges' ends, by name.
-        const QStringList ends = {"Heart Hands", "Nose", "Baby", "Woman Elf", "Man Getting Massage",
-                                  "Man in Suit Levitating", "Man in Steamy Room", "Men Holding Hands"};
+        const QStringList ends = {"Heart Hands",
+                                  "Nose",
+                                  "Baby",
+                                  "Woman Elf",
+                                  "Man Getting Massage",
+                                  "Man in Suit Levitating",
+                                  "Man in Steamy Room",
+                                  "Men Holding Hands"};
         for (int i = 0; i < ends.size(); ++i) {
             const auto &r = ranges.at(i / 2);
             QCOMPARE(list.at((i % 2 ? r.second : r.first) - 1).name(), ends.at(i));

@@ -21,10 +21,7 @@ namespace {
 
 // Server data arrives as JSON. Addresses in these raw strings escape their slashes (\/):
 // moc takes a "//" inside a raw string for a comment and then misses the test class.
-QVariant fromJson(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).toVariant();
-}
+QVariant fromJson(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).toVariant(); }
 
 QStringList featureTexts(const QList<ProFeature> &rows)
 {
@@ -66,25 +63,35 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasService");
         QTest::addColumn<int>("warnings");
 
-        QTest::newRow("empty: fetching failed") << fromJson("{}") << "Get Pro Plan" << "Pro Plan" << "" << QStringList()
-                                                << false << 0;
+        QTest::newRow("empty: fetching failed") << fromJson("{}") << "Get Pro Plan"
+                                                << "Pro Plan"
+                                                << "" << QStringList() << false << 0;
         QTest::newRow("titles, one entry")
-            << fromJson(R"({"getProTitle":"Go Pro","proTitle":"Pro","title":"Limited offer",)"
-                     R"("infoList":[{"emojiIcon":"🚀","title":"Fast","description":"Quick replies"}],)"
-                     R"("service":{"serviceCode":"https:\/\/example.org/qr.png","title":"Support","description":"Scan"}})")
-            << "Go Pro" << "Pro" << "Limited offer" << QStringList{"🚀|Fast|Quick replies"} << true << 0;
+            << fromJson(
+                   R"({"getProTitle":"Go Pro","proTitle":"Pro","title":"Limited offer",)"
+                   R"("infoList":[{"emojiIcon":"🚀","title":"Fast","description":"Quick replies"}],)"
+                   R"("service":{"serviceCode":"https:\/\/example.org/qr.png","title":"Support","description":"Scan"}})")
+            << "Go Pro"
+            << "Pro"
+            << "Limited offer" << QStringList{"🚀|Fast|Quick replies"} << true << 0;
         QTest::newRow("three entries")
             << fromJson(R"({"infoList":[{"emojiIcon":"1","title":"a","description":"x"},)"
-                     R"({"emojiIcon":"2","title":"b","description":"y"},)"
-                     R"({"emojiIcon":"3","title":"c","description":"z"}]})")
-            << "Get Pro Plan" << "Pro Plan" << "" << QStringList{"1|a|x", "2|b|y", "3|c|z"} << false << 0;
+                        R"({"emojiIcon":"2","title":"b","description":"y"},)"
+                        R"({"emojiIcon":"3","title":"c","description":"z"}]})")
+            << "Get Pro Plan"
+            << "Pro Plan"
+            << "" << QStringList{"1|a|x", "2|b|y", "3|c|z"} << false << 0;
         QTest::newRow("wrong-typed values show by their text forms")
-            << fromJson(R"({"getProTitle":7,"proTitle":null,"title":true,)"
-                     R"("infoList":["text",{"emojiIcon":5,"title":2.5,"description":{"a":[1,null]}},3,{}]})")
-            << "7" << "Pro Plan" << "true" << QStringList{"5|2.5|{a: [1, null]}", "||"} << false << 2;
+            << fromJson(
+                   R"({"getProTitle":7,"proTitle":null,"title":true,)"
+                   R"("infoList":["text",{"emojiIcon":5,"title":2.5,"description":{"a":[1,null]}},3,{}]})")
+            << "7"
+            << "Pro Plan"
+            << "true" << QStringList{"5|2.5|{a: [1, null]}", "||"} << false << 2;
         QTest::newRow("infoList not a list, service not a map")
-            << fromJson(R"({"infoList":{"emojiIcon":"🚀"},"service":"Support"})") << "Get Pro Plan" << "Pro Plan" << ""
-            << QStringList() << false << 2;
+            << fromJson(R"({"infoList":{"emojiIcon":"🚀"},"service":"Support"})") << "Get Pro Plan"
+            << "Pro Plan"
+            << "" << QStringList() << false << 2;
     }
 
     void plan()
@@ -109,7 +116,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("serviceCode");
         QTest::addColumn<QUrl>("loaded");
-        QTest::newRow("https") << QVariant("https://example.org/qr.png") << QUrl("https://example.org/qr.png");
+        QTest::newRow("https") << QVariant("https://example.org/qr.png")
+                               << QUrl("https://example.org/qr.png");
         QTest::newRow("http") << QVariant("HTTP://example.org/qr.png") << QUrl("http://example.org/qr.png");
         QTest::newRow("file") << QVariant("file:///etc/passwd") << QUrl();
         QTest::newRow("qrc") << QVariant("qrc:/Tolven/assets/images/award.png") << QUrl();
@@ -155,8 +163,9 @@ private Q_SLOTS:
         QVERIFY(!model.hasService());
 
         QSignalSpy count(&model, &ProPageModel::countChanged);
-        result.insert("proInfo", fromJson(R"({"getProTitle":"New","infoList":[{"title":"a"},{"title":"b"}],)"
-                     R"("service":{"title":"S","serviceCode":"https:\/\/example.org/s.png"}})"));
+        result.insert("proInfo",
+                      fromJson(R"({"getProTitle":"New","infoList":[{"title":"a"},{"title":"b"}],)"
+                               R"("service":{"title":"S","serviceCode":"https:\/\/example.org/s.png"}})"));
         core->applyAppConfig(result);
         QCOMPARE(entry.title(), QStringLiteral("Get Pro Plan"));
         QCOMPARE(model.rowCount(), 2);
@@ -168,10 +177,13 @@ private Q_SLOTS:
 
     void discoverSections()
     {
-        const QVariantList rows = fromJson(R"([)"
-                     R"({"group":"A","defaultTitle":"a1"}, {"group":"B","defaultTitle":"b1"}, "not a map",)"
-                     R"({"defaultTitle":"none1"}, {"group":"A","defaultTitle":"a2"}, {"group":7,"defaultTitle":"none2"},)"
-                     R"({"group":"","defaultTitle":"blank"}])").toList();
+        const QVariantList rows =
+            fromJson(
+                R"([)"
+                R"({"group":"A","defaultTitle":"a1"}, {"group":"B","defaultTitle":"b1"}, "not a map",)"
+                R"({"defaultTitle":"none1"}, {"group":"A","defaultTitle":"a2"}, {"group":7,"defaultTitle":"none2"},)"
+                R"({"group":"","defaultTitle":"blank"}])")
+                .toList();
         const auto sections = discover::sections(rows);
         QStringList shape;
         for (const auto &s : sections) {
@@ -226,16 +238,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("cursor");
-        QTest::newRow("cursor inside a word") << "Hello" << 2 << "abc" << "He abc llo" << 7;
-        QTest::newRow("no cursor: appended") << "Hi" << -1 << "abc" << "Hi abc " << 7;
-        QTest::newRow("empty, no cursor") << "" << -1 << "abc" << " abc " << 5;
-        QTest::newRow("no keyword: two blanks") << "Hi" << 2 << "" << "Hi  " << 4;
-        QTest::newRow("selection 1..4 made rightwards: kept") << "Hello" << 1 << "x" << "H x ello" << 4;
-        QTest::newRow("selection 4..1 made leftwards: kept") << "Hello" << 4 << "x" << "Hell x o" << 7;
-        QTest::newRow("emoji before the cursor") << "😀ok" << 2 << "abc" << "😀 abc ok" << 7;
-        QTest::newRow("inside a surrogate pair: after the emoji") << "😀ok" << 1 << "abc" << "😀 abc ok" << 7;
-        QTest::newRow("base beyond the text: its end") << "Hi" << 40 << "abc" << "Hi abc " << 7;
-        QTest::newRow("cursor at the start") << "Hi" << 0 << "abc" << " abc Hi" << 5;
+        QTest::newRow("cursor inside a word") << "Hello" << 2 << "abc"
+                                              << "He abc llo" << 7;
+        QTest::newRow("no cursor: appended") << "Hi" << -1 << "abc"
+                                             << "Hi abc " << 7;
+        QTest::newRow("empty, no cursor") << "" << -1 << "abc"
+                                          << " abc " << 5;
+        QTest::newRow("no keyword: two blanks") << "Hi" << 2 << ""
+                                                << "Hi  " << 4;
+        QTest::newRow("selection 1..4 made rightwards: kept") << "Hello" << 1 << "x"
+                                                              << "H x ello" << 4;
+        QTest::newRow("selection 4..1 made leftwards: kept") << "Hello" << 4 << "x"
+                                                             << "Hell x o" << 7;
+        QTest::newRow("emoji before the cursor") << "😀ok" << 2 << "abc"
+                                                 << "😀 abc ok" << 7;
+        QTest::newRow("inside a surrogate pair: after the emoji") << "😀ok" << 1 << "abc"
+                                                                  << "😀 abc ok" << 7;
+        QTest::newRow("base beyond the text: its end") << "Hi" << 40 << "abc"
+                                                       << "Hi abc " << 7;
+        QTest::newRow("cursor at the start") << "Hi" << 0 << "abc"
+                                             << " abc Hi" << 5;
     }
 
     void phraseInsertion()

@@ -29,7 +29,8 @@ QStringList shape(const QList<PhraseItem> &items)
         }
         QStringList chips;
         for (const PhraseChip &c : item.chips)
-            chips << (c.isImage ? QStringLiteral("i:") : QStringLiteral("t:")) + c.keywordName + u'=' + c.keyword;
+            chips << (c.isImage ? QStringLiteral("i:") : QStringLiteral("t:")) + c.keywordName + u'=' +
+                      c.keyword;
         out << (item.hasTitle ? item.title : QStringLiteral("<untitled>")) + u'|' + chips.join(u',');
     }
     return out;
@@ -89,12 +90,11 @@ private Q_SLOTS:
             << QByteArray(R"([{"type":"tool","title":"X","keywords":[]},{"title":"Y"},
                  {"type":"phrase","title":"Z","keywords":[{"keywordName":"n","keyword":"k"}]}])")
             << QStringList{"-", "-", "Z|t:n=k"} << 0;
-        QTest::newRow("malformed entries skipped, the rest shown")
-            << QByteArray(R"(["text", 12, null,
+        QTest::newRow("malformed entries skipped, the rest shown") << QByteArray(R"(["text", 12, null,
                  {"type":"phrase","title":"No list","keywords":{"keywordName":"n"}},
                  {"type":"phrase","title":"Missing"},
                  {"type":"phrase","title":"Good","keywords":["bad", 3, {"keywordName":"ok","keyword":"fine"}]}])")
-            << QStringList{"Good|t:ok=fine"} << 7;
+                                                                   << QStringList{"Good|t:ok=fine"} << 7;
         QTest::newRow("missing keyword, untitled card, values by their text form")
             << QByteArray(R"([{"type":"phrase","keywords":[{"keywordName":"blank"},
                  {"keywordName":7,"keyword":true,"icon":12345},{"keywordName":null,"keyword":null}]}])")
@@ -119,12 +119,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("newText");
         QTest::addColumn<int>("cursor");
-        QTest::newRow("cursor after He") << "Hello" << 2 << "abc" << "He abc llo" << 7;
-        QTest::newRow("no cursor: appended") << "Hi" << -1 << "abc" << "Hi abc " << 7;
-        QTest::newRow("empty input, no cursor") << "" << -1 << "abc" << " abc " << 5;
-        QTest::newRow("no keyword: two blanks") << "Hi" << -1 << "" << "Hi  " << 4;
-        QTest::newRow("base beyond the text: its end") << "Hi" << 9 << "x" << "Hi x " << 5;
-        QTest::newRow("emoji before the cursor") << "🫠ok" << 2 << "x" << "🫠 x ok" << 5;
+        QTest::newRow("cursor after He") << "Hello" << 2 << "abc"
+                                         << "He abc llo" << 7;
+        QTest::newRow("no cursor: appended") << "Hi" << -1 << "abc"
+                                             << "Hi abc " << 7;
+        QTest::newRow("empty input, no cursor") << "" << -1 << "abc"
+                                                << " abc " << 5;
+        QTest::newRow("no keyword: two blanks") << "Hi" << -1 << ""
+                                                << "Hi  " << 4;
+        QTest::newRow("base beyond the text: its end") << "Hi" << 9 << "x"
+                                                       << "Hi x " << 5;
+        QTest::newRow("emoji before the cursor") << "🫠ok" << 2 << "x"
+                                                 << "🫠 x ok" << 5;
     }
 
     void tapInsertsIntoTheWindow()

@@ -83,7 +83,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps"); // "in@t", "out@t"
         QTest::addColumn<bool>("shownAtEnd");
         QTest::addColumn<QList<bool>>("shownAfterEachStep");
-        QTest::newRow("slideOut on a hidden panel: nothing") << QStringList{"out@0"} << false << QList<bool>{false};
+        QTest::newRow("slideOut on a hidden panel: nothing")
+            << QStringList{"out@0"} << false << QList<bool>{false};
         QTest::newRow("slide in, shown only at the end") << QStringList{"in@0"} << true << QList<bool>{false};
         QTest::newRow("slideIn on a shown panel: nothing")
             << QStringList{"in@0", "in@200"} << true << QList<bool>{false, true};
@@ -91,7 +92,8 @@ private Q_SLOTS:
             << QStringList{"in@0", "out@50"} << true << QList<bool>{false, false};
         QTest::newRow("slideIn during a slide-out: ignored")
             << QStringList{"in@0", "out@200", "in@250"} << false << QList<bool>{false, true, true};
-        QTest::newRow("out after in has ended") << QStringList{"in@0", "out@200"} << false << QList<bool>{false, true};
+        QTest::newRow("out after in has ended")
+            << QStringList{"in@0", "out@200"} << false << QList<bool>{false, true};
     }
 
     void requests()

@@ -49,7 +49,10 @@ bool PagesHarness::signIn()
     return true;
 }
 
-void PagesHarness::setDiscoverRows(const QVariantList &rows) { findService<AppCoreService>()->setDiscoverList(rows); }
+void PagesHarness::setDiscoverRows(const QVariantList &rows)
+{
+    findService<AppCoreService>()->setDiscoverList(rows);
+}
 
 QStringList PagesHarness::storedKeys() const
 {

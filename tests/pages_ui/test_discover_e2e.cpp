@@ -24,7 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QQuickItem *findShown(QQuickItem *item, const QString &name, const std::function<bool(QQuickItem *)> &match = {})
+QQuickItem *findShown(QQuickItem *item, const QString &name,
+                      const std::function<bool(QQuickItem *)> &match = {})
 {
     if (!item || !item->isVisible())
         return nullptr;
@@ -105,11 +106,14 @@ private Q_SLOTS:
         QTRY_COMPARE(list->property("count").toInt(), 4);
 
         QQuickItem *card = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            card = findShown(popup, u"discoverCard"_s,
-                             [](QQuickItem *c) { return c->property("title").toString() == u"SQL Helper"_s; });
-            return card != nullptr;
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                card = findShown(popup, u"discoverCard"_s, [](QQuickItem *c) {
+                    return c->property("title").toString() == u"SQL Helper"_s;
+                });
+                return card != nullptr;
+            },
+            5000));
         const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         QTRY_VERIFY(!page->property("visible").toBool());

@@ -14,8 +14,8 @@ namespace tolven::test {
 struct FakeRequest
 {
     QByteArray method;
-    QByteArray target;   // path and query as sent
-    QHash<QByteArray, QByteArray> headers;   // lower-case names
+    QByteArray target;                     // path and query as sent
+    QHash<QByteArray, QByteArray> headers; // lower-case names
     QByteArray body;
 };
 
@@ -24,7 +24,7 @@ struct FakeReply
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    bool hang = false;   // accept and never answer
+    bool hang = false;                                 // accept and never answer
     QList<QPair<QByteArray, QByteArray>> headers = {}; // more headers (a redirect's Location)
 };
 
@@ -79,7 +79,8 @@ private:
             for (int i = 1; i < lines.size(); ++i) {
                 const int colon = lines[i].indexOf(':');
                 if (colon > 0)
-                    req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                    req.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                       lines[i].mid(colon + 1).trimmed());
             }
             const int length = req.headers.value("content-length", "0").toInt();
             if (buf.size() < end + 4 + length)

@@ -13,9 +13,9 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -45,7 +45,10 @@ public:
                     if (f.value("op") == "connect" && answerConnect)
                         send(QJsonObject{{"op", "connected"}, {"clientId", "c1"}}, s);
                     else if (f.value("op") == "subscribe")
-                        send(QJsonObject{{"op", "subscribed"}, {"clientId", "c1"}, {"requestId", f.value("requestId")}}, s);
+                        send(QJsonObject{{"op", "subscribed"},
+                                         {"clientId", "c1"},
+                                         {"requestId", f.value("requestId")}},
+                             s);
                 });
                 connect(s, &QWebSocket::disconnected, this, [this, s] {
                     m_sockets.removeAll(s);
@@ -62,7 +65,10 @@ public:
             s->disconnect(this);
     }
 
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, m_port) && (m_port = m_server.serverPort()); }
+    bool listen()
+    {
+        return m_server.listen(QHostAddress::LocalHost, m_port) && (m_port = m_server.serverPort());
+    }
     QString url() const { return QStringLiteral("ws://127.0.0.1:%1/parse").arg(m_port); }
 
     // Stops listening and drops every connection.
@@ -152,10 +158,11 @@ private:
 
 QJsonObject eventFrame(const QString &op, int requestId, const QString &objectId)
 {
-    return QJsonObject{{"op", op},
-                       {"clientId", "c1"},
-                       {"requestId", requestId},
-                       {"object", QJsonObject{{"className", "MidJourneyMsg"}, {"objectId", objectId}, {"process", 55}}}};
+    return QJsonObject{
+        {"op", op},
+        {"clientId", "c1"},
+        {"requestId", requestId},
+        {"object", QJsonObject{{"className", "MidJourneyMsg"}, {"objectId", objectId}, {"process", 55}}}};
 }
 
 } // namespace
@@ -214,7 +221,7 @@ private Q_SLOTS:
         const QJsonObject connectFrame = server.framesWithOp("connect").value(0);
         QCOMPARE(connectFrame.value("applicationId").toString(), QStringLiteral("app"));
         QCOMPARE(connectFrame.value("clientKey").toString(), QStringLiteral("client"));
-        QVERIFY(!connectFrame.contains("sessionToken"));   // nobody signed in
+        QVERIFY(!connectFrame.contains("sessionToken")); // nobody signed in
         const QJsonObject subscribeFrame = server.framesWithOp("subscribe").value(0);
         QCOMPARE(subscribeFrame.value("requestId").toInt(), sub->requestId());
         QCOMPARE(subscribeFrame.value("query").toObject(),
@@ -258,7 +265,7 @@ private Q_SLOTS:
 
         QVERIFY(server.listen());
         lq.setOnline(false);
-        QCOMPARE(m_clock.pendingCount(), 1);   // going offline changes nothing by itself
+        QCOMPARE(m_clock.pendingCount(), 1); // going offline changes nothing by itself
         lq.setOnline(true);
         // The pause is cut short: only the new attempt's handshake limit is pending.
         QCOMPARE(m_clock.pendingDelays(), QList<qint64>{LiveQueryClient::kHandshakeTimeoutMs});
@@ -353,8 +360,10 @@ private Q_SLOTS:
         ParseClient client;
         init(client, server.url());
         LiveQueryClient &lq = client.liveQuery();
-        LiveQuerySubscription *a = lq.subscribe(QStringLiteral("MidJourneyMsg"), QVariantMap{{"objectId", "a"}});
-        LiveQuerySubscription *b = lq.subscribe(QStringLiteral("MidJourneyMsg"), QVariantMap{{"objectId", "b"}});
+        LiveQuerySubscription *a =
+            lq.subscribe(QStringLiteral("MidJourneyMsg"), QVariantMap{{"objectId", "a"}});
+        LiveQuerySubscription *b =
+            lq.subscribe(QStringLiteral("MidJourneyMsg"), QVariantMap{{"objectId", "b"}});
         QTRY_VERIFY(a->isSubscribed() && b->isSubscribed());
         QSignalSpy onA(a, signal.constData());
         QSignalSpy onB(b, signal.constData());
@@ -381,12 +390,17 @@ private Q_SLOTS:
 
         // Damaged frames are skipped; the connection carries on.
         server.sendText(QStringLiteral("{not json"));
-        server.send(QJsonObject{{"op", "update"}, {"requestId", a->requestId()}, {"object", "not an object"}});
+        server.send(
+            QJsonObject{{"op", "update"}, {"requestId", a->requestId()}, {"object", "not an object"}});
         server.send(eventFrame(QStringLiteral("update"), 999, QStringLiteral("x")));
         server.send(eventFrame(QStringLiteral("update"), a->requestId(), QStringLiteral("a")));
         QTRY_COMPARE(updatedA.size(), 1);
 
-        server.send(QJsonObject{{"op", "error"}, {"requestId", a->requestId()}, {"code", 119}, {"error", "no access"}, {"reconnect", false}});
+        server.send(QJsonObject{{"op", "error"},
+                                {"requestId", a->requestId()},
+                                {"code", 119},
+                                {"error", "no access"},
+                                {"reconnect", false}});
         QTRY_COMPARE(errorA.size(), 1);
         QCOMPARE(errorA.first().value(0).toInt(), 119);
         QCOMPARE(errorA.first().value(1).toString(), QStringLiteral("no access"));
@@ -403,7 +417,8 @@ private Q_SLOTS:
 
         // A connection-level refusal closes the connection without retrying.
         QSignalSpy clientError(&lq, &LiveQueryClient::error);
-        server.send(QJsonObject{{"op", "error"}, {"code", 101}, {"error", "Key in request is not valid"}, {"reconnect", false}});
+        server.send(QJsonObject{
+            {"op", "error"}, {"code", 101}, {"error", "Key in request is not valid"}, {"reconnect", false}});
         QTRY_COMPARE(clientError.size(), 1);
         QCOMPARE(lq.state(), LiveQueryClient::State::Disconnected);
         QCOMPARE(m_clock.pendingCount(), 0);

@@ -2,8 +2,8 @@
 // session, cloud functions, class queries, a live-query job followed to 100, and a scan of
 // every log line for secrets.
 
-#include "test_support.h"
 #include "test_env.h"
+#include "test_support.h"
 
 #include <platform/platform.h>
 #include <tolven/core/log.h>
@@ -63,7 +63,7 @@ class TestParseBackend : public QObject
     std::unique_ptr<LogCapture> m_log;
     QNetworkAccessManager m_nam;
     QTemporaryDir m_dir;
-    QStringList m_secrets;   // every value that must never reach a log line
+    QStringList m_secrets; // every value that must never reach a log line
 
     QJsonObject control(const QString &route, const QJsonObject &body = {})
     {
@@ -81,7 +81,10 @@ class TestParseBackend : public QObject
         return c;
     }
 
-    void init(ParseClient &client, const ParseConfig &c) { QCoro::waitFor(client.initialize(c, &m_nam, platformPreferences())); }
+    void init(ParseClient &client, const ParseConfig &c)
+    {
+        QCoro::waitFor(client.initialize(c, &m_nam, platformPreferences()));
+    }
 
     struct Account
     {
@@ -93,7 +96,10 @@ class TestParseBackend : public QObject
     Account signUp(ParseClient &client)
     {
         const QString code = control(u"/parse/invite-codes"_s, QJsonObject{{"count", 1}})
-                                 .value("codes").toArray().first().toString();
+                                 .value("codes")
+                                 .toArray()
+                                 .first()
+                                 .toString();
         Account a{u"it-%1@example.com"_s.arg(QUuid::createUuid().toString(QUuid::Id128).left(12)),
                   u"Pw-%1+x"_s.arg(QUuid::createUuid().toString(QUuid::Id128).left(10))};
         m_secrets << a.password;
@@ -116,7 +122,8 @@ private Q_SLOTS:
         log::setDebugEnabled(true);
         m_log = std::make_unique<LogCapture>();
         const DeploymentSettings &s = DeploymentSettings::current();
-        m_secrets << s.applicationId << s.clientKey << s.restApiKey << TestEnv::devstack().value("masterKey").toString();
+        m_secrets << s.applicationId << s.clientKey << s.restApiKey
+                  << TestEnv::devstack().value("masterKey").toString();
         control(u"/reset"_s);
     }
 
@@ -144,8 +151,8 @@ private Q_SLOTS:
             // The same name again is refused by the server.
             ParseClient other;
             init(other, stackConfig(m_dir.filePath(u"other"_s)));
-            const ParseResponse taken = QCoro::waitFor(other.signUp(account.email, account.email, account.password,
-                                                                    QVariantMap{{"inviteCode", "DEV00001"}}));
+            const ParseResponse taken = QCoro::waitFor(other.signUp(
+                account.email, account.email, account.password, QVariantMap{{"inviteCode", "DEV00001"}}));
             QCOMPARE(taken.error.code, 202);
             QCOMPARE(taken.error.type, u"UsernameTaken"_s);
         }
@@ -257,11 +264,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("getConfigs") << "getConfigs" << QVariantMap{{"version", "1.0.0"}} << false << 0 << "";
-        QTest::newRow("empty prompt") << "sendDcMsg" << QVariantMap{{"prompt", " "}} << true << 141
-                                      << "The prompt must not be empty.";
-        QTest::newRow("needs a user") << "checkToGetCoin" << QVariantMap() << false << 141 << "Please sign in first.";
-        QTest::newRow("unknown function") << "noSuchFunction" << QVariantMap() << false << 141
-                                          << "Invalid function: \"noSuchFunction\"";
+        QTest::newRow("empty prompt")
+            << "sendDcMsg" << QVariantMap{{"prompt", " "}} << true << 141 << "The prompt must not be empty.";
+        QTest::newRow("needs a user")
+            << "checkToGetCoin" << QVariantMap() << false << 141 << "Please sign in first.";
+        QTest::newRow("unknown function")
+            << "noSuchFunction" << QVariantMap() << false << 141 << "Invalid function: \"noSuchFunction\"";
     }
     void cloudFunctions()
     {
@@ -283,7 +291,8 @@ private Q_SLOTS:
             QCOMPARE(r.error.code, code);
             QCOMPARE(r.error.type, u"ScriptError"_s);
             QCOMPARE(r.error.message, message);
-            QVERIFY(r.error.fullText().startsWith(u" \n----\nParseException (Type: ScriptError) :\nCode: 141\nMessage: "_s));
+            QVERIFY(r.error.fullText().startsWith(
+                u" \n----\nParseException (Type: ScriptError) :\nCode: 141\nMessage: "_s));
         }
     }
 
@@ -350,13 +359,15 @@ private Q_SLOTS:
         ParseClient client;
         init(client, stackConfig(m_dir.filePath(u"live"_s)));
         signUp(client);
-        const ParseResponse started = QCoro::waitFor(client.callFunction(u"sendDcMsg"_s, QVariantMap{{"prompt", "a lighthouse at dusk"}}));
+        const ParseResponse started = QCoro::waitFor(
+            client.callFunction(u"sendDcMsg"_s, QVariantMap{{"prompt", "a lighthouse at dusk"}}));
         QVERIFY2(started.success, qPrintable(started.error.fullText()));
         const QString jobId = started.result.toMap().value("msgObjectId").toString();
         QVERIFY(!jobId.isEmpty());
 
         LiveQueryClient &lq = client.liveQuery();
-        QPointer<LiveQuerySubscription> sub = lq.subscribe(u"MidJourneyMsg"_s, QVariantMap{{"objectId", jobId}});
+        QPointer<LiveQuerySubscription> sub =
+            lq.subscribe(u"MidJourneyMsg"_s, QVariantMap{{"objectId", jobId}});
         QSignalSpy updates(sub.data(), &LiveQuerySubscription::updated);
         QTRY_VERIFY_WITH_TIMEOUT(sub->isSubscribed(), 10000);
 

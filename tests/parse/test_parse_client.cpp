@@ -94,12 +94,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("script error") << 141 << "boom"
-                                      << " \n----\nParseException (Type: ScriptError) :\nCode: 141\nMessage: boom----";
-        QTest::newRow("other cause") << -1 << "bad reply"
-                                     << " \n----\nParseException (Type: OtherCause) :\nCode: -1\nMessage: bad reply----";
-        QTest::newRow("unnamed code") << 999 << ""
-                                      << " \n----\nParseException (Type: OtherCause) :\nCode: 999\nMessage: ----";
+        QTest::newRow("script error")
+            << 141 << "boom"
+            << " \n----\nParseException (Type: ScriptError) :\nCode: 141\nMessage: boom----";
+        QTest::newRow("other cause")
+            << -1 << "bad reply"
+            << " \n----\nParseException (Type: OtherCause) :\nCode: -1\nMessage: bad reply----";
+        QTest::newRow("unnamed code")
+            << 999 << ""
+            << " \n----\nParseException (Type: OtherCause) :\nCode: 999\nMessage: ----";
     }
     void fullText()
     {
@@ -114,10 +117,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("name");
         const QList<std::pair<int, const char *>> rows = {
-            {-1, "OtherCause"},          {1, "InternalServerError"}, {100, "ConnectionFailed"},
-            {101, "ObjectNotFound"},     {119, "OperationForbidden"}, {124, "Timeout"},
-            {141, "ScriptError"},        {142, "ValidationError"},    {202, "UsernameTaken"},
-            {203, "EmailTaken"},         {205, "EmailNotFound"},      {209, "InvalidSessionToken"},
+            {-1, "OtherCause"},      {1, "InternalServerError"},  {100, "ConnectionFailed"},
+            {101, "ObjectNotFound"}, {119, "OperationForbidden"}, {124, "Timeout"},
+            {141, "ScriptError"},    {142, "ValidationError"},    {202, "UsernameTaken"},
+            {203, "EmailTaken"},     {205, "EmailNotFound"},      {209, "InvalidSessionToken"},
         };
         for (const auto &[code, name] : rows)
             QTest::newRow(name) << code << QString::fromLatin1(name);
@@ -139,17 +142,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("result") << 200 << QByteArray(R"({"result":{"a":1}})") << true << 0 << "" << "";
-        QTest::newRow("cloud code error") << 400 << QByteArray(R"({"code":141,"error":"boom"})") << false << 141
-                                          << "ScriptError" << "boom";
-        QTest::newRow("expired session") << 400 << QByteArray(R"({"code":209,"error":"Invalid session token"})")
-                                         << false << 209 << "InvalidSessionToken" << "Invalid session token";
-        QTest::newRow("403 without code") << 403 << QByteArray(R"({"error":"unauthorized"})") << false << 119
-                                          << "OperationForbidden" << "unauthorized";
-        QTest::newRow("500 without code") << 500 << QByteArray(R"({"error":"database down"})") << false << 1
-                                          << "InternalServerError" << "database down";
-        QTest::newRow("html error page") << 502 << QByteArray("<html>Bad gateway</html>") << false << -1
-                                         << "OtherCause" << "The server's reply is not JSON (HTTP 502).";
+        QTest::newRow("result") << 200 << QByteArray(R"({"result":{"a":1}})") << true << 0 << ""
+                                << "";
+        QTest::newRow("cloud code error")
+            << 400 << QByteArray(R"({"code":141,"error":"boom"})") << false << 141 << "ScriptError"
+            << "boom";
+        QTest::newRow("expired session")
+            << 400 << QByteArray(R"({"code":209,"error":"Invalid session token"})") << false << 209
+            << "InvalidSessionToken"
+            << "Invalid session token";
+        QTest::newRow("403 without code")
+            << 403 << QByteArray(R"({"error":"unauthorized"})") << false << 119 << "OperationForbidden"
+            << "unauthorized";
+        QTest::newRow("500 without code")
+            << 500 << QByteArray(R"({"error":"database down"})") << false << 1 << "InternalServerError"
+            << "database down";
+        QTest::newRow("html error page")
+            << 502 << QByteArray("<html>Bad gateway</html>") << false << -1 << "OtherCause"
+            << "The server's reply is not JSON (HTTP 502).";
         QTest::newRow("200 not JSON") << 200 << QByteArray("ok") << false << -1 << "OtherCause"
                                       << "The server's reply is not JSON (HTTP 200).";
         QTest::newRow("200 JSON array") << 200 << QByteArray("[1,2]") << false << -1 << "OtherCause"
@@ -257,12 +267,14 @@ private Q_SLOTS:
     void queryEncodingAndRows()
     {
         FakeHttpServer server;
-        server.reply(200, R"({"results":[{"objectId":"a1","code":"X"},"damaged",{"objectId":"a2","code":"Y"}]})");
+        server.reply(200,
+                     R"({"results":[{"objectId":"a1","code":"X"},"damaged",{"objectId":"a2","code":"Y"}]})");
         ParseClient client;
         init(client, config(server.url()));
 
         ParseQuery q(QStringLiteral("InviteCode"), &client);
-        q.whereEqualTo(QStringLiteral("email"), QStringLiteral("a+b c&d@example.com")).setLimit(20).setSkip(40);
+        q.whereEqualTo(QStringLiteral("email"),
+                                      QStringLiteral("a+b c&d@example.com")).setLimit(20).setSkip(40);
         const ParseResponse r = QCoro::waitFor(q.find());
         QVERIFY(r.success);
 
@@ -284,8 +296,8 @@ private Q_SLOTS:
         // Names that would change the path are refused before anything is sent.
         server.clear();
         QCOMPARE(QCoro::waitFor(ParseQuery(QStringLiteral("../users"), &client).find()).error.code, 103);
-        QCOMPARE(QCoro::waitFor(ParseQuery(QStringLiteral("InviteCode"), &client).get(QStringLiteral("a/../b"))).error.code,
-                 102);
+        QCOMPARE(QCoro::waitFor(
+            ParseQuery(QStringLiteral("InviteCode"), &client).get(QStringLiteral("a/../b"))).error.code, 102);
         QCOMPARE(QCoro::waitFor(client.callFunction(QStringLiteral("x/../../users"))).error.code, 141);
         QCOMPARE(server.requests().size(), 0);
     }
@@ -307,8 +319,8 @@ private Q_SLOTS:
 
         const QString tokenFile = dir.filePath(QStringLiteral("parse_session"));
         QVERIFY(QFile::exists(tokenFile));
-        QCOMPARE(QFile::permissions(tokenFile),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFile::permissions(tokenFile), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
         QCOMPARE(prefs.values->size(), 1);
         const QString stored = prefs.values->first().toString();
         QVERIFY(stored.contains("u1"));
@@ -415,9 +427,10 @@ private Q_SLOTS:
         int balance = 20;
         server.setHandler([&balance](const FakeRequest &req) {
             if (req.target == "/parse/users/me")
-                return FakeReply{200, QJsonDocument(QJsonObject{{"objectId", "u1"}, {"balance", balance},
-                                                                {"sessionToken", kToken}})
-                                          .toJson()};
+                return FakeReply{
+                    200, QJsonDocument(
+                             QJsonObject{{"objectId", "u1"}, {"balance", balance}, {"sessionToken", kToken}})
+                             .toJson()};
             return backend(req);
         });
         MemoryPreferences prefs;
@@ -451,7 +464,8 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(client.logOut()).success);
 
         const QStringList lines = LogCapture::lines();
-        QVERIFY2(lines.contains(QStringLiteral("tolven.parse: POST /login -> 200")), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(QStringLiteral("tolven.parse: POST /login -> 200")),
+                                qPrintable(lines.join('\n')));
         QVERIFY(lines.contains(QStringLiteral("tolven.parse: POST /functions/nothere -> 404 (code 101)")));
         const QStringList leaks = LogCapture::linesWithAny({kToken, kPassword, kAppId, kClientKey});
         QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join('\n')));

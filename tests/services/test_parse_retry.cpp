@@ -23,11 +23,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sessionToast");
 
         QTest::newRow("success first") << QList<int>{0} << 1 << QList<qint64>{} << true << 0 << false;
-        QTest::newRow("fail then succeed") << QList<int>{100, 0} << 2 << QList<qint64>{2000} << true << 0 << false;
-        QTest::newRow("five failures") << QList<int>{141, 100, 1, 124, 142} << 5
-                                       << QList<qint64>{2000, 4000, 6000, 8000, 10000} << false << 142 << false;
-        QTest::newRow("209 at the third attempt") << QList<int>{100, 100, 209, 0} << 3 << QList<qint64>{2000, 4000}
-                                                  << false << 209 << true;
+        QTest::newRow("fail then succeed")
+            << QList<int>{100, 0} << 2 << QList<qint64>{2000} << true << 0 << false;
+        QTest::newRow("five failures")
+            << QList<int>{141, 100, 1, 124, 142} << 5 << QList<qint64>{2000, 4000, 6000, 8000, 10000} << false
+            << 142 << false;
+        QTest::newRow("209 at the third attempt")
+            << QList<int>{100, 100, 209, 0} << 3 << QList<qint64>{2000, 4000} << false << 209 << true;
     }
 
     void attempts()

@@ -4,14 +4,14 @@
 
 #include <helper/navigator.h>
 #include <helper/toast.h>
+#include <modules/ai_service/midjourney/mid_journey_service.h>
+#include <modules/ai_service/openai/open_ai_service.h>
 #include <modules/auth_service/auth_service.h>
+#include <modules/favorite/favorite_controller.h>
 #include <modules/i18n/translate.h>
 #include <services/app_core_service.h>
 #include <services/app_launch_service.h>
 #include <services/chat_window_history_service.h>
-#include <modules/ai_service/midjourney/mid_journey_service.h>
-#include <modules/ai_service/openai/open_ai_service.h>
-#include <modules/favorite/favorite_controller.h>
 #include <services/service_registry.h>
 
 #include <tolven/core/log.h>
@@ -21,10 +21,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,17 +33,14 @@ using namespace tolven;
 namespace {
 const QList<qint64> kRetryPauses{2000, 4000, 6000, 8000, 10000};
 
-
-
 QString freshEmail()
 {
     return QStringLiteral("Mixed.Case%1@Example.COM").arg(QRandomGenerator::global()->generate());
 }
 
-
 // A REST call of the test itself (with the master key where asked).
-QJsonObject rest(const QByteArray &method, const QString &path, const QJsonObject &body = {}, const QString &token = {},
-                 bool master = false)
+QJsonObject rest(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                 const QString &token = {}, bool master = false)
 {
     static QNetworkAccessManager nam;
     const auto &s = DeploymentSettings::current();
@@ -51,11 +48,13 @@ QJsonObject rest(const QByteArray &method, const QString &path, const QJsonObjec
     req.setRawHeader("X-Parse-Application-Id", s.applicationId.toUtf8());
     req.setRawHeader("X-Parse-REST-API-Key", s.restApiKey.toUtf8());
     if (master)
-        req.setRawHeader("X-Parse-Master-Key", test::TestEnv::devstack().value("masterKey").toString().toUtf8());
+        req.setRawHeader("X-Parse-Master-Key",
+                         test::TestEnv::devstack().value("masterKey").toString().toUtf8());
     if (!token.isEmpty())
         req.setRawHeader("X-Parse-Session-Token", token.toUtf8());
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.sendCustomRequest(req, method, method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
+    QNetworkReply *reply =
+        nam.sendCustomRequest(req, method, method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
     (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
     const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
@@ -159,8 +158,10 @@ private Q_SLOTS:
     void configurationOfTheWrongTypeCountsAsAbsent()
     {
         AppCoreService c;
-        c.applyAppConfig(QVariantMap{{"tips", "not a map"}, {"proInfo", QVariantList{1}},
-                                     {"prompt", QVariantMap{{"translateMj", 7}}}, {"requireInvite", "yes"}});
+        c.applyAppConfig(QVariantMap{{"tips", "not a map"},
+                                     {"proInfo", QVariantList{1}},
+                                     {"prompt", QVariantMap{{"translateMj", 7}}},
+                                     {"requireInvite", "yes"}});
         QVERIFY(c.tipsInfo().isEmpty());
         QVERIFY(c.proInfo().isEmpty());
         QCOMPARE(c.translateMj(), AppCoreService::kDefaultTranslateMj);
@@ -175,10 +176,12 @@ private Q_SLOTS:
         QVERIFY(start(&env));
         QCOMPARE(env.pauses().mid(0, 5), kRetryPauses);
         const QString error = Toast::instance().texts("error").value(0);
-        QVERIFY2(error.startsWith(" \n----\nParseException (Type: ScriptError) :\nCode: 141\nMessage: "), qPrintable(error));
+        QVERIFY2(error.startsWith(" \n----\nParseException (Type: ScriptError) :\nCode: 141\nMessage: "),
+                 qPrintable(error));
         QVERIFY(error.endsWith("----"));
         QVERIFY(core()->requiredInvite());
-        QVERIFY(core()->tipsInfo().isEmpty() && core()->proInfo().isEmpty() && core()->copywriting().isEmpty());
+        QVERIFY(core()->tipsInfo().isEmpty() && core()->proInfo().isEmpty() &&
+                core()->copywriting().isEmpty());
         QCOMPARE(core()->translateMj(), AppCoreService::kDefaultTranslateMj);
         QCOMPARE(core()->defaultPinList().size(), 4); // the sequence goes on
     }
@@ -212,7 +215,8 @@ private Q_SLOTS:
         };
         const QString used = "USEDCODE";
         const QList<Case> cases{
-            {"differing passwords", "other-pass", test::TestEnv::freshInviteCode(), trText("Inconsistent password")},
+            {"differing passwords", "other-pass", test::TestEnv::freshInviteCode(),
+             trText("Inconsistent password")},
             {"no invite code", "secret-pass-1", "", "An invite code is required to sign up."},
             {"unknown invite code", "secret-pass-1", "NOPE0000", "The invite code is not valid."},
             {"used invite code", "secret-pass-1", used, "The invite code has already been used."},
@@ -277,7 +281,7 @@ private Q_SLOTS:
         auth()->startLogin(email, "secret-pass-1");
         auth()->startRegister(freshEmail(), "pw-123456", "pw-123456", "ANYCODE");
         QTRY_VERIFY_WITH_TIMEOUT(auth()->isLogin() && !auth()->busy(), 15000);
-        QCOMPARE(busy.count(), 2); // on, then off once
+        QCOMPARE(busy.count(), 2);                                     // on, then off once
         QCOMPARE(Toast::instance().texts("success"), QStringList{""}); // one sign-in ran
 
         QCOMPARE(core()->box(), first);
@@ -318,9 +322,10 @@ private Q_SLOTS:
             bool boxBeforeReady = false;
             auto *launch = putService(new AppLaunchService);
             connect(launch, &AppLaunchService::isReadyChanged, this, [&] {
-                boxBeforeReady = core() && core()->box() && core()->box()->name() == id && auth()->isLogin()
-                    && findService<ChatWindowHistoryService>() && findService<OpenAiService>()
-                    && findService<MidJourneyService>() && findService<FavoriteController>();
+                boxBeforeReady = core() && core()->box() && core()->box()->name() == id &&
+                                 auth()->isLogin() && findService<ChatWindowHistoryService>() &&
+                                 findService<OpenAiService>() && findService<MidJourneyService>() &&
+                                 findService<FavoriteController>();
             });
             launch->initialize();
             QTRY_VERIFY_WITH_TIMEOUT(launch->isReady(), 15000);
@@ -374,7 +379,8 @@ private Q_SLOTS:
             QVERIFY(!c.toMap().value("code").toString().isEmpty());
         }
 
-        test::TestEnv::control("POST", "/parse/users/" + id, QJsonObject{{"emailVerified", true}, {"balance", 42}});
+        test::TestEnv::control("POST", "/parse/users/" + id,
+                               QJsonObject{{"emailVerified", true}, {"balance", 42}});
         QVERIFY(test::runToEnd(auth()->updateUserInfo()));
         QCOMPARE(auth()->balance(), 42);
         QVERIFY(auth()->emailVerified());
@@ -414,8 +420,10 @@ private Q_SLOTS:
         signUpNewUser(&email);
 
         // Refused: an error toast, and the user stays signed in.
-        test::TestEnv::control("POST", "/parse",
-                               QJsonObject{{"fail", QJsonObject{{"deleteMyAccount", QJsonObject{{"message", "Deletion is not possible now."}}}}}});
+        test::TestEnv::control(
+            "POST", "/parse",
+            QJsonObject{{"fail", QJsonObject{{"deleteMyAccount",
+                                              QJsonObject{{"message", "Deletion is not possible now."}}}}}});
         Toast::instance().clearHistory();
         bool done = false;
         auto remove = [&]() -> QCoro::Task<> {
@@ -459,7 +467,8 @@ private Q_SLOTS:
         codes();
         QTRY_VERIFY_WITH_TIMEOUT(a && b, 15000);
         QVERIFY(!auth()->isLogin());
-        QVERIFY(Toast::instance().texts("error").contains(trText("Invalid Session Token, Please login again.")));
+        QVERIFY(
+            Toast::instance().texts("error").contains(trText("Invalid Session Token, Please login again.")));
         QCOMPARE(Navigator::instance().resets(), resets + 1);
     }
 
@@ -482,8 +491,10 @@ private Q_SLOTS:
         QVERIFY(!core()->appConfig().isEmpty());
         QVERIFY(!core()->tipsInfo().isEmpty());
         QCOMPARE(core()->defaultPinList().size(), 4);
-        QTRY_VERIFY_WITH_TIMEOUT(!core()->popularList().isEmpty() && !core()->discoverList().isEmpty(), 10000);
-        QCOMPARE(Toast::instance().texts("error"), QStringList{trText("Invalid Session Token, Please login again.")});
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->popularList().isEmpty() && !core()->discoverList().isEmpty(),
+                                 10000);
+        QCOMPARE(Toast::instance().texts("error"),
+                 QStringList{trText("Invalid Session Token, Please login again.")});
 
         // The next user finds the server's configuration in place.
         QVERIFY(core()->requiredInvite());
@@ -494,12 +505,13 @@ private Q_SLOTS:
     void templatesAsTheServerHasThem()
     {
         // A second template row and a lower-case group, added for this test only.
-        const QJsonObject pin = rest("POST", "/classes/defaultPin",
-                                     QJsonObject{{"uniqueKey", "PinSecond"}, {"defaultTitle", "Second"}, {"isTemplate", true}},
-                                     {}, true);
-        const QJsonObject pop = rest("POST", "/classes/popular",
-                                     QJsonObject{{"uniqueKey", "lower"}, {"defaultTitle", "Lower"}, {"group", "popular"}},
-                                     {}, true);
+        const QJsonObject pin =
+            rest("POST", "/classes/defaultPin",
+                 QJsonObject{{"uniqueKey", "PinSecond"}, {"defaultTitle", "Second"}, {"isTemplate", true}},
+                 {}, true);
+        const QJsonObject pop = rest(
+            "POST", "/classes/popular",
+            QJsonObject{{"uniqueKey", "lower"}, {"defaultTitle", "Lower"}, {"group", "popular"}}, {}, true);
         QVERIFY(pin.contains("objectId") && pop.contains("objectId"));
         test::TestEnv env;
         const bool started = start();
@@ -539,12 +551,14 @@ private Q_SLOTS:
         // No log line carries a session token, a password or a key.
         QStringList secrets{"secret-pass-1", "pw-123456"};
         const auto &s = DeploymentSettings::current();
-        secrets << s.applicationId << s.clientKey << s.restApiKey << test::TestEnv::devstack().value("masterKey").toString();
+        secrets << s.applicationId << s.clientKey << s.restApiKey
+                << test::TestEnv::devstack().value("masterKey").toString();
         QVERIFY(!test::logLines().isEmpty());
         for (const QString &line : test::logLines()) {
             for (const QString &secret : secrets)
                 QVERIFY2(secret.isEmpty() || !line.contains(secret), qPrintable(line));
-            QVERIFY2(!line.contains(QRegularExpression("r:[0-9a-f]{32}")), qPrintable(line)); // Parse session tokens
+            QVERIFY2(!line.contains(QRegularExpression("r:[0-9a-f]{32}")),
+                     qPrintable(line)); // Parse session tokens
         }
     }
 };

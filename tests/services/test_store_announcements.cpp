@@ -23,7 +23,8 @@ private Q_SLOTS:
         test::TestEnv env;
         AppCoreService core;
         bool opened = false;
-        QVERIFY(test::runToEnd([&]() -> QCoro::Task<> { opened = co_await core.initStorag(QStringLiteral("u1")); }()));
+        QVERIFY(test::runToEnd(
+            [&]() -> QCoro::Task<> { opened = co_await core.initStorag(QStringLiteral("u1")); }()));
         QVERIFY(opened);
         store::JsonStore *box = core.box();
         Toast::instance().clearHistory();
@@ -36,7 +37,8 @@ private Q_SLOTS:
             QCoro::waitFor(box->flushed());
             QVERIFY(box->saveFailing());
         }
-        const QString failing = trText(QStringLiteral("Your chats cannot be saved right now. Tolven keeps trying."));
+        const QString failing =
+            trText(QStringLiteral("Your chats cannot be saved right now. Tolven keeps trying."));
         QCOMPARE(Toast::instance().texts("error"), QStringList{failing});
 
         // Working again: said only in the log.

@@ -12,11 +12,11 @@
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkReply>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QUrlQuery>
@@ -46,7 +46,9 @@ const int kHeights[] = {180, 320, 240, 400};
 } // namespace
 
 ShowcaseHarness::ShowcaseHarness(TestEnv *env, bool stack, QObject *parent)
-    : QuickHarness(env, parent), m_stack(stack), m_dialogs(std::make_unique<FakeDialogs>())
+    : QuickHarness(env, parent)
+    , m_stack(stack)
+    , m_dialogs(std::make_unique<FakeDialogs>())
 {
     FileDialogs::install(m_dialogs.get());
     m_server.setHandler([this](const FakeRequest &r) { return answer(r); });
@@ -117,8 +119,9 @@ QString ShowcaseHarness::downloadMd5(const QString &url)
     loop.exec();
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     reply->deleteLater();
-    return bytes.isEmpty() ? QString()
-                           : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    return bytes.isEmpty()
+               ? QString()
+               : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 void ShowcaseHarness::setRows(const QString &type, int count) { m_rows.insert(type, count); }
@@ -156,11 +159,12 @@ FakeReply ShowcaseHarness::answer(const FakeRequest &request)
     if (m_failing)
         return FakeReply{500, R"({"code":1,"error":"down"})"};
     const QUrlQuery query(target);
-    const QJsonObject where =
-        QJsonDocument::fromJson(query.queryItemValue(QStringLiteral("where"), QUrl::FullyDecoded).toUtf8()).object();
+    const QJsonObject where = QJsonDocument::fromJson(
+        query.queryItemValue(QStringLiteral("where"), QUrl::FullyDecoded).toUtf8()).object();
     const QString type = where.value(QStringLiteral("type")).toString();
     const int skip = query.queryItemValue(QStringLiteral("skip")).toInt();
-    const int limit = query.hasQueryItem(QStringLiteral("limit")) ? query.queryItemValue(QStringLiteral("limit")).toInt() : 100;
+    const int limit = query.hasQueryItem(QStringLiteral("limit"))
+                      ? query.queryItemValue(QStringLiteral("limit")).toInt() : 100;
     QJsonArray rows;
     for (int n = skip; n < qMin(m_rows.value(type), skip + limit); ++n) {
         const QString id = QStringLiteral("%1%2").arg(type).arg(n + 1, 2, 10, QLatin1Char('0'));
@@ -193,7 +197,8 @@ QVariantList ShowcaseHarness::storedFavorites() const
     return m_store ? m_store->read(FavoriteController::kStoreKey).toArray().toVariantList() : QVariantList();
 }
 
-void ShowcaseHarness::seedFavorite(const QVariantMap &element, const QString &from, const QString &tag, double timeMs)
+void ShowcaseHarness::seedFavorite(const QVariantMap &element, const QString &from, const QString &tag,
+                                   double timeMs)
 {
     if (auto *f = findService<FavoriteController>())
         f->addFav2(Favorite(QJsonObject::fromVariantMap(element), from, tag, QString(), qint64(timeMs)));

@@ -8,8 +8,8 @@
 #include "showcase_harness.h"
 
 #include <QGuiApplication>
-#include <QQuickItem>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QTemporaryDir>
 
 using namespace tolven;
@@ -29,7 +29,8 @@ int main(int argc, char **argv)
     auto call = [&](const char *method, const QVariant &a, const QVariant &b = {}) {
         QVariant result;
         if (b.isValid())
-            QMetaObject::invokeMethod(stage, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a), Q_ARG(QVariant, b));
+            QMetaObject::invokeMethod(stage, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
+                                      Q_ARG(QVariant, b));
         else
             QMetaObject::invokeMethod(stage, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a));
         return result;

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -186,22 +186,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("keepsDamaged");
         QTest::addColumn<bool>("keepsBackup"); // the damaged backup is kept as well
 
-        QTest::newRow("nothing yet") << QByteArray("-") << QByteArray("-") << QByteArray("{}") << false << false;
-        QTest::newRow("good file") << QByteArray(R"({"a":1})") << QByteArray("-") << QByteArray(R"({"a":1})") << false
-                                   << false;
-        QTest::newRow("file wins over backup")
-            << QByteArray(R"({"a":1})") << QByteArray(R"({"b":2})") << QByteArray(R"({"a":1})") << false << false;
+        QTest::newRow("nothing yet") << QByteArray("-") << QByteArray("-") << QByteArray("{}") << false
+                                     << false;
+        QTest::newRow("good file") << QByteArray(R"({"a":1})") << QByteArray("-") << QByteArray(R"({"a":1})")
+                                   << false << false;
+        QTest::newRow("file wins over backup") << QByteArray(R"({"a":1})") << QByteArray(R"({"b":2})")
+                                               << QByteArray(R"({"a":1})") << false << false;
         QTest::newRow("damaged file, padded backup")
-            << QByteArray("{not json") << QByteArray("  \n{\"b\":2}\n\n") << QByteArray(R"({"b":2})") << true << false;
+            << QByteArray("{not json") << QByteArray("  \n{\"b\":2}\n\n") << QByteArray(R"({"b":2})") << true
+            << false;
         QTest::newRow("torn file") << QByteArray(R"({"a":[1,2)") << QByteArray(R"({"a":[1]})")
                                    << QByteArray(R"({"a":[1]})") << true << false;
         QTest::newRow("file holds an array")
             << QByteArray("[1,2]") << QByteArray(R"({"c":3})") << QByteArray(R"({"c":3})") << true << false;
-        QTest::newRow("empty file") << QByteArray("") << QByteArray(R"({"d":4})") << QByteArray(R"({"d":4})") << false
-                                    << false;
+        QTest::newRow("empty file") << QByteArray("") << QByteArray(R"({"d":4})") << QByteArray(R"({"d":4})")
+                                    << false << false;
         QTest::newRow("no file, backup left")
             << QByteArray("-") << QByteArray(R"({"e":5})") << QByteArray(R"({"e":5})") << false << false;
-        QTest::newRow("both damaged") << QByteArray("{x") << QByteArray("{y") << QByteArray("{}") << true << true;
+        QTest::newRow("both damaged")
+            << QByteArray("{x") << QByteArray("{y") << QByteArray("{}") << true << true;
         QTest::newRow("damaged file, empty backup")
             << QByteArray("{x") << QByteArray("") << QByteArray("{}") << true << false;
         QTest::newRow("backup holds a string")
@@ -504,7 +507,8 @@ private Q_SLOTS:
         int snapshots = 0;
         store->bind("live", [list, &snapshots] {
             ++snapshots;
-            return JsonStore::Snapshot([copy = *list] { return QJsonValue(QJsonArray::fromStringList(copy)); });
+            return JsonStore::Snapshot(
+                [copy = *list] { return QJsonValue(QJsonArray::fromStringList(copy)); });
         });
         QCOMPARE(store->read("live"), QJsonValue(QJsonArray{"a"}));
         const int before = snapshots;
@@ -532,7 +536,7 @@ private Q_SLOTS:
         tolven::Clock::install(&vc);
         auto store = openStore(m_dir->path(), QStringLiteral("u1"));
         const QString path = store->filePath();
-        store->write("a", 1);              // waits for the spacing timer
+        store->write("a", 1); // waits for the spacing timer
         QCOMPARE(vc.pendingCount(), 1);
         store.reset();
         QCOMPARE(vc.pendingCount(), 0);

@@ -13,11 +13,11 @@
 //   };
 //   QUICK_TEST_MAIN_WITH_SETUP(tst_mine, MySetup)
 
-#include <memory>
 #include <QObject>
 #include <QStringList>
-#include <QtQml/qqml.h> // the suites register their QML types
 #include <QVariantList>
+#include <QtQml/qqml.h> // the suites register their QML types
+#include <memory>
 
 class QQmlEngine;
 

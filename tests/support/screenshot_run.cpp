@@ -5,17 +5,17 @@
 #include <main.h>
 #include <modules/i18n/translate.h>
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -85,7 +85,9 @@ ScreenshotRun::ScreenshotRun(QGuiApplication &app, const QString &program, bool 
         const QColor tint(u"#"_s + QUrlQuery(target).queryItemValue(u"tint"_s));
         if (size.size() != 2 || size[0].toInt() <= 0 || size[1].toInt() <= 0)
             return FakeReply{404, "{}"};
-        return FakeReply{200, picture(size[0].toInt(), size[1].toInt(), tint.isValid() ? tint : QColor(Qt::gray)), "image/png"};
+        return FakeReply{200,
+                         picture(size[0].toInt(), size[1].toInt(), tint.isValid() ? tint : QColor(Qt::gray)),
+                         "image/png"};
     });
 
     m_view.engine()->addImportPath(u"qrc:/"_s);

@@ -29,7 +29,10 @@ public:
     QQuickView &view() { return m_view; }
     bool chinese() const { return m_chinese; }
     // The text for the run's language.
-    QString pick(const QString &english, const QString &chinese) const { return m_chinese ? chinese : english; }
+    QString pick(const QString &english, const QString &chinese) const
+    {
+        return m_chinese ? chinese : english;
+    }
 
     // Shows source in the window at the given size; fatal when it does not load.
     void show(const QUrl &source, QSize size);

@@ -1,24 +1,24 @@
 #include "test_env.h"
 
 #include <platform/platform.h>
-#include <tolven/core/log.h>
 #include <services/app_launch_service.h>
 #include <services/per_user_services.h>
 #include <services/service_registry.h>
+#include <tolven/core/log.h>
 #include <tolven/plugins/plugins.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
-#include <QRandomGenerator>
-#include <helper/http.h>
-#include <tolven/parse/parse_client.h>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTest>
-#include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTest>
+#include <helper/http.h>
+#include <tolven/parse/parse_client.h>
 
 namespace tolven::test {
 
@@ -101,7 +101,8 @@ QJsonObject TestEnv::control(const QByteArray &method, const QString &path, cons
     static QNetworkAccessManager nam;
     QNetworkRequest req(QUrl(devstack().value(QStringLiteral("controlUrl")).toString() + path));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = method == "GET" ? nam.get(req) : nam.sendCustomRequest(req, method, QJsonDocument(body).toJson());
+    QNetworkReply *reply =
+        method == "GET" ? nam.get(req) : nam.sendCustomRequest(req, method, QJsonDocument(body).toJson());
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -140,7 +141,7 @@ QString TestEnv::freshInviteCode()
     QJsonObject body;
     body.insert(QStringLiteral("count"), 1);
     return control("POST", QStringLiteral("/parse/invite-codes"), body)
-        .value(QStringLiteral("codes")).toArray().first().toString();
+                               .value(QStringLiteral("codes")).toArray().first().toString();
 }
 
 QString TestEnv::signUpTestUser(const QString &namePrefix, const QString &password)

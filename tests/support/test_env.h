@@ -8,18 +8,19 @@
 #include <tolven/engine/plugin_registry.h>
 
 #include <QJsonObject>
-#include <QTest>
-#include <qcorotask.h>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+#include <qcorotask.h>
 #include <functional>
 #include <memory>
 
 namespace tolven::test {
 
 // Runs a task to its end on the event loop; false on time-out.
-template <class Task> bool runToEnd(Task task, int timeoutMs = 20000)
+template <class Task>
+bool runToEnd(Task task, int timeoutMs = 20000)
 {
     bool done = false;
     [](Task t, bool *d) -> QCoro::Task<> {
@@ -64,7 +65,8 @@ public:
     static QString freshInviteCode();
     // Sets the backend client up against the stack (secrets in a file under this home) and
     // signs a new user up with a fresh invite code. Returns the user's object id, or "".
-    QString signUpTestUser(const QString &namePrefix, const QString &password = QStringLiteral("secret-pass-1"));
+    QString signUpTestUser(const QString &namePrefix,
+                           const QString &password = QStringLiteral("secret-pass-1"));
     // Settings that pass validation but point at nothing (loopback port 9).
     static DeploymentSettings offlineSettings();
 

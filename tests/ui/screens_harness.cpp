@@ -85,8 +85,8 @@ void FakeAuthService::resetAccount()
     m_canCheckIn = true;
     m_emailVerified = false;
     m_userName = QStringLiteral("ann@example.org");
-    m_user = {{QStringLiteral("objectId"), QStringLiteral("u1")}, {QStringLiteral("email"), m_userName},
-              {QStringLiteral("emailVerified"), false}};
+    m_user = {{QStringLiteral("objectId"), QStringLiteral("u1")},
+               {QStringLiteral("email"), m_userName}, {QStringLiteral("emailVerified"), false}};
     Q_EMIT heldChanged();
     Q_EMIT fakeAccountChanged();
 }
@@ -117,7 +117,10 @@ void ScreensHarness::reset(const QVariantMap &config)
     clearOpenedUrls();
 }
 
-void ScreensHarness::applyConfig(const QVariantMap &config) { findService<AppCoreService>()->applyAppConfig(config); }
+void ScreensHarness::applyConfig(const QVariantMap &config)
+{
+    findService<AppCoreService>()->applyAppConfig(config);
+}
 
 bool ScreensHarness::signInUser(const QVariantList &configs, const QVariantList &popular)
 {

@@ -127,7 +127,8 @@ void TestScreensE2E::initTestCase()
     m_view->engine()->addImportPath(u"qrc:/"_s);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setSource(mainWindowUrl());
-    QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
+    QVERIFY2(m_view->status() == QQuickView::Ready,
+             qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
     m_view->resize(1100, 760);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

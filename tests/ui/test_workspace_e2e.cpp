@@ -7,9 +7,6 @@
 #include <helper/toast.h>
 #include <modules/ai_service/midjourney/mj_reply.h>
 #include <modules/ai_service/openai/gpt_single_chat_controller.h>
-#include <tolven/parse/live_query.h>
-#include <tolven/parse/parse_client.h>
-#include <tolven/parse/parse_query.h>
 #include <modules/i18n/translate.h>
 #include <modules/window_freamwork/input_widget_state.h>
 #include <modules/window_freamwork/window_freamwork_controller.h>
@@ -17,6 +14,9 @@
 #include <services/chat_window_history_service.h>
 #include <services/per_user_services.h>
 #include <services/service_registry.h>
+#include <tolven/parse/live_query.h>
+#include <tolven/parse/parse_client.h>
+#include <tolven/parse/parse_query.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -132,7 +132,10 @@ class TestWorkspaceE2E : public QObject
     {
         return QTest::qWaitFor([c] { return c->runningReplies() == 0; }, 20000);
     }
-    static QString contentAt(GPTSingleChatController *c, int row) { return c->message()->at(row).value(msgkey::content); }
+    static QString contentAt(GPTSingleChatController *c, int row)
+    {
+        return c->message()->at(row).value(msgkey::content);
+    }
     static MessageMap lastMessage(SingleChatWindow *w)
     {
         const int n = w->controller()->message()->count();
@@ -341,7 +344,8 @@ private Q_SLOTS:
         QCOMPARE(w->inputText(), u"never sent"_s);
         QCOMPARE(inputState()->imageCount(), 1);
         QVERIFY(!w->isSending());
-        QCOMPARE(Toast::instance().texts(u"error"_s), QStringList{u"Image upload failed, nothing was sent."_s});
+        QCOMPARE(Toast::instance().texts(u"error"_s),
+                 QStringList{u"Image upload failed, nothing was sent."_s});
     }
 
     // An image job on screen: at 100 (over live query) its grid carries eight buttons;

@@ -20,6 +20,9 @@ void setChatControllerFactory(const QString &serviceType, ChatControllerFactory 
         factories().remove(serviceType);
 }
 
-ChatControllerFactory chatControllerFactory(const QString &serviceType) { return factories().value(serviceType); }
+ChatControllerFactory chatControllerFactory(const QString &serviceType)
+{
+    return factories().value(serviceType);
+}
 
 } // namespace tolven

@@ -15,8 +15,8 @@ namespace tolven {
 
 class SingleChatControllerInterface;
 
-using ChatControllerFactory =
-    std::function<SingleChatControllerInterface *(const SingleChatConfigPtr &config, store::JsonStore *store)>;
+using ChatControllerFactory = std::function<SingleChatControllerInterface *(const SingleChatConfigPtr &config,
+                                                                            store::JsonStore *store)>;
 
 // Replaces the maker for the service type; an empty one removes it.
 void setChatControllerFactory(const QString &serviceType, ChatControllerFactory factory);

@@ -90,7 +90,8 @@ public:
         return int(m_records.size() - 1);
     }
 
-    void restore(int i, const HistoryRecorder *owner, MessageList message, SessionList history, QJsonArray unreadable)
+    void restore(int i, const HistoryRecorder *owner, MessageList message, SessionList history,
+                 QJsonArray unreadable)
     {
         Record &r = m_records.at(i);
         if (r.owner && r.owner != owner)
@@ -263,7 +264,8 @@ int HistoryRecorder::record()
     return m_record;
 }
 
-void HistoryRecorder::saveMessage(const std::optional<SessionList> &history, const std::optional<MessageList> &message)
+void HistoryRecorder::saveMessage(const std::optional<SessionList> &history,
+                                  const std::optional<MessageList> &message)
 {
     const int i = record();
     if (i < 0)

@@ -191,8 +191,8 @@ void SessionListModel::setSessions(const SessionList &sessions) { resetItems(m_i
 
 bool SessionListModel::holds(Position pos, bool end) const
 {
-    return hasRow(pos.session) && pos.message >= 0
-        && pos.message < m_items.at(pos.session).size() + (end ? 1 : 0);
+    return hasRow(pos.session) && pos.message >= 0 &&
+           pos.message < m_items.at(pos.session).size() + (end ? 1 : 0);
 }
 
 void SessionListModel::replaceMessage(Position pos, const MessageMap &message)

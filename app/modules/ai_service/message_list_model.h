@@ -105,7 +105,8 @@ public:
     // Puts message in place of the one at pos; that session's row changes.
     void replaceMessage(Position pos, const MessageMap &message);
     // As MessageListModel::update, for the message at pos.
-    void updateMessage(Position pos, const std::function<void(MessageMap &)> &edit, const QList<int> &roles = {});
+    void updateMessage(Position pos, const std::function<void(MessageMap &)> &edit,
+                       const QList<int> &roles = {});
     // Inserts message before pos.message (pos.message may be the session's size).
     void insertMessage(Position pos, const MessageMap &message);
     void removeMessage(Position pos);

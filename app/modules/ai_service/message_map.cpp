@@ -39,7 +39,10 @@ MessageState messageStateOf(const MessageMap &message)
     return it == message.cend() ? MessageState::sendSucc : messageStateFromName(*it);
 }
 
-bool isHiddenMessage(const MessageMap &message) { return message.value(msgkey::hide) == QLatin1String("true"); }
+bool isHiddenMessage(const MessageMap &message)
+{
+    return message.value(msgkey::hide) == QLatin1String("true");
+}
 
 QJsonObject messageToJson(const MessageMap &message)
 {

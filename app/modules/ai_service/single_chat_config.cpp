@@ -109,8 +109,9 @@ SingleChatConfigPtr readConfig(const QJsonObject &json, QStringList *badKeys)
 
 } // namespace
 
-SingleChatConfig::SingleChatConfig(qint64 defaultSendMessageCount, const QString &hidePrompt, bool incloudFirstMessage,
-                                   const QJsonObject &parameterlist, const SingleChatConfigArgs &args)
+SingleChatConfig::SingleChatConfig(qint64 defaultSendMessageCount, const QString &hidePrompt,
+                                   bool incloudFirstMessage, const QJsonObject &parameterlist,
+                                   const SingleChatConfigArgs &args)
     : m_emojiIcon(args.emojiIcon)
     , m_hideController(args.hideController)
     , m_defaultTitle(args.defaultTitle)
@@ -140,8 +141,8 @@ SingleChatConfigPtr SingleChatConfig::fromJson(const QJsonObject &json)
     QStringList bad;
     auto config = readConfig(json, &bad);
     if (!bad.isEmpty())
-        qCWarning(lcApp) << "chat configuration" << config->uniqueKey() << "has values of the wrong type, defaults used for"
-                         << bad;
+        qCWarning(lcApp) << "chat configuration" << config->uniqueKey()
+                         << "has values of the wrong type, defaults used for" << bad;
     return config;
 }
 
@@ -190,7 +191,8 @@ void SingleChatConfig::updateLastMessageTime()
     Q_EMIT lastMessageTimeUpdated();
 }
 
-template <class T> void SingleChatConfig::assign(T &field, const T &v)
+template <class T>
+void SingleChatConfig::assign(T &field, const T &v)
 {
     if (field == v)
         return;

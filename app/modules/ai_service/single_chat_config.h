@@ -33,7 +33,9 @@ struct SingleChatConfigArgs
     QString tips;
 };
 
-class SingleChatConfig : public QObject, public QEnableSharedFromThis<SingleChatConfig>
+class SingleChatConfig
+    : public QObject
+    , public QEnableSharedFromThis<SingleChatConfig>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +50,8 @@ class SingleChatConfig : public QObject, public QEnableSharedFromThis<SingleChat
     Q_PROPERTY(bool hideFirstPrompt READ hideFirstPrompt WRITE setHideFirstPrompt NOTIFY changed)
     Q_PROPERTY(QString hidePrompt READ hidePrompt WRITE setHidePrompt NOTIFY changed)
     Q_PROPERTY(bool genImage READ genImage WRITE setGenImage NOTIFY changed)
-    Q_PROPERTY(qint64 defaultSendMessageCount READ defaultSendMessageCount WRITE setDefaultSendMessageCount NOTIFY changed)
+    Q_PROPERTY(qint64 defaultSendMessageCount READ defaultSendMessageCount WRITE setDefaultSendMessageCount
+                   NOTIFY changed)
     Q_PROPERTY(bool incloudFirstMessage READ incloudFirstMessage WRITE setIncloudFirstMessage NOTIFY changed)
     Q_PROPERTY(qint64 lastMessageTime READ lastMessageTime NOTIFY changed)
     Q_PROPERTY(QString uniqueKey READ uniqueKey CONSTANT)
@@ -68,7 +71,8 @@ public:
                      const QJsonObject &parameterlist, const SingleChatConfigArgs &args = {});
     ~SingleChatConfig() override;
 
-    template <class... A> static SingleChatConfigPtr create(A &&...a)
+    template <class... A>
+    static SingleChatConfigPtr create(A &&...a)
     {
         return SingleChatConfigPtr(new SingleChatConfig(std::forward<A>(a)...), &QObject::deleteLater);
     }
@@ -130,7 +134,8 @@ Q_SIGNALS:
     void lastMessageTimeUpdated();
 
 private:
-    template <class T> void assign(T &field, const T &v);
+    template <class T>
+    void assign(T &field, const T &v);
 
     QString m_emojiIcon;
     bool m_hideController = false;

@@ -10,8 +10,8 @@
 
 namespace tolven {
 
-SingleChatControllerInterface::SingleChatControllerInterface(SingleChatConfigPtr config, store::JsonStore *store,
-                                                             QObject *parent)
+SingleChatControllerInterface::SingleChatControllerInterface(SingleChatConfigPtr config,
+                                                             store::JsonStore *store, QObject *parent)
     : QObject(parent)
     , m_config(std::move(config))
     , m_store(store ? store : currentUserStore())

@@ -6,12 +6,12 @@
 #include "modules/ai_service/single_chat_config.h"
 
 #include <QObject>
-#include <tolven/store/json_store.h>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
+#include <tolven/store/json_store.h>
 
 namespace tolven {
 
@@ -24,7 +24,8 @@ class SingleChatControllerInterface : public QObject
     QML_UNCREATABLE("made by the window controller")
     Q_PROPERTY(QString windowEmoji READ windowEmoji WRITE setWindowEmoji NOTIFY windowEmojiChanged)
     Q_PROPERTY(QString windowTitle READ windowTitle WRITE setWindowTitle NOTIFY windowTitleChanged)
-    Q_PROPERTY(QString windowDescribe READ windowDescribe WRITE setWindowDescribe NOTIFY windowDescribeChanged)
+    Q_PROPERTY(
+        QString windowDescribe READ windowDescribe WRITE setWindowDescribe NOTIFY windowDescribeChanged)
     Q_PROPERTY(tolven::SingleChatConfig *config READ configObject CONSTANT)
     Q_PROPERTY(tolven::MessageListModel *message READ message CONSTANT)
     Q_PROPERTY(tolven::SessionListModel *histroyMessage READ histroyMessage CONSTANT)

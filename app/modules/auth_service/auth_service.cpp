@@ -2,8 +2,8 @@
 
 #include "helper/navigator.h"
 #include "helper/qml_tasks.h"
-#include "helper/value_text.h"
 #include "helper/toast.h"
+#include "helper/value_text.h"
 #include "modules/i18n/translate.h"
 #include "services/app_core_service.h"
 #include "services/parse_retry.h"
@@ -229,7 +229,9 @@ QCoro::Task<std::optional<QVariantList>> AuthService::readInviteCodes()
     m_readingInviteCodes = true;
     const QString objectId = user->objectId();
     // A named request: GCC 12 mishandles a lambda temporary inside a co_await expression.
-    const std::function<QCoro::Task<parse::ParseResponse>()> request = [objectId] { return inviteCodesOf(objectId); };
+    const std::function<QCoro::Task<parse::ParseResponse>()> request = [objectId] {
+        return inviteCodesOf(objectId);
+    };
     const parse::ParseResponse r = co_await parseRetry(request);
     if (!self)
         co_return std::nullopt;
@@ -266,8 +268,8 @@ QCoro::Task<> AuthService::updateUserInfo()
     const QVariant balance = record.value(u"balance"_s);
     bool isNumber = false;
     const int coins = balance.toInt(&isNumber);
-    if (isNumber && (balance.typeId() == QMetaType::Int || balance.typeId() == QMetaType::LongLong
-                     || balance.typeId() == QMetaType::Double)) {
+    if (isNumber && (balance.typeId() == QMetaType::Int || balance.typeId() == QMetaType::LongLong ||
+                     balance.typeId() == QMetaType::Double)) {
         if (coins != m_balance) {
             m_balance = coins;
             Q_EMIT balanceChanged();

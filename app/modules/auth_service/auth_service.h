@@ -3,12 +3,12 @@
 // operation against the backend.
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
-#include <optional>
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
+#include <optional>
 
 namespace tolven {
 

@@ -13,8 +13,8 @@ QVariantMap Emoji::toMap() const
 
 QString Emoji::toString() const
 {
-    return QStringLiteral("Emoji: %1, Name: %2, HasSkinTone: %3")
-        .arg(m_emoji, m_name, m_hasSkinTone ? QStringLiteral("true") : QStringLiteral("false"));
+    return QStringLiteral("Emoji: %1, Name: %2, HasSkinTone: %3") .arg(
+        m_emoji, m_name, m_hasSkinTone ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 const QList<Emoji> &emojiList()

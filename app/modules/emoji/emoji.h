@@ -20,9 +20,10 @@ class Emoji
 public:
     Emoji() = default;
     Emoji(const QString &emoji, const QString &name, bool hasSkinTone)
-        : m_emoji(emoji), m_name(name), m_hasSkinTone(hasSkinTone)
-    {
-    }
+        : m_emoji(emoji)
+        , m_name(name)
+        , m_hasSkinTone(hasSkinTone)
+    {}
 
     QString emoji() const { return m_emoji; }
     QString name() const { return m_name; }

@@ -33,7 +33,10 @@ QVariant EmojiGridModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> EmojiGridModel::roleNames() const
 {
-    return {{EmojiRole, "emoji"}, {NameRole, "name"}, {HasSkinToneRole, "hasSkinTone"}, {SelectedRole, "selected"}};
+    return {{EmojiRole, "emoji"},
+            {NameRole, "name"},
+            {HasSkinToneRole, "hasSkinTone"},
+            {SelectedRole, "selected"}};
 }
 
 void EmojiGridModel::setSelectedEmoji(const QString &emoji)
@@ -57,10 +60,7 @@ void EmojiGridModel::setSelectedEmoji(const QString &emoji)
     Q_EMIT selectedEmojiChanged();
 }
 
-int EmojiGridModel::gridRows() const
-{
-    return (rowCount() + kColumns - 1) / kColumns;
-}
+int EmojiGridModel::gridRows() const { return (rowCount() + kColumns - 1) / kColumns; }
 
 int EmojiGridModel::lastRowTiles() const
 {

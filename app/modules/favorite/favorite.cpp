@@ -38,8 +38,12 @@ bool readText(const QJsonObject &map, const QString &key, QString *out, QString 
 
 } // namespace
 
-Favorite::Favorite(const QJsonObject &element, const QString &from, const QString &tag, const QString &id, qint64 time)
-    : m_from(from), m_tag(tag), m_time(time), m_element(element)
+Favorite::Favorite(const QJsonObject &element, const QString &from, const QString &tag, const QString &id,
+                   qint64 time)
+    : m_from(from)
+    , m_tag(tag)
+    , m_time(time)
+    , m_element(element)
 {
     m_id = id;
     if (m_id.isEmpty()) {

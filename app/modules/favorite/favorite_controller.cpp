@@ -44,9 +44,9 @@ QVariant FavoriteListModel::dataAt(int row, int role) const
 QHash<int, QByteArray> FavoriteListModel::roleNames() const
 {
     return {
-        {IdRole, "id"},           {FromRole, "from"},   {TagRole, "tag"},
-        {TimeRole, "time"},       {ElementRole, "element"}, {ContentRole, "content"},
-        {ImgRole, "img"},         {HasImgRole, "hasImg"}, {FavoriteRole, "favorite"},
+        {IdRole, "id"},     {FromRole, "from"},       {TagRole, "tag"},
+        {TimeRole, "time"}, {ElementRole, "element"}, {ContentRole, "content"},
+        {ImgRole, "img"},   {HasImgRole, "hasImg"},   {FavoriteRole, "favorite"},
     };
 }
 
@@ -68,7 +68,9 @@ void FavoriteListModel::removeAt(int row)
 // ---------------------------------------------------------------- FavoriteController
 
 FavoriteController::FavoriteController(store::JsonStore *store, QObject *parent)
-    : QObject(parent), m_favoriteList(new FavoriteListModel(this)), m_store(store ? store : currentUserStore())
+    : QObject(parent)
+    , m_favoriteList(new FavoriteListModel(this))
+    , m_store(store ? store : currentUserStore())
 {
     initFavList();
 }
@@ -85,7 +87,8 @@ void FavoriteController::initFavList()
     if (stored.isUndefined() || stored.isNull())
         return;
     if (!stored.isArray()) {
-        qCWarning(lcApp) << "favourites: the stored value is not a list; it is kept as an entry of the next save";
+        qCWarning(lcApp)
+            << "favourites: the stored value is not a list; it is kept as an entry of the next save";
         m_unreadable.append(stored);
         return;
     }
@@ -93,8 +96,8 @@ void FavoriteController::initFavList()
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QJsonValue entry = list.at(i);
         if (entry.isObject())
-            chatLog(QStringLiteral("::: list element: ")
-                    + QString::fromUtf8(QJsonDocument(entry.toObject()).toJson(QJsonDocument::Compact)));
+            chatLog(QStringLiteral("::: list element: ") +
+                QString::fromUtf8(QJsonDocument(entry.toObject()).toJson(QJsonDocument::Compact)));
         QString why;
         const std::optional<Favorite> favorite = Favorite::fromMap(entry, &why);
         if (!favorite) {
@@ -163,7 +166,10 @@ void FavoriteController::deleteFav(const QVariantMap &favorite)
     deleteFav(*f);
 }
 
-void FavoriteController::deleteFavById(const QString &id) { deleteFav(Favorite(QJsonObject(), QString(), QString(), id)); }
+void FavoriteController::deleteFavById(const QString &id)
+{
+    deleteFav(Favorite(QJsonObject(), QString(), QString(), id));
+}
 
 void FavoriteController::_saveFavList()
 {

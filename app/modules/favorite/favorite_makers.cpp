@@ -34,17 +34,20 @@ Favorite ofPrompt(const QString &messageId, const QString &text, const QString &
 
 namespace tolven {
 
-QVariantMap FavoriteMakers::showcaseFavorite(const Showcase &item, const QString &from, const QString &tag) const
+QVariantMap FavoriteMakers::showcaseFavorite(const Showcase &item, const QString &from,
+                                             const QString &tag) const
 {
     return favorites::ofShowcase(item, from, tag).toVariant();
 }
 
-QVariantMap FavoriteMakers::replyFavorite(const QString &messageId, const QString &text, const QString &windowTitle) const
+QVariantMap FavoriteMakers::replyFavorite(const QString &messageId, const QString &text,
+                                          const QString &windowTitle) const
 {
     return favorites::ofReply(messageId, text, windowTitle).toVariant();
 }
 
-QVariantMap FavoriteMakers::promptFavorite(const QString &messageId, const QString &text, const QString &windowTitle) const
+QVariantMap FavoriteMakers::promptFavorite(const QString &messageId, const QString &text,
+                                           const QString &windowTitle) const
 {
     return favorites::ofPrompt(messageId, text, windowTitle).toVariant();
 }

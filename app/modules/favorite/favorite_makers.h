@@ -32,11 +32,17 @@ class FavoriteMakers : public QObject
 public:
     explicit FavoriteMakers(QObject *parent = nullptr) : QObject(parent) {}
 
-    Q_INVOKABLE QVariantMap showcaseFavorite(const tolven::Showcase &item, const QString &from, const QString &tag) const;
-    Q_INVOKABLE QVariantMap replyFavorite(const QString &messageId, const QString &text, const QString &windowTitle) const;
-    Q_INVOKABLE QVariantMap promptFavorite(const QString &messageId, const QString &text, const QString &windowTitle) const;
+    Q_INVOKABLE QVariantMap showcaseFavorite(const tolven::Showcase &item, const QString &from,
+                                             const QString &tag) const;
+    Q_INVOKABLE QVariantMap replyFavorite(const QString &messageId, const QString &text,
+                                          const QString &windowTitle) const;
+    Q_INVOKABLE QVariantMap promptFavorite(const QString &messageId, const QString &text,
+                                           const QString &windowTitle) const;
     // Showcase::fromJson of a favourite's element.
-    Q_INVOKABLE tolven::Showcase showcaseFromJson(const QVariantMap &element) const { return Showcase::fromJson(element); }
+    Q_INVOKABLE tolven::Showcase showcaseFromJson(const QVariantMap &element) const
+    {
+        return Showcase::fromJson(element);
+    }
 };
 
 } // namespace tolven

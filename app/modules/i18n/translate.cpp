@@ -29,7 +29,9 @@ const Row kRows[] = {
     {u"Sign In", u"登录", true},
     {u"Not a member? ", u"还没有账号？", true},
     {u"Sign up now >", u"立即注册 >", true},
-    {u"Creating an account means you’re okay with our Terms of Service, Privacy Policy, and our default Notification Settings.", u"创建账号即表示你同意我们的服务条款、隐私政策以及默认的通知设置。", true},
+    {u"Creating an account means you’re okay with our Terms of Service, Privacy Policy, and our default "
+     u"Notification Settings.",
+     u"创建账号即表示你同意我们的服务条款、隐私政策以及默认的通知设置。", true},
     {u"Register", u"注册", true},
     {u"Already a member?", u"已有账号？", true},
     {u"Password", u"密码", true},
@@ -85,7 +87,8 @@ const Row kRows[] = {
     {u"Enter title...", u"输入标题...", true},
     {u"Enter emoji...", u"输入表情...", true},
     {u"Network Error.", u"网络错误", true},
-    {u"Your chats cannot be saved right now. Tolven keeps trying.", u"聊天记录暂时无法保存，Tolven 会继续尝试。", true},
+    {u"Your chats cannot be saved right now. Tolven keeps trying.",
+     u"聊天记录暂时无法保存，Tolven 会继续尝试。", true},
     {u"The data folder is read-only: changes cannot be saved.", u"数据文件夹为只读：更改无法保存。", true},
     {u"Get InviteCode error!", u"获取邀请码失败！", true},
     {u"More", u"更多", true},
@@ -127,7 +130,8 @@ const Row kRows[] = {
     {u"Data Security", u"数据安全", false},
     {u"Delete your account", u"删除你的账户", false},
     {u"non-recoverable", u"不可恢复", false},
-    {u"Are you sure to delete the account? This operation will be unrecoverable!", u"确认删除账户码? 该操作将不可恢复!", false},
+    {u"Are you sure to delete the account? This operation will be unrecoverable!",
+     u"确认删除账户码? 该操作将不可恢复!", false},
     {u"Alert", u"警告!", false},
     {u"Alert Again!", u"再次警告!", false},
     {u"Invalid Session Token, Please login again.", u"会话已过期,请重新登陆", false},
@@ -152,7 +156,7 @@ Table toTable(const QVariantMap &maps)
 struct State
 {
     Table table = toTable(Translate::keys());
-    bool localeSet = false;       // until set: QLocale()'s default at each lookup
+    bool localeSet = false; // until set: QLocale()'s default at each lookup
     std::optional<QLocale> locale;
     std::optional<QLocale> current() const { return localeSet ? locale : std::optional<QLocale>(QLocale()); }
 };

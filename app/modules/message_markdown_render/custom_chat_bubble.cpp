@@ -16,7 +16,7 @@ class BubbleNode : public QSGNode
 public:
     ~BubbleNode() override { delete texture; }
     QSGTexture *texture = nullptr;
-    QSizeF patchSize;     // of the picture, in item units
+    QSizeF patchSize;       // of the picture, in item units
     bool stretched = false; // cut in nine, or shown whole
     std::array<QSGImageNode *, 9> pieces{};
 };
@@ -137,7 +137,8 @@ void CustomChatBubble::paint(QPainter *painter, QSizeF itemSize) const
 
 QImage CustomChatBubble::patchImage(QSizeF itemSize, qreal dpr) const
 {
-    const bool stretched = itemSize.width() - kTailSpace >= kPatchSide && itemSize.height() - kShadowSpace >= kPatchSide;
+    const bool stretched =
+        itemSize.width() - kTailSpace >= kPatchSide && itemSize.height() - kShadowSpace >= kPatchSide;
     const QSizeF size = stretched ? QSizeF(kPatchSide + kTailSpace, kPatchSide + kShadowSpace) : itemSize;
     QImage image((size * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
@@ -155,7 +156,8 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         delete node;
         return nullptr;
     }
-    const bool stretched = itemSize.width() - kTailSpace >= kPatchSide && itemSize.height() - kShadowSpace >= kPatchSide;
+    const bool stretched =
+        itemSize.width() - kTailSpace >= kPatchSide && itemSize.height() - kShadowSpace >= kPatchSide;
     if (!node) {
         node = new BubbleNode;
         m_repaint = true;

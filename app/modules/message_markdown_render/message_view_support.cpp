@@ -56,7 +56,10 @@ QString copiedText(const QString &selection)
 
 } // namespace messageview
 
-void MessageViewSupport::copySelection(const QString &selection) const { copyText(messageview::copiedText(selection)); }
+void MessageViewSupport::copySelection(const QString &selection) const
+{
+    copyText(messageview::copiedText(selection));
+}
 
 void MessageViewSupport::copyText(const QString &text) const
 {
@@ -71,7 +74,8 @@ void MessageViewSupport::logLinkTap(const QString &target, const QString &title)
 
 void MessageViewSupport::logImageTap() const { qCDebug(lcTolven) << "image tap"; }
 
-bool MessageViewSupport::doSome(const QString &description, const QString &operation, int n, const QString &imgUrls)
+bool MessageViewSupport::doSome(const QString &description, const QString &operation, int n,
+                                const QString &imgUrls)
 {
     const mj::ImageInfo info = mj::parseImageDescription(description);
     if (!info.valid)
@@ -82,7 +86,8 @@ bool MessageViewSupport::doSome(const QString &description, const QString &opera
     const int row = windows->indexOfConfig(info.configKey);
     if (row < 0)
         return false;
-    auto *controller = qobject_cast<MJSingleChatController *>(windows->chatWindowList()->at(row)->controller());
+    auto *controller =
+        qobject_cast<MJSingleChatController *>(windows->chatWindowList()->at(row)->controller());
     if (!controller)
         return false; // a text chat gets no image buttons' requests
     controller->imageOpt(info.objectId, operation, n, imgUrls);

@@ -54,12 +54,13 @@ public:
     // Upscale ("u") or variation ("v") of image n of the job an "MjImage" description names:
     // the first open window of the description's configuration key gets it when it holds an
     // image chat. False when nothing was asked.
-    Q_INVOKABLE bool doSome(const QString &description, const QString &operation, int n, const QString &imgUrls);
+    Q_INVOKABLE bool doSome(const QString &description, const QString &operation, int n,
+                            const QString &imgUrls);
 
 Q_SIGNALS:
     // An upscale or variation went to a window's image chat.
-    void imageOperationSent(const QString &configKey, const QString &objectId, const QString &operation, int n,
-                            const QString &imgUrls);
+    void imageOperationSent(const QString &configKey, const QString &objectId, const QString &operation,
+                            int n, const QString &imgUrls);
 };
 
 } // namespace tolven

@@ -5,8 +5,8 @@
 #include <tolven/core/log.h>
 #include <tolven/markdown/image_address.h>
 
-#include <QImageReader>
 #include <QBuffer>
+#include <QImageReader>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QQmlEngine>
@@ -53,7 +53,10 @@ public:
         }
     }
 
-    QQuickTextureFactory *textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(m_image); }
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
     QString errorString() const override { return m_error; }
     void cancel() override
     {
@@ -72,7 +75,8 @@ private:
             return;
         }
         const QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1).toLatin1());
-        const QByteArray bytes = head.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(payload) : payload;
+        const QByteArray bytes =
+            head.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(payload) : payload;
         m_image = readImage(bytes);
         if (m_image.isNull())
             m_error = QStringLiteral("not a picture");

@@ -22,8 +22,8 @@ MasonryPlacer::MasonryPlacer(qreal width) : m_width(std::isfinite(width) ? qMax<
 
 qreal MasonryPlacer::tileHeight(QSizeF picture) const
 {
-    if (!(picture.width() > 0) || !(picture.height() > 0) || !std::isfinite(picture.width())
-        || !std::isfinite(picture.height()))
+    if (!(picture.width() > 0) || !(picture.height() > 0) || !std::isfinite(picture.width()) ||
+        !std::isfinite(picture.height()))
         return m_columnWidth;
     return m_columnWidth * picture.height() / picture.width();
 }
@@ -85,15 +85,15 @@ void MasonryModel::setSourceModel(QAbstractItemModel *source)
                                            m_pictures.insert(first, count, QSizeF());
                                            placeFrom(first);
                                        });
-        m_sourceConnections << connect(source, &QAbstractItemModel::rowsRemoved, this,
-                                       [this](const QModelIndex &parent, int first, int last) {
-                                           if (parent.isValid())
-                                               return;
-                                           if (first < m_pictures.size())
-                                               m_pictures.remove(first, qMin<qsizetype>(last - first + 1,
-                                                                                        m_pictures.size() - first));
-                                           placeFrom(first);
-                                       });
+        m_sourceConnections << connect(
+            source, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                if (parent.isValid())
+                    return;
+                if (first < m_pictures.size())
+                    m_pictures.remove(first, qMin<qsizetype>(last - first + 1, m_pictures.size() - first));
+                placeFrom(first);
+            });
         // Views read every row again after these, so the tiles are simply placed anew.
         m_sourceConnections << connect(source, &QAbstractItemModel::modelReset, this,
                                        [this, source] { placeAll(source->rowCount()); });

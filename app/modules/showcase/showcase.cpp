@@ -10,7 +10,10 @@ QString text(const QVariantMap &map, const QString &key)
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
 }
 
-bool isTextOrAbsent(const QVariant &v) { return !v.isValid() || v.isNull() || v.typeId() == QMetaType::QString; }
+bool isTextOrAbsent(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.typeId() == QMetaType::QString;
+}
 
 } // namespace
 

@@ -13,7 +13,10 @@ namespace tolven {
 
 // ---------------------------------------------------------------- ShowcaseListModel
 
-ShowcaseListModel::ShowcaseListModel(const QString &type, QObject *parent) : ListModelBase(parent), m_type(type) {}
+ShowcaseListModel::ShowcaseListModel(const QString &type, QObject *parent)
+    : ListModelBase(parent)
+    , m_type(type)
+{}
 
 QVariant ShowcaseListModel::dataAt(int row, int role) const
 {
@@ -43,9 +46,8 @@ QVariant ShowcaseListModel::dataAt(int row, int role) const
 
 QHash<int, QByteArray> ShowcaseListModel::roleNames() const
 {
-    return {{IdRole, "id"},   {PromptRole, "prompt"}, {ParamsRole, "params"},     {UrlRole, "url"},
-            {IsFavRole, "isFav"}, {TypeRole, "type"}, {ShowcaseRole, "showcase"},
-            {ItemRole, "item"}};
+    return {{IdRole, "id"},       {PromptRole, "prompt"}, {ParamsRole, "params"},     {UrlRole, "url"},
+            {IsFavRole, "isFav"}, {TypeRole, "type"},     {ShowcaseRole, "showcase"}, {ItemRole, "item"}};
 }
 
 QVariantMap ShowcaseListModel::get(int row) const
@@ -63,10 +65,7 @@ void ShowcaseListModel::setFav(int row, bool isFav)
     announceRowChanged(row, {IsFavRole, ShowcaseRole, ItemRole});
 }
 
-void ShowcaseListModel::append(const QList<Showcase> &items)
-{
-    insertItems(m_items, count(), items);
-}
+void ShowcaseListModel::append(const QList<Showcase> &items) { insertItems(m_items, count(), items); }
 
 void ShowcaseListModel::setLoading(bool on)
 {
@@ -97,11 +96,12 @@ QStringList ShowcaseController::types()
 
 ShowcaseController::ShowcaseController(QObject *parent)
     : QObject(parent)
-    , m_hotList(new ShowcaseListModel(QStringLiteral("Hot"), this))
-    , m_risingList(new ShowcaseListModel(QStringLiteral("Rising"), this))
-    , m_newList(new ShowcaseListModel(QStringLiteral("New"), this))
-    , m_topList(new ShowcaseListModel(QStringLiteral("Top"), this))
-    , m_favoriteController(findService<FavoriteController>())
+    , m_hotList(
+          new ShowcaseListModel(QStringLiteral("Hot"), this))
+          , m_risingList(new ShowcaseListModel(QStringLiteral("Rising"), this))
+                         , m_newList(new ShowcaseListModel(QStringLiteral("New"), this))
+                                     , m_topList(new ShowcaseListModel(QStringLiteral("Top"), this))
+                                                 , m_favoriteController(findService<FavoriteController>())
 {
     for (ShowcaseListModel *list : {m_hotList, m_risingList, m_newList, m_topList})
         connect(list, &ShowcaseListModel::stateChanged, this, &ShowcaseController::loadedChanged);
@@ -165,7 +165,8 @@ QCoro::Task<> ShowcaseController::getShowcaseListTask(QString type, int page)
         co_return;
 
     if (!response.success) {
-        qCDebug(lcApp).noquote() << "showcase: page" << page << "of" << type << "failed, code" << response.error.code;
+        qCDebug(lcApp).noquote() << "showcase: page" << page << "of" << type << "failed, code"
+                                 << response.error.code;
         list->setAnswered(false, page, 0);
         co_return;
     }

@@ -28,10 +28,12 @@ void ChatTimelineModel::connectSources()
         return;
     MessageListModel *current = m_controller->message();
     SessionListModel *archive = m_controller->histroyMessage();
-    m_connections << connect(current, &QAbstractItemModel::rowsInserted, this,
-                             [this](const QModelIndex &, int first, int last) { currentInserted(first, last); });
-    m_connections << connect(current, &QAbstractItemModel::rowsRemoved, this,
-                             [this](const QModelIndex &, int first, int last) { currentRemoved(first, last); });
+    m_connections << connect(
+        current, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) { currentInserted(first, last); });
+    m_connections << connect(
+        current, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &, int first, int last) { currentRemoved(first, last); });
     m_connections << connect(current, &QAbstractItemModel::dataChanged, this,
                              [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
                                  currentChanged(tl.row(), br.row(), roles);
@@ -44,23 +46,30 @@ void ChatTimelineModel::connectSources()
         if (!shown.isEmpty())
             insertRowsWith(m_count, m_count + int(shown.size()) - 1, [this, &shown] { m_current = shown; });
     });
-    m_connections << connect(archive, &QAbstractItemModel::rowsInserted, this,
-                             [this](const QModelIndex &, int first, int last) { sessionsInserted(first, last); });
-    m_connections << connect(archive, &QAbstractItemModel::rowsRemoved, this,
-                             [this](const QModelIndex &, int first, int last) { sessionsRemoved(first, last); });
+    m_connections << connect(
+        archive, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) { sessionsInserted(first, last); });
+    m_connections << connect(
+        archive, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &, int first, int last) { sessionsRemoved(first, last); });
     // A change inside an archived session names its message; the session's own dataChanged
     // that follows is for views that show whole sessions.
-    m_connections << connect(archive, &SessionListModel::messageChanged, this, &ChatTimelineModel::archivedMessageChanged);
-    m_connections << connect(archive, &SessionListModel::messageInserted, this, &ChatTimelineModel::archivedMessageInserted);
-    m_connections << connect(archive, &SessionListModel::messageRemoved, this, &ChatTimelineModel::archivedMessageRemoved);
+    m_connections << connect(archive, &SessionListModel::messageChanged, this,
+                             &ChatTimelineModel::archivedMessageChanged);
+    m_connections << connect(archive, &SessionListModel::messageInserted, this,
+                             &ChatTimelineModel::archivedMessageInserted);
+    m_connections << connect(archive, &SessionListModel::messageRemoved, this,
+                             &ChatTimelineModel::archivedMessageRemoved);
     m_connections << connect(archive, &QAbstractItemModel::modelReset, this, [this] {
         beginResetModel();
         rebuild();
         endResetModel();
         Q_EMIT countChanged();
     });
-    m_connections << connect(m_controller->configObject(), &SingleChatConfig::changed, this, [this] { syncTips(); });
-    m_connections << connect(m_controller.data(), &QObject::destroyed, this, [this] { setController(nullptr); });
+    m_connections << connect(m_controller->configObject(), &SingleChatConfig::changed, this,
+                             [this] { syncTips(); });
+    m_connections << connect(m_controller.data(), &QObject::destroyed, this,
+                             [this] { setController(nullptr); });
 }
 
 bool ChatTimelineModel::wantsTips() const
@@ -183,7 +192,8 @@ QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const
     case ImgUrlsRole:
         return m.value(msgkey::imgUrls);
     case TranslateContentRole:
-        return m.contains(msgkey::translateContent) ? QVariant(m.value(msgkey::translateContent)) : QVariant();
+        return m.contains(msgkey::translateContent) ? QVariant(m.value(msgkey::translateContent))
+                                                    : QVariant();
     case TranslatingRole:
         return m.value(msgkey::translating) == QLatin1String("translating");
     default:
@@ -362,7 +372,10 @@ void ChatTimelineModel::archivedMessageChanged(int session, int message, const Q
 {
     messageChanged(session, message, roles);
 }
-void ChatTimelineModel::archivedMessageInserted(int session, int message) { messageInserted(session, message); }
+void ChatTimelineModel::archivedMessageInserted(int session, int message)
+{
+    messageInserted(session, message);
+}
 void ChatTimelineModel::archivedMessageRemoved(int session, int message) { messageRemoved(session, message); }
 
 // ---------------------------------------------------------------- current session

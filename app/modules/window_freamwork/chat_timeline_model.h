@@ -26,9 +26,9 @@ public:
     Q_ENUM(Kind)
     enum Role {
         KindRole = Qt::UserRole + 1,
-        TextRole,             // "content", or "..." while it is empty
-        ContentRole,          // "content" as stored
-        RoleRole,             // "role"
+        TextRole,    // "content", or "..." while it is empty
+        ContentRole, // "content" as stored
+        RoleRole,    // "role"
         IsAssistantRole,
         MsgStateRole,         // MessageState as int; sendSucc when missing
         ErrMsgRole,           // "" when missing

@@ -44,11 +44,13 @@ SingleChatConfigPtr translatorConfig()
 
 QString InputWidgetState::translatorInstruction()
 {
-    return trText(u"从现在开始，你是一个翻译机器人，我发的每一段内容，你仅可以返回翻译成英语的内容，开始："_s);
+    return trText(
+        u"从现在开始，你是一个翻译机器人，我发的每一段内容，你仅可以返回翻译成英语的内容，开始："_s);
 }
 
 InputWidgetState::InputWidgetState(QObject *parent)
-    : QObject(parent), m_translateHelper(new GPTSingleChatController(translatorConfig(), nullptr, this))
+    : QObject(parent)
+    , m_translateHelper(new GPTSingleChatController(translatorConfig(), nullptr, this))
 {
     QQmlEngine::setObjectOwnership(m_translateHelper, QQmlEngine::CppOwnership);
     MessageListModel *list = m_translateHelper->message();
@@ -71,7 +73,8 @@ void InputWidgetState::setWindow(SingleChatWindow *window)
     if (window) {
         m_windowConnections << connect(window, &SingleChatWindow::sent, this, &InputWidgetState::sent);
         // Images picked while the message went out are dropped with the sent ones.
-        m_windowConnections << connect(window, &SingleChatWindow::sendFinished, this, &InputWidgetState::clearImages);
+        m_windowConnections << connect(window, &SingleChatWindow::sendFinished, this,
+                                       &InputWidgetState::clearImages);
     }
     Q_EMIT windowChanged();
 }

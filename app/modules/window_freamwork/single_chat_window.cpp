@@ -16,8 +16,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tolven {
 
-SingleChatWindow::SingleChatWindow(SingleChatControllerInterface *controller, const QString &key, QObject *parent)
-    : QObject(parent), m_controller(controller), m_key(key), m_sendPause(new ClockTimer(this))
+SingleChatWindow::SingleChatWindow(SingleChatControllerInterface *controller, const QString &key,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_key(key)
+    , m_sendPause(new ClockTimer(this))
 {
     connect(m_sendPause, &ClockTimer::timeout, this, [this] {
         Q_EMIT sendFinished();

@@ -32,7 +32,8 @@ public:
     static constexpr qint64 kSendPauseMs = 1000;
 
     // Takes ownership of controller.
-    SingleChatWindow(SingleChatControllerInterface *controller, const QString &key, QObject *parent = nullptr);
+    SingleChatWindow(SingleChatControllerInterface *controller, const QString &key,
+                     QObject *parent = nullptr);
     ~SingleChatWindow() override;
 
     SingleChatControllerInterface *controller() const { return m_controller; }

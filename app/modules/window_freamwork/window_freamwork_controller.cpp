@@ -1,7 +1,7 @@
 #include "modules/window_freamwork/window_freamwork_controller.h"
 
-#include "modules/ai_service/chat_support.h"
 #include "modules/ai_service/chat_controller_factories.h"
+#include "modules/ai_service/chat_support.h"
 #include "modules/auth_service/auth_service.h"
 #include "services/app_core_service.h"
 #include "services/chat_window_history_service.h"
@@ -13,7 +13,6 @@
 #include <QQmlEngine>
 
 namespace tolven {
-
 
 // ---------------------------------------------------------------- ChatWindowListModel
 
@@ -42,7 +41,10 @@ QHash<int, QByteArray> ChatWindowListModel::roleNames() const
 
 void ChatWindowListModel::append(SingleChatWindow *window) { insertItem(m_items, count(), window); }
 
-SingleChatWindow *ChatWindowListModel::takeAt(int row) { return hasRow(row) ? takeItem(m_items, row) : nullptr; }
+SingleChatWindow *ChatWindowListModel::takeAt(int row)
+{
+    return hasRow(row) ? takeItem(m_items, row) : nullptr;
+}
 
 // ---------------------------------------------------------------- WindowFreamworkController
 
@@ -52,7 +54,9 @@ void WindowFreamworkController::setImageControllerFactory(ControllerFactory fact
 }
 
 WindowFreamworkController::WindowFreamworkController(store::JsonStore *store, QObject *parent)
-    : QObject(parent), m_chatWindowList(new ChatWindowListModel(this)), m_store(store ? store : currentUserStore())
+    : QObject(parent)
+    , m_chatWindowList(new ChatWindowListModel(this))
+    , m_store(store ? store : currentUserStore())
 {
     if (m_store)
         m_userId = m_store->name();
@@ -82,10 +86,11 @@ void WindowFreamworkController::watchConfigList()
         disconnect(m_watchedConfigList, &ChatWindowHistoryService::configRemoved, this, nullptr);
     m_watchedConfigList = findService<ChatWindowHistoryService>();
     if (m_watchedConfigList)
-        connect(m_watchedConfigList, &ChatWindowHistoryService::configRemoved, this, [this](const QString &key) {
-            if (const int w = indexOfConfig(key); w >= 0)
-                removeWindow(w);
-        });
+        connect(m_watchedConfigList, &ChatWindowHistoryService::configRemoved, this,
+                [this](const QString &key) {
+                    if (const int w = indexOfConfig(key); w >= 0)
+                        removeWindow(w);
+                });
 }
 
 WindowFreamworkController::~WindowFreamworkController() = default;
@@ -106,7 +111,10 @@ void WindowFreamworkController::setCurrentIndex(int index)
     Q_EMIT currentWindowChanged();
 }
 
-SingleChatWindow *WindowFreamworkController::currentWindow() const { return m_chatWindowList->at(m_currentIndex); }
+SingleChatWindow *WindowFreamworkController::currentWindow() const
+{
+    return m_chatWindowList->at(m_currentIndex);
+}
 
 void WindowFreamworkController::setShowRightSide(bool on)
 {
@@ -158,7 +166,8 @@ SingleChatWindow *WindowFreamworkController::createWindowFromConfig(const Single
     // recorder over the same history record, which would overwrite each other's messages.
     for (qsizetype i = 0; i < m_removed.size(); ++i) {
         SingleChatWindow *old = m_removed.at(i);
-        if (!old || old->controller()->isClosed() || old->controller()->config()->uniqueKey() != config->uniqueKey())
+        if (!old || old->controller()->isClosed() ||
+            old->controller()->config()->uniqueKey() != config->uniqueKey())
             continue;
         m_removed.removeAt(i);
         m_chatWindowList->append(old);

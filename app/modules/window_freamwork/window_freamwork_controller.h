@@ -11,12 +11,12 @@
 #include <QAbstractListModel>
 #include <QJsonObject>
 #include <QObject>
-#include <tolven/store/json_store.h>
 #include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
+#include <tolven/store/json_store.h>
 
 namespace tolven {
 
@@ -63,7 +63,8 @@ class WindowFreamworkController : public QObject
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(tolven::SingleChatWindow *currentWindow READ currentWindow NOTIFY currentWindowChanged)
     Q_PROPERTY(bool showRightSide READ showRightSide WRITE setShowRightSide NOTIFY showRightSideChanged)
-    Q_PROPERTY(bool showEditorPanel READ showEditorPanel WRITE setShowEditorPanel NOTIFY showEditorPanelChanged)
+    Q_PROPERTY(
+        bool showEditorPanel READ showEditorPanel WRITE setShowEditorPanel NOTIFY showEditorPanelChanged)
 public:
     // Makes the controller of an image-chat window; the image engine installs it.
     using ControllerFactory = ChatControllerFactory;
@@ -110,7 +111,10 @@ public:
     void closeAll();
 
     // The default template row; by default the core service's.
-    void setDefaultTemplateProvider(std::function<QVariantMap()> provider) { m_defaultTemplate = std::move(provider); }
+    void setDefaultTemplateProvider(std::function<QVariantMap()> provider)
+    {
+        m_defaultTemplate = std::move(provider);
+    }
 
 Q_SIGNALS:
     void currentIndexChanged();

@@ -19,7 +19,8 @@ QtMessageHandler g_previous = nullptr;
 void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
     if (g_sink)
-        g_sink(QStringLiteral("%1: %2").arg(QString::fromLatin1(ctx.category ? ctx.category : "default"), msg));
+        g_sink(
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(ctx.category ? ctx.category : "default"), msg));
     if (g_previous)
         g_previous(type, ctx, msg);
 }
@@ -55,14 +56,15 @@ void setSink(Sink sink)
 bool isSecretHeader(const QByteArray &name)
 {
     const QByteArray n = name.toLower();
-    return n.contains("key") || n.contains("token") || n.contains("authorization") || n.contains("cookie")
-        || n.contains("secret") || n.contains("password") || n == "x-parse-application-id";
+    return n.contains("key") || n.contains("token") || n.contains("authorization") || n.contains("cookie") ||
+           n.contains("secret") || n.contains("password") || n == "x-parse-application-id";
 }
 
 QString redactHeader(const QByteArray &name, const QByteArray &value)
 {
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(name),
-                                        isSecretHeader(name) ? QStringLiteral("<redacted>") : QString::fromUtf8(value));
+                                        isSecretHeader(name) ? QStringLiteral("<redacted>")
+                                                             : QString::fromUtf8(value));
 }
 
 } // namespace tolven::log

@@ -31,8 +31,8 @@ QString envName(const QString &key)
 QString bundleConfigFile(const QString &executableDir)
 {
     QDir dir(executableDir);
-    if (executableDir.isEmpty() || dir.dirName() != QLatin1String("MacOS") || !dir.cdUp()
-        || dir.dirName() != QLatin1String("Contents"))
+    if (executableDir.isEmpty() || dir.dirName() != QLatin1String("MacOS") || !dir.cdUp() ||
+        dir.dirName() != QLatin1String("Contents"))
         return {};
     return dir.filePath(QStringLiteral("Resources/config.json"));
 }
@@ -53,8 +53,8 @@ struct AddressRule
     const char *plain;
 };
 const AddressRule kAddressRules[] = {
-    {"serverUrl", "https", "http"},   {"liveQueryUrl", "wss", "ws"},   {"chatProxyUrl", "https", "http"},
-    {"uploadUrl", "https", "http"},   {"termsUrl", "https", "http"},   {"privacyUrl", "https", "http"},
+    {"serverUrl", "https", "http"}, {"liveQueryUrl", "wss", "ws"}, {"chatProxyUrl", "https", "http"},
+    {"uploadUrl", "https", "http"}, {"termsUrl", "https", "http"}, {"privacyUrl", "https", "http"},
     {"siteUrl", "https", "http"},
 };
 // Same order as keys().
@@ -67,10 +67,11 @@ QString DeploymentSettings::*const kMembers[] = {
 
 QStringList DeploymentSettings::keys()
 {
-    return {QStringLiteral("serverUrl"),  QStringLiteral("liveQueryUrl"), QStringLiteral("applicationId"),
-            QStringLiteral("clientKey"),  QStringLiteral("restApiKey"),   QStringLiteral("chatProxyUrl"),
-            QStringLiteral("chatApiHost"), QStringLiteral("uploadUrl"),   QStringLiteral("termsUrl"),
-            QStringLiteral("privacyUrl"), QStringLiteral("siteUrl")};
+    return {
+        QStringLiteral("serverUrl"),   QStringLiteral("liveQueryUrl"), QStringLiteral("applicationId"),
+                                                                                      QStringLiteral("clientKey"),   QStringLiteral("restApiKey"),   QStringLiteral("chatProxyUrl"),
+                                                                                                                                                             QStringLiteral("chatApiHost"), QStringLiteral("uploadUrl"),    QStringLiteral("termsUrl"),
+                                                                                                                                                                                                                                           QStringLiteral("privacyUrl"),  QStringLiteral("siteUrl")};
 }
 
 QString DeploymentSettings::value(const QString &key) const
@@ -100,7 +101,8 @@ std::optional<DeploymentSettings> DeploymentSettings::load(const QString &path, 
         const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
         if (!doc.isObject()) {
             if (error)
-                *error = QStringLiteral("The config file %1 is not a JSON object (%2)").arg(path, pe.errorString());
+                *error = QStringLiteral("The config file %1 is not a JSON object (%2)").arg(path,
+                                                                                            pe.errorString());
             return std::nullopt;
         }
         const QJsonObject o = doc.object();
@@ -131,8 +133,8 @@ bool DeploymentSettings::validate(QString *error) const
     for (const QString &k : keys()) {
         if (value(k).trimmed().isEmpty()) {
             if (error)
-                *error = QStringLiteral("Setting \"%1\" is missing (config file key \"%1\" or environment %2)")
-                             .arg(k, envName(k));
+                *error = QStringLiteral("Setting \"%1\" is missing (config file key \"%1\" or environment %2)") .arg(k,
+                                                                                                 envName(k));
             return false;
         }
     }
@@ -142,11 +144,12 @@ bool DeploymentSettings::validate(QString *error) const
         const QString scheme = url.scheme().toLower();
         bool ok = url.isValid() && !url.host().isEmpty();
         if (ok)
-            ok = scheme == QLatin1String(r.secure) || (scheme == QLatin1String(r.plain) && isLoopbackHost(url.host()));
+            ok = scheme == QLatin1String(r.secure) ||
+                 (scheme == QLatin1String(r.plain) && isLoopbackHost(url.host()));
         if (!ok) {
             if (error)
                 *error = QStringLiteral("Setting \"%1\" must be a %2:// address (plain %3:// only on a loopback host)")
-                             .arg(key, QLatin1String(r.secure), QLatin1String(r.plain));
+                        .arg(key, QLatin1String(r.secure), QLatin1String(r.plain));
             return false;
         }
     }
@@ -161,12 +164,13 @@ QString DeploymentSettings::locate(const QStringList &arguments, const QString &
     const QByteArray env = qgetenv("TOLVEN_CONFIG");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    const QString userFile =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tolven/config.json");
+    const QString userFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/Tolven/config.json");
     if (QFileInfo::exists(userFile))
         return userFile;
-    const QString bundleFile = bundleConfigFile(
-        executableDir.isEmpty() && QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : executableDir);
+    const QString bundleFile = bundleConfigFile(executableDir.isEmpty() && QCoreApplication::instance()
+                                                    ? QCoreApplication::applicationDirPath()
+                                                    : executableDir);
     if (!bundleFile.isEmpty() && QFileInfo::exists(bundleFile))
         return bundleFile;
     return userFile;

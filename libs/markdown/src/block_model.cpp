@@ -13,7 +13,8 @@ namespace {
 // A line that may define a link reference ("[name]: address"), also inside quotes and lists.
 bool mayDefineReference(QStringView text)
 {
-    static const QRegularExpression re(u"^[ \\t>*+\\-0-9.)]*\\[[^\\]\\n]+\\]:"_s, QRegularExpression::MultilineOption);
+    static const QRegularExpression re(u"^[ \\t>*+\\-0-9.)]*\\[[^\\]\\n]+\\]:"_s,
+                                       QRegularExpression::MultilineOption);
     return re.match(text).hasMatch();
 }
 
@@ -61,14 +62,22 @@ int MarkdownBlockModel::rowCount(const QModelIndex &parent) const
 QHash<int, QByteArray> MarkdownBlockModel::roleNames() const
 {
     return {
-        {TypeRole, "type"},           {TextRole, "text"},
-        {CodeRole, "code"},           {LanguageRole, "language"},
-        {LevelRole, "level"},         {IndentRole, "indent"},
-        {QuoteLevelRole, "quoteLevel"}, {MarkerRole, "marker"},
-        {CheckedRole, "checked"},     {CellsRole, "cells"},
-        {AlignmentsRole, "alignments"}, {DestinationRole, "destination"},
-        {DescriptionRole, "description"}, {TitleRole, "title"},
-        {ImageKindRole, "imageKind"}, {ImageUrlRole, "imageUrl"},
+        {TypeRole, "type"},
+        {TextRole, "text"},
+        {CodeRole, "code"},
+        {LanguageRole, "language"},
+        {LevelRole, "level"},
+        {IndentRole, "indent"},
+        {QuoteLevelRole, "quoteLevel"},
+        {MarkerRole, "marker"},
+        {CheckedRole, "checked"},
+        {CellsRole, "cells"},
+        {AlignmentsRole, "alignments"},
+        {DestinationRole, "destination"},
+        {DescriptionRole, "description"},
+        {TitleRole, "title"},
+        {ImageKindRole, "imageKind"},
+        {ImageUrlRole, "imageUrl"},
         {LinksRole, "links"},
     };
 }
@@ -80,29 +89,46 @@ QVariant MarkdownBlockModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows[size_t(index.row())];
     const Block &b = row.block;
     switch (role) {
-    case TypeRole: return blockTypeName(b.type);
-    case TextRole: return b.type == BlockType::CodeBlock ? row.shown : b.text;
-    case CodeRole: return b.code;
-    case LanguageRole: return b.language;
-    case LevelRole: return b.level;
-    case IndentRole: return b.indent;
-    case QuoteLevelRole: return b.quoteLevel;
-    case MarkerRole: return b.marker;
-    case CheckedRole: return b.checked;
+    case TypeRole:
+        return blockTypeName(b.type);
+    case TextRole:
+        return b.type == BlockType::CodeBlock ? row.shown : b.text;
+    case CodeRole:
+        return b.code;
+    case LanguageRole:
+        return b.language;
+    case LevelRole:
+        return b.level;
+    case IndentRole:
+        return b.indent;
+    case QuoteLevelRole:
+        return b.quoteLevel;
+    case MarkerRole:
+        return b.marker;
+    case CheckedRole:
+        return b.checked;
     case CellsRole: {
         QVariantList rows;
         for (const QStringList &cells : b.cells)
             rows.append(QVariant(cells));
         return rows;
     }
-    case AlignmentsRole: return b.alignments;
-    case DestinationRole: return b.destination;
-    case DescriptionRole: return b.description;
-    case TitleRole: return b.title;
-    case ImageKindRole: return b.type == BlockType::Image ? row.image.kindName() : QString();
-    case ImageUrlRole: return row.image.url;
-    case LinksRole: return linkList(b.links);
-    default: return QVariant();
+    case AlignmentsRole:
+        return b.alignments;
+    case DestinationRole:
+        return b.destination;
+    case DescriptionRole:
+        return b.description;
+    case TitleRole:
+        return b.title;
+    case ImageKindRole:
+        return b.type == BlockType::Image ? row.image.kindName() : QString();
+    case ImageUrlRole:
+        return row.image.url;
+    case LinksRole:
+        return linkList(b.links);
+    default:
+        return QVariant();
     }
 }
 
@@ -188,14 +214,15 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, const Row *old) con
     const Block *was = old ? &old->block : nullptr;
     if (block.type == BlockType::CodeBlock) {
         std::shared_ptr<CodeHighlightSession> session;
-        if (old && old->highlight && was->type == BlockType::CodeBlock && old->highlight->language() == block.language
-            && old->highlight->theme() == m_theme)
+        if (old && old->highlight && was->type == BlockType::CodeBlock &&
+            old->highlight->language() == block.language && old->highlight->theme() == m_theme)
             session = old->highlight;
         else
             session = std::make_shared<CodeHighlightSession>(block.language, m_theme);
-        row.shown = was && was->type == BlockType::CodeBlock && was->code == block.code && was->language == block.language
-            ? old->shown
-            : session->highlight(block.code);
+        row.shown = was && was->type == BlockType::CodeBlock && was->code == block.code &&
+                            was->language == block.language
+                        ? old->shown
+                        : session->highlight(block.code);
         row.highlight = std::move(session);
     }
     if (block.type == BlockType::Image)

@@ -16,13 +16,20 @@ namespace tolven::markdown {
 QString blockTypeName(BlockType type)
 {
     switch (type) {
-    case BlockType::Paragraph: return u"paragraph"_s;
-    case BlockType::Heading: return u"heading"_s;
-    case BlockType::ListItem: return u"listItem"_s;
-    case BlockType::CodeBlock: return u"codeBlock"_s;
-    case BlockType::Table: return u"table"_s;
-    case BlockType::ThematicBreak: return u"thematicBreak"_s;
-    case BlockType::Image: return u"image"_s;
+    case BlockType::Paragraph:
+        return u"paragraph"_s;
+    case BlockType::Heading:
+        return u"heading"_s;
+    case BlockType::ListItem:
+        return u"listItem"_s;
+    case BlockType::CodeBlock:
+        return u"codeBlock"_s;
+    case BlockType::Table:
+        return u"table"_s;
+    case BlockType::ThematicBreak:
+        return u"thematicBreak"_s;
+    case BlockType::Image:
+        return u"image"_s;
     }
     return QString();
 }
@@ -75,8 +82,8 @@ struct Inline
     QString html;
     QList<Link> links;
     bool lastWasSpace = true; // a blank that opens the block would be dropped
-    bool hasContent = false; // anything other than blanks
-    bool inCell = false;     // table cells get the "#" rule applied to their text
+    bool hasContent = false;  // anything other than blanks
+    bool inCell = false;      // table cells get the "#" rule applied to their text
 
     void text(QStringView t)
     {
@@ -84,10 +91,7 @@ struct Inline
         if (!t.trimmed().isEmpty())
             hasContent = true;
     }
-    void markup(QStringView tag)
-    {
-        html += tag;
-    }
+    void markup(QStringView tag) { html += tag; }
     void styled(const char *color, QStringView t)
     {
         html += u"<span style=\"color:"_s + QLatin1String(color) + u"\">"_s;
@@ -186,8 +190,9 @@ void renderInline(Inline &out, cmark_node *node)
         return;
     case CMARK_NODE_LINK: {
         Link link{utf8(cmark_node_get_url(node)), utf8(cmark_node_get_title(node))};
-        out.markup(u"<a href=\""_s + escapeAttribute(link.target) + u'"'
-                   + (link.title.isEmpty() ? QString() : u" title=\""_s + escapeAttribute(link.title) + u'"') + u'>');
+        out.markup(u"<a href=\""_s + escapeAttribute(link.target) + u'"' +
+                   (link.title.isEmpty() ? QString() : u" title=\""_s + escapeAttribute(link.title) + u'"') +
+                   u'>');
         out.links.append(std::move(link));
         renderChildren(out, node);
         out.markup(u"</a>");
@@ -372,7 +377,10 @@ private:
         const uint8_t *align = cmark_gfm_extensions_get_table_alignments(node);
         for (int i = 0; i < columns; ++i) {
             const char a = align ? char(align[i]) : 0;
-            b.alignments.append(a == 'l' ? u"left"_s : a == 'c' ? u"center"_s : a == 'r' ? u"right"_s : QString());
+            b.alignments.append(a == 'l'   ? u"left"_s
+                                : a == 'c' ? u"center"_s
+                                : a == 'r' ? u"right"_s
+                                           : QString());
         }
         for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
             QStringList cells;
@@ -396,7 +404,8 @@ ParsedBlocks parseBlocks(QStringView markdown)
     const QByteArray bytes = markdown.toUtf8();
     std::unique_ptr<cmark_parser, void (*)(cmark_parser *)> parser(newParser(), cmark_parser_free);
     cmark_parser_feed(parser.get(), bytes.constData(), size_t(bytes.size()));
-    std::unique_ptr<cmark_node, void (*)(cmark_node *)> doc(cmark_parser_finish(parser.get()), cmark_node_free);
+    std::unique_ptr<cmark_node, void (*)(cmark_node *)> doc(cmark_parser_finish(parser.get()),
+                                                            cmark_node_free);
 
     Builder builder;
     struct Top
@@ -426,8 +435,8 @@ ParsedBlocks parseBlocks(QStringView markdown)
     for (qsizetype k = tops.size() - 1; k >= 1; --k) {
         const Top &t = tops.at(k);
         const Top &before = tops.at(k - 1);
-        if (!t.table && t.startLine >= 1 && t.startLine <= completeLines && before.startLine >= 1
-            && before.endLine < t.startLine) {
+        if (!t.table && t.startLine >= 1 && t.startLine <= completeLines && before.startLine >= 1 &&
+            before.endLine < t.startLine) {
             parsed.tailRow = t.firstRow;
             parsed.tailLine = t.startLine;
             break;

@@ -153,8 +153,9 @@ QString plainLine(QStringView line) { return escapeCode(line); }
 
 QString wrap(const QString &lines, CodeTheme theme)
 {
-    return u"<div style=\"white-space:pre;color:"_s + QLatin1String(theme == CodeTheme::Dark ? kLooks[0].dark : kLooks[0].light)
-        + u"\">"_s + lines + u"</div>"_s;
+    return u"<div style=\"white-space:pre;color:"_s +
+           QLatin1String(theme == CodeTheme::Dark ? kLooks[0].dark : kLooks[0].light) + u"\">"_s + lines +
+           u"</div>"_s;
 }
 
 srchilite::HighlightStatePtr mainStateFor(const QString &langFile)
@@ -184,7 +185,8 @@ QString CodeHighlighter::dataDirectory()
         const QString d = QString::fromStdString(srchilite::Settings::retrieveDataDir());
         if (QFileInfo::exists(d + u"/lang.map"_s))
             return d;
-        qCWarning(lcApp).noquote() << "source-highlight data files not found in" << d << "- code shows uncoloured";
+        qCWarning(lcApp).noquote() << "source-highlight data files not found in" << d
+                                   << "- code shows uncoloured";
         return QString();
     }();
     return dir;
@@ -201,7 +203,8 @@ QString CodeHighlighter::languageFile(const QString &language)
         return *it;
     QString file;
     try {
-        file = QString::fromStdString(srchilite::Instances::getLangMap()->getMappedFileName(key.toStdString()));
+        file =
+            QString::fromStdString(srchilite::Instances::getLangMap()->getMappedFileName(key.toStdString()));
     } catch (...) {
         qCWarning(lcApp) << "source-highlight language map unreadable";
     }
@@ -235,7 +238,8 @@ struct CodeHighlightSession::Impl
     int fresh = 0;
 };
 
-CodeHighlightSession::CodeHighlightSession(const QString &language, CodeTheme theme) : d(std::make_unique<Impl>())
+CodeHighlightSession::CodeHighlightSession(const QString &language, CodeTheme theme)
+    : d(std::make_unique<Impl>())
 {
     d->language = language;
     d->theme = theme;
@@ -258,7 +262,8 @@ QString CodeHighlightSession::highlight(QStringView code)
 {
     const QList<QStringView> lines = code.split(u'\n');
     size_t kept = 0;
-    while (kept < d->lines.size() && kept < size_t(lines.size()) && d->lines[kept].text == lines.at(qsizetype(kept)))
+    while (kept < d->lines.size() && kept < size_t(lines.size()) &&
+           d->lines[kept].text == lines.at(qsizetype(kept)))
         ++kept;
     d->lines.resize(kept);
     d->fresh = int(lines.size() - qsizetype(kept));

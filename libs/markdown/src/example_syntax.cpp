@@ -40,9 +40,20 @@ char32_t codePointAt(cmark_inline_parser *p, int pos, int len)
 bool isSpace(char32_t c)
 {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
-    case 0x3000: case 0xFEFF:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -147,8 +158,8 @@ qsizetype ExampleSyntax::matchEnd(QStringView text, qsizetype pos)
 {
     auto spaceAt = [&](qsizetype i) {
         const char32_t c = QChar::isHighSurrogate(text.at(i).unicode()) && i + 1 < text.size()
-            ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-            : text.at(i).unicode();
+                               ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                               : text.at(i).unicode();
         return isSpace(c);
     };
     if (pos >= text.size() || text.at(pos) != u'#')

@@ -9,11 +9,16 @@ namespace tolven::markdown {
 QString ImageAddress::kindName() const
 {
     switch (kind) {
-    case Kind::None: return u"none"_s;
-    case Kind::Network: return u"network"_s;
-    case Kind::Data: return u"data"_s;
-    case Kind::Resource: return u"resource"_s;
-    case Kind::Refused: return u"refused"_s;
+    case Kind::None:
+        return u"none"_s;
+    case Kind::Network:
+        return u"network"_s;
+    case Kind::Data:
+        return u"data"_s;
+    case Kind::Resource:
+        return u"resource"_s;
+    case Kind::Refused:
+        return u"refused"_s;
     }
     return QString();
 }
@@ -57,8 +62,8 @@ ImageAddress classifyImageAddress(const QString &address, const QString &resourc
         return out;
     }
     if (scheme == u"resource"_s) {
-        static const QRegularExpression own(
-            QRegularExpression::anchoredPattern(u"assets/images/[A-Za-z0-9_-]+\\.(png|svg|jpg|jpeg|gif|webp)"_s));
+        static const QRegularExpression own(QRegularExpression::anchoredPattern(
+            u"assets/images/[A-Za-z0-9_-]+\\.(png|svg|jpg|jpeg|gif|webp)"_s));
         QString path = url.path();
         while (path.startsWith(u'/'))
             path.remove(0, 1);

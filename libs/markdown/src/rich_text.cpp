@@ -7,10 +7,18 @@ void appendEscaped(QString &out, QStringView text, bool &lastWasSpace)
     out.reserve(out.size() + text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '<': out += u"&lt;"; break;
-        case '>': out += u"&gt;"; break;
-        case '&': out += u"&amp;"; break;
-        case '"': out += u"&quot;"; break;
+        case '<':
+            out += u"&lt;";
+            break;
+        case '>':
+            out += u"&gt;";
+            break;
+        case '&':
+            out += u"&amp;";
+            break;
+        case '"':
+            out += u"&quot;";
+            break;
         case ' ':
             if (lastWasSpace) {
                 out += u"&nbsp;";
@@ -19,7 +27,9 @@ void appendEscaped(QString &out, QStringView text, bool &lastWasSpace)
             out += c;
             lastWasSpace = true;
             continue;
-        default: out += c; break;
+        default:
+            out += c;
+            break;
         }
         lastWasSpace = false;
     }
@@ -31,12 +41,24 @@ QString escapeAttribute(QStringView text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '<': out += u"&lt;"; break;
-        case '>': out += u"&gt;"; break;
-        case '&': out += u"&amp;"; break;
-        case '"': out += u"&quot;"; break;
-        case '\'': out += u"&#39;"; break;
-        default: out += c; break;
+        case '<':
+            out += u"&lt;";
+            break;
+        case '>':
+            out += u"&gt;";
+            break;
+        case '&':
+            out += u"&amp;";
+            break;
+        case '"':
+            out += u"&quot;";
+            break;
+        case '\'':
+            out += u"&#39;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -48,10 +70,18 @@ QString escapeCode(QStringView text)
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '<': out += u"&lt;"; break;
-        case '>': out += u"&gt;"; break;
-        case '&': out += u"&amp;"; break;
-        default: out += c; break;
+        case '<':
+            out += u"&lt;";
+            break;
+        case '>':
+            out += u"&gt;";
+            break;
+        case '&':
+            out += u"&amp;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;

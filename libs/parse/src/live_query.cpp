@@ -13,10 +13,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tolven::parse {
 
-LiveQuerySubscription::LiveQuerySubscription(int requestId, QString className, QVariantMap where, QObject *parent)
-    : QObject(parent), m_requestId(requestId), m_className(std::move(className)), m_where(std::move(where))
-{
-}
+LiveQuerySubscription::LiveQuerySubscription(int requestId, QString className, QVariantMap where,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_requestId(requestId)
+    , m_className(std::move(className))
+    , m_where(std::move(where))
+{}
 
 void LiveQuerySubscription::setSubscribed(bool on)
 {
@@ -159,7 +162,8 @@ void LiveQueryClient::open()
             onTextMessage(text);
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { onSocketLost(socket); });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) { onSocketLost(socket); });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket](QAbstractSocket::SocketError) { onSocketLost(socket); });
     socket->open(QUrl(m_client ? m_client->config().liveQueryUrl : QString()));
 }
 
@@ -250,7 +254,8 @@ void LiveQueryClient::close()
 void LiveQueryClient::sendJson(const QVariantMap &frame)
 {
     if (m_socket)
-        m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(frame)).toJson(QJsonDocument::Compact)));
+        m_socket->sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(frame)).toJson(QJsonDocument::Compact)));
 }
 
 void LiveQueryClient::sendSubscribe(LiveQuerySubscription *sub)

@@ -34,8 +34,8 @@ QString encodedQuery(const QUrlQuery &query)
 }
 
 QNetworkReply *startRequest(QNetworkAccessManager &nam, const ParseConfig &config, const QByteArray &method,
-                            const QString &path, const QUrlQuery &query, const std::optional<QJsonObject> &body,
-                            const QString &token)
+                            const QString &path, const QUrlQuery &query,
+                            const std::optional<QJsonObject> &body, const QString &token)
 {
     QUrl url(config.serverUrl + path);
     if (!query.isEmpty())
@@ -145,7 +145,8 @@ ParseClient &ParseClient::instance()
     return *client;
 }
 
-QCoro::Task<void> ParseClient::initialize(ParseConfig config, QNetworkAccessManager *nam, ParsePreferences prefs)
+QCoro::Task<void> ParseClient::initialize(ParseConfig config, QNetworkAccessManager *nam,
+                                          ParsePreferences prefs)
 {
     while (config.serverUrl.endsWith(u'/'))
         config.serverUrl.chop(1);
@@ -162,7 +163,8 @@ QCoro::Task<void> ParseClient::initialize(ParseConfig config, QNetworkAccessMana
         co_return;
     m_user = restored;
     if (m_config.debug)
-        qCDebug(lcParse) << "initialised;" << (m_user ? "a stored session was restored" : "no stored session");
+        qCDebug(lcParse) << "initialised;"
+                         << (m_user ? "a stored session was restored" : "no stored session");
     Q_EMIT currentUserChanged();
 }
 
@@ -201,7 +203,8 @@ QCoro::Task<void> ParseClient::adoptUser(ParseUser user)
         co_await m_store->save(user);
 }
 
-QCoro::Task<ParseResponse> ParseClient::signUp(QString username, QString email, QString password, QVariantMap extra)
+QCoro::Task<ParseResponse> ParseClient::signUp(QString username, QString email, QString password,
+                                               QVariantMap extra)
 {
     QPointer<ParseClient> self(this);
     QJsonObject body = QJsonObject::fromVariantMap(extra);
@@ -228,7 +231,8 @@ QCoro::Task<ParseResponse> ParseClient::signUp(QString username, QString email, 
 QCoro::Task<ParseResponse> ParseClient::logIn(QString username, QString password)
 {
     QPointer<ParseClient> self(this);
-    ParseResponse r = co_await sendWithToken("POST", u"/login"_s, QUrlQuery(), credentials(username, password), QString());
+    ParseResponse r =
+        co_await sendWithToken("POST", u"/login"_s, QUrlQuery(), credentials(username, password), QString());
     if (!self || !r.success)
         co_return r;
     ParseUser user = ParseUser::fromServer(r.result.toMap());
@@ -251,9 +255,11 @@ QCoro::Task<ParseResponse> ParseClient::logOut()
         co_await m_store->clear();
     if (!self)
         co_return ParseResponse::ok(QVariant(), 0);
-    const ParseResponse server = co_await sendWithToken("POST", u"/logout"_s, QUrlQuery(), QJsonObject(), token);
+    const ParseResponse server =
+        co_await sendWithToken("POST", u"/logout"_s, QUrlQuery(), QJsonObject(), token);
     if (!server.success)
-        qCInfo(lcParse).noquote() << u"the server did not confirm the log-out (code %1); signed out here"_s.arg(server.error.code);
+        qCInfo(lcParse).noquote()
+            << u"the server did not confirm the log-out (code %1); signed out here"_s.arg(server.error.code);
     co_return ParseResponse::ok(QVariant(), server.statusCode);
 }
 
@@ -287,7 +293,8 @@ QCoro::Task<ParseResponse> ParseClient::callFunction(QString name, QVariantMap p
 {
     if (!isPlainName(name))
         co_return ParseResponse::failure(ParseError::ScriptError, u"Invalid function name."_s);
-    ParseResponse r = co_await send("POST", u"/functions/"_s + name, QUrlQuery(), QJsonObject::fromVariantMap(params));
+    ParseResponse r =
+        co_await send("POST", u"/functions/"_s + name, QUrlQuery(), QJsonObject::fromVariantMap(params));
     if (r.success)
         r.result = r.result.toMap().value(u"result"_s);
     co_return r;

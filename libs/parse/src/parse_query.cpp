@@ -18,7 +18,8 @@ ParseResponse rowsFrom(const ParseResponse &r, const QString &className)
 {
     const QVariant results = r.result.toMap().value(u"results"_s);
     if (results.typeId() != QMetaType::QVariantList)
-        return ParseResponse::failure(ParseError::OtherCause, u"The server's reply has no results."_s, r.statusCode);
+        return ParseResponse::failure(ParseError::OtherCause, u"The server's reply has no results."_s,
+                                      r.statusCode);
     QVariantList rows;
     const QVariantList list = results.toList();
     for (const QVariant &v : list) {
@@ -35,7 +36,10 @@ ParseResponse rowsFrom(const ParseResponse &r, const QString &className)
 
 } // namespace
 
-ParseQuery::ParseQuery(QString className, ParseClient *client) : m_className(std::move(className)), m_client(client) {}
+ParseQuery::ParseQuery(QString className, ParseClient *client)
+    : m_className(std::move(className))
+    , m_client(client)
+{}
 
 ParseClient *ParseQuery::client() const { return m_client ? m_client.data() : &ParseClient::instance(); }
 
@@ -61,7 +65,10 @@ QUrlQuery ParseQuery::urlQuery() const
 {
     QUrlQuery q;
     if (!m_where.isEmpty())
-        q.addQueryItem(u"where"_s, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_where)).toJson(QJsonDocument::Compact)));
+        q.addQueryItem(
+            u"where"_s,
+            QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(m_where)).toJson(QJsonDocument::Compact)));
     if (m_limit >= 0)
         q.addQueryItem(u"limit"_s, QString::number(m_limit));
     if (m_skip > 0)

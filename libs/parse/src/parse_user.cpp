@@ -4,8 +4,8 @@ namespace tolven::parse {
 
 bool ParseUser::isSecretColumn(const QString &column)
 {
-    return column == QLatin1String("sessionToken") || column == QLatin1String("password")
-        || column == QLatin1String("authData") || column.startsWith(QLatin1Char('_'));
+    return column == QLatin1String("sessionToken") || column == QLatin1String("password") ||
+           column == QLatin1String("authData") || column.startsWith(QLatin1Char('_'));
 }
 
 QVariantMap ParseUser::publicRecord() const

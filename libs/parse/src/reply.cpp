@@ -33,7 +33,8 @@ ParseResponse interpretReply(int status, const QByteArray &body, const QString &
     const QJsonDocument doc = QJsonDocument::fromJson(body, &perr);
     if (perr.error != QJsonParseError::NoError || !doc.isObject()) {
         return ParseResponse::failure(ParseError::OtherCause,
-                                      QStringLiteral("The server's reply is not JSON (HTTP %1).").arg(status), status);
+                                      QStringLiteral("The server's reply is not JSON (HTTP %1).").arg(status),
+                                                     status);
     }
     const QJsonObject obj = doc.object();
     if (status >= 200 && status < 300)

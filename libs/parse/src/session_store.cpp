@@ -34,7 +34,7 @@ QThreadPool *filePool()
     return pool;
 }
 
-template<typename T>
+template <typename T>
 QFuture<T> runOnFilePool(std::function<T()> fn)
 {
     auto promise = std::make_shared<QPromise<T>>();
@@ -53,7 +53,8 @@ bool writePrivateFile(const QString &path, const QByteArray &data)
     QDir dir = info.dir();
     if (!dir.exists() && !dir.mkpath(u"."_s))
         return false;
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString tmp = path + u".tmp"_s;
     QFile::remove(tmp);
     QFile f(tmp);
@@ -62,7 +63,8 @@ bool writePrivateFile(const QString &path, const QByteArray &data)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool written = f.write(data) == data.size() && f.flush();
     f.close();
-    if (!written || std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!written ||
+        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(tmp);
         return false;
     }
@@ -99,7 +101,8 @@ QVariantMap decodeRecord(const QVariant &stored)
 
 QString encodeRecord(const QVariantMap &record)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(record)).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject::fromVariantMap(record)).toJson(QJsonDocument::Compact));
 }
 
 // Plain functions, so that coroutine bodies hold no lambdas (GCC 12 mishandles their
@@ -122,10 +125,12 @@ QFuture<bool> removeFileAsync(const QString &path)
 } // namespace
 
 SessionStore::SessionStore(const ParseConfig &config, ParsePreferences prefs, QObject *parent)
-    : QObject(parent), m_config(config), m_prefs(std::move(prefs))
+    : QObject(parent)
+    , m_config(config)
+    , m_prefs(std::move(prefs))
 {
     m_service = !config.packageName.isEmpty() ? config.packageName
-        : !config.appName.isEmpty()           ? config.appName
+                : !config.appName.isEmpty()   ? config.appName
                                               : u"Tolven"_s;
 }
 
@@ -280,7 +285,7 @@ QCoro::Task<bool> SessionStore::save(ParseUser user)
     if (!self)
         co_return false;
     const bool recordOk = co_await writeRecord(encodeRecord(user.publicRecord()));
-    co_return secretOk && recordOk;
+    co_return secretOk &&recordOk;
 }
 
 QCoro::Task<void> SessionStore::clear()

@@ -5,8 +5,8 @@
 #include "tolven/parse/parse_client.h"
 
 #include <QObject>
-#include <optional>
 #include <qcorotask.h>
+#include <optional>
 
 namespace tolven::parse::detail {
 

@@ -80,7 +80,10 @@ private:
     std::thread m_thread; // last: starts after the members above exist
 };
 
-QByteArray serialise(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray serialise(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 std::optional<QJsonObject> decode(const QByteArray &bytes)
 {
@@ -150,9 +153,11 @@ void keepDamaged(const QString &path, const QString &stamp, const QString &name)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + u'-' + QString::number(n);
     if (QFile::rename(path, target))
-        qCWarning(lcStore).noquote() << "store" << name << "kept a damaged file as" << QFileInfo(target).fileName();
+        qCWarning(lcStore).noquote() << "store" << name << "kept a damaged file as"
+                                     << QFileInfo(target).fileName();
     else
-        qCWarning(lcStore).noquote() << "store" << name << "could not keep the damaged file" << QFileInfo(path).fileName();
+        qCWarning(lcStore).noquote() << "store" << name << "could not keep the damaged file"
+                                     << QFileInfo(path).fileName();
 }
 
 struct Loaded
@@ -164,7 +169,8 @@ struct Loaded
 };
 
 // Runs on the worker: read, recover, and write the result back at once.
-Loaded load(const QString &dir, const QString &name, const QString &file, const QString &backup, const QString &stamp)
+Loaded load(const QString &dir, const QString &name, const QString &file, const QString &backup,
+            const QString &stamp)
 {
     Loaded out;
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
@@ -191,7 +197,8 @@ Loaded load(const QString &dir, const QString &name, const QString &file, const 
         } else {
             backupDamaged = !backupBytes.isEmpty();
             if (fileDamaged || QFileInfo::exists(backup))
-                qCWarning(lcStore).noquote() << "store" << name << "backup does not decode either; starting empty";
+                qCWarning(lcStore).noquote()
+                    << "store" << name << "backup does not decode either; starting empty";
         }
     }
     if (!canReplace(file) || !canReplace(backup)) {
@@ -242,7 +249,8 @@ QObject *homeOfThisThread()
 
 void resumeLater(std::coroutine_handle<> h)
 {
-    QMetaObject::invokeMethod(homeOfThisThread(), [h] { h.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        homeOfThisThread(), [h] { h.resume(); }, Qt::QueuedConnection);
 }
 
 // Runs fn on the worker and resumes the awaiting coroutine on its own thread through a plain
@@ -251,9 +259,10 @@ class LoadOnWorker
 {
 public:
     LoadOnWorker(DiskWorker *worker, std::function<Loaded()> fn)
-        : m_worker(worker), m_fn(std::move(fn)), m_result(std::make_shared<Loaded>())
-    {
-    }
+        : m_worker(worker)
+        , m_fn(std::move(fn))
+        , m_result(std::make_shared<Loaded>())
+    {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h)
     {
@@ -296,7 +305,7 @@ struct JsonStore::Private
     quint64 attempts = 0;   // flushes started
     quint64 ended = 0;      // flushes ended (they end in the order they start)
     bool inFlight = false;
-    bool queued = false;    // a start is posted to the event loop
+    bool queued = false; // a start is posted to the event loop
     bool readOnly = false;
     bool failing = false;
     Clock *timerClock = nullptr;
@@ -351,12 +360,12 @@ struct JsonStore::Private
             return;
         Clock &clock = Clock::get();
         const qint64 spacing = failing ? kRetryAfterFailureMs : kMinFlushSpacingMs;
-        const qint64 wait = lastStartMs == std::numeric_limits<qint64>::min()
-            ? 0
-            : lastStartMs + spacing - clock.nowMs();
+        const qint64 wait =
+            lastStartMs == std::numeric_limits<qint64>::min() ? 0 : lastStartMs + spacing - clock.nowMs();
         if (wait <= 0) {
             queued = true;
-            QMetaObject::invokeMethod(q, [this] { start(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                q, [this] { start(); }, Qt::QueuedConnection);
             return;
         }
         timerClock = &clock;
@@ -382,7 +391,8 @@ struct JsonStore::Private
         worker->post([q = q, bytes = snapshot(), seq = startedSeq, file = file, backup = backup] {
             QString error;
             const bool ok = writeBoth(file, backup, bytes(), &error);
-            QMetaObject::invokeMethod(q, [q, seq, ok, error] { q->d->finished(seq, ok, error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                q, [q, seq, ok, error] { q->d->finished(seq, ok, error); }, Qt::QueuedConnection);
         });
     }
 
@@ -443,10 +453,7 @@ struct JsonStore::Private
     };
 };
 
-JsonStore::JsonStore(std::unique_ptr<Private> dd) : d(std::move(dd))
-{
-    d->q = this;
-}
+JsonStore::JsonStore(std::unique_ptr<Private> dd) : d(std::move(dd)) { d->q = this; }
 
 JsonStore::~JsonStore()
 {
@@ -499,9 +506,8 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
     const QString stamp =
         QDateTime::fromMSecsSinceEpoch(Clock::get().nowMs(), Qt::UTC).toString(u"yyyyMMdd-HHmmss"_s);
 
-    LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup, stamp] {
-        return load(dir, storeName, file, backup, stamp);
-    });
+    LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup,
+                                           stamp] { return load(dir, storeName, file, backup, stamp); });
     const Loaded loaded = co_await loading;
 
     if (!loaded.error.isEmpty()) {

@@ -101,7 +101,8 @@ QCoro::Task<> GetMjListener::readCurrentState()
     if (!self || !m_following)
         co_return;
     if (!response.success || response.result.typeId() != QMetaType::QVariantMap) {
-        qCWarning(lcApp).noquote() << "image job" << id << "could not be read after reconnecting; followed on";
+        qCWarning(lcApp).noquote() << "image job" << id
+                                   << "could not be read after reconnecting; followed on";
         co_return;
     }
     const QVariantMap object = response.result.toMap();

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <qcorotask.h>
+#include <functional>
 
 namespace tolven {
 

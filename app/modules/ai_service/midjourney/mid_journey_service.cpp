@@ -28,7 +28,8 @@ ParseCall sendDcMsgCall(const QString &prompt)
 {
     QVariantMap params;
     params.insert(QStringLiteral("prompt"), prompt);
-    return [params] { return parse::ParseClient::instance().callFunction(QStringLiteral("sendDcMsg"), params); };
+    return
+        [params] { return parse::ParseClient::instance().callFunction(QStringLiteral("sendDcMsg"), params); };
 }
 
 QVariantMap imageOptParams(const QString &msgObjectId, const QString &messageType, int imgNumber)
@@ -57,7 +58,10 @@ QString imageUrlOf(const QByteArray &body)
 }
 
 // The root path of the upload address.
-QUrl uploadAddress() { return QUrl(DeploymentSettings::current().uploadUrl).resolved(QUrl(QStringLiteral("/"))); }
+QUrl uploadAddress()
+{
+    return QUrl(DeploymentSettings::current().uploadUrl).resolved(QUrl(QStringLiteral("/")));
+}
 
 QCoro::Task<QVariant> addressesForQml(QPointer<MidJourneyService> service, QList<QByteArray> images)
 {
@@ -132,7 +136,8 @@ QCoro::Task<> MidJourneyService::imageOpt(ImageJobTarget *controller, QString ms
     const QString failMessageId = target->lastMessageId();
     const QVariantMap params = imageOptParams(msgObjectId, messageType, imgNumber);
     const QString function = u"sendDcMsgForOne"_s;
-    const parse::ParseResponse response = co_await parse::ParseClient::instance().callFunction(function, params);
+    const parse::ParseResponse response =
+        co_await parse::ParseClient::instance().callFunction(function, params);
     if (!self || !alive)
         co_return;
     const QString firstText = messageType == u"u"_s ? trText(u"Picture Upsample, Please waitting..."_s)
@@ -141,7 +146,8 @@ QCoro::Task<> MidJourneyService::imageOpt(ImageJobTarget *controller, QString ms
 }
 
 void MidJourneyService::startReply(ImageJobTarget *controller, const parse::ParseResponse &response,
-                                   const QString &firstText, const QString &imgUrls, const QString &failMessageId)
+                                   const QString &firstText, const QString &imgUrls,
+                                   const QString &failMessageId)
 {
     if (!response.success) {
         chatLog(QStringLiteral("image job refused: code %1").arg(response.error.code));

@@ -101,8 +101,8 @@ Q_SIGNALS:
     void runningJobsChanged();
 
 private:
-    void startReply(ImageJobTarget *controller, const parse::ParseResponse &response, const QString &firstText,
-                    const QString &imgUrls, const QString &failMessageId);
+    void startReply(ImageJobTarget *controller, const parse::ParseResponse &response,
+                    const QString &firstText, const QString &imgUrls, const QString &failMessageId);
     void follow(ImageJobTarget *controller, const QString &answerId, const QString &imgUrls,
                 const QString &jobId);
 

@@ -2,8 +2,8 @@
 
 #include "modules/i18n/translate.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
@@ -157,8 +157,8 @@ ImageInfo parseImageDescription(const QString &description)
     info.imgCount = parts.at(3).toInt(&countOk);
     info.width = parts.at(4).toDouble(&widthOk);
     info.height = parts.at(5).toDouble(&heightOk);
-    info.valid = countOk && widthOk && heightOk && std::isfinite(info.width) && std::isfinite(info.height)
-        && info.width > 0 && info.height > 0;
+    info.valid = countOk && widthOk && heightOk && std::isfinite(info.width) && std::isfinite(info.height) &&
+                 info.width > 0 && info.height > 0;
     return info;
 }
 

@@ -24,10 +24,11 @@ namespace {
 
 // Windows of "midJourney" configurations get this controller.
 [[maybe_unused]] const bool kImageFactoryInstalled = [] {
-    setChatControllerFactory(SingleChatConfig::kImageServiceType,
-                             [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
-                                 return new MJSingleChatController(config, store);
-                             });
+    setChatControllerFactory(
+        SingleChatConfig::kImageServiceType,
+        [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
+            return new MJSingleChatController(config, store);
+        });
     return true;
 }();
 
@@ -60,7 +61,8 @@ MessageMap translationMap(const MessageMap &old, const QString &translateContent
     return m;
 }
 
-MessageMap replyMap(const QString &id, const QString &content, const QString &imgUrls, const QString &msgObjectId)
+MessageMap replyMap(const QString &id, const QString &content, const QString &imgUrls,
+                    const QString &msgObjectId)
 {
     MessageMap m;
     m.insert(msgkey::id, id);
@@ -80,7 +82,8 @@ QString promptOfMessage(const MessageMap &m)
 
 } // namespace
 
-MJSingleChatController::MJSingleChatController(SingleChatConfigPtr config, store::JsonStore *store, QObject *parent)
+MJSingleChatController::MJSingleChatController(SingleChatConfigPtr config, store::JsonStore *store,
+                                               QObject *parent)
     : SingleChatControllerInterface(std::move(config), store, parent)
     , m_midJourneyService(findService<MidJourneyService>())
     , m_openAiService(findService<OpenAiService>())
@@ -134,8 +137,8 @@ void MJSingleChatController::startJob(const QString &imgUrls, const QString &use
     m_midJourneyService->generateImage(this, imgUrls, userMessageId); // not awaited
 }
 
-void MJSingleChatController::_translateZh2En(const QString &messageId, const QString &text, const QString &imgUrls,
-                                             const std::optional<QString> &prompt)
+void MJSingleChatController::_translateZh2En(const QString &messageId, const QString &text,
+                                             const QString &imgUrls, const std::optional<QString> &prompt)
 {
     if (!m_openAiService) {
         qCWarning(lcApp) << "image chat: no text-chat service; the prompt is not translated";
@@ -151,7 +154,8 @@ void MJSingleChatController::_translateZh2En(const QString &messageId, const QSt
         if (!self || *failed)
             return;
         self->replaceById(messageId, [&piece](const MessageMap &old) {
-            return translationMap(old, old.value(msgkey::translateContent) + piece, QStringLiteral("translating"));
+            return translationMap(old, old.value(msgkey::translateContent) + piece,
+                                  QStringLiteral("translating"));
         });
     };
     auto onDone = [self, messageId, imgUrls, failed, firstPrompt] {
@@ -199,7 +203,8 @@ std::optional<MessageMap> MJSingleChatController::findById(const QString &id) co
     return std::nullopt;
 }
 
-bool MJSingleChatController::replaceById(const QString &id, const std::function<MessageMap(const MessageMap &)> &make)
+bool MJSingleChatController::replaceById(const QString &id,
+                                         const std::function<MessageMap(const MessageMap &)> &make)
 {
     if (const int row = message()->indexOfId(id); row >= 0) {
         message()->replace(row, make(message()->at(row)));
@@ -224,7 +229,10 @@ MessageMap emptyAnswer(const QString &imgUrls)
 }
 } // namespace
 
-int MJSingleChatController::createAnswer(const QString &imgUrls) { return message()->append(emptyAnswer(imgUrls)); }
+int MJSingleChatController::createAnswer(const QString &imgUrls)
+{
+    return message()->append(emptyAnswer(imgUrls));
+}
 
 QString MJSingleChatController::createAnswerFor(const QString &questionId, const QString &imgUrls)
 {
@@ -250,7 +258,8 @@ void MJSingleChatController::lastTextListenCallback(const QString &answerId, con
         qCDebug(lcApp) << "image chat: the reply of a job is gone; update dropped";
 }
 
-void MJSingleChatController::updateMessageState(const QString &messageId, MessageState state, const QString &errMsg)
+void MJSingleChatController::updateMessageState(const QString &messageId, MessageState state,
+                                                const QString &errMsg)
 {
     const bool written = replaceById(messageId, [&](const MessageMap &old) {
         MessageMap m;
@@ -287,8 +296,8 @@ QCoro::Task<> MJSingleChatController::checkMessagesTask()
     const MessageList all = message()->messages();
     const MessageList recent = all.mid(qMax(qsizetype(0), all.size() - 10));
     for (const MessageMap &m : recent) {
-        if (m.value(msgkey::role) != u"assistant"_s || m.value(msgkey::msgObjectId).isEmpty()
-            || mj::isFinished(m.value(msgkey::content)))
+        if (m.value(msgkey::role) != u"assistant"_s || m.value(msgkey::msgObjectId).isEmpty() ||
+            mj::isFinished(m.value(msgkey::content)))
             continue;
         const ParseCall query = jobQuery(m.value(msgkey::msgObjectId));
         const parse::ParseResponse response = co_await parseRetry(query);
@@ -310,7 +319,8 @@ void MJSingleChatController::applyJobObject(const QString &replyId, const QVaria
         return;
     const QString text = mj::buildReply(mj::JobFields::fromObject(object, config()->uniqueKey()));
     replaceById(replyId, [&text](const MessageMap &old) {
-        return replyMap(old.value(msgkey::id), text, old.value(msgkey::imgUrls), old.value(msgkey::msgObjectId));
+        return replyMap(old.value(msgkey::id), text, old.value(msgkey::imgUrls),
+                        old.value(msgkey::msgObjectId));
     });
 }
 

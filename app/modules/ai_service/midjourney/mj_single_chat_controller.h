@@ -16,7 +16,9 @@
 
 namespace tolven {
 
-class MJSingleChatController : public SingleChatControllerInterface, public ImageJobTarget
+class MJSingleChatController
+    : public SingleChatControllerInterface
+    , public ImageJobTarget
 {
     Q_OBJECT
     QML_ELEMENT

@@ -27,7 +27,8 @@ struct WatchState
 
 // Bounds the reply by the three time-outs: until the first bytes leave, between sent
 // pieces, and between received pieces once the request is out. A time-out aborts it.
-void watch(QNetworkReply *reply, qint64 connectMs, qint64 sendMs, qint64 receiveMs, std::shared_ptr<WatchState> state)
+void watch(QNetworkReply *reply, qint64 connectMs, qint64 sendMs, qint64 receiveMs,
+           std::shared_ptr<WatchState> state)
 {
     auto *timer = new ClockTimer(reply);
     QObject::connect(timer, &ClockTimer::timeout, reply, [reply, state, connectMs, sendMs, receiveMs] {
@@ -39,12 +40,13 @@ void watch(QNetworkReply *reply, qint64 connectMs, qint64 sendMs, qint64 receive
             state->timedOut = u"no reply within %1 s"_s.arg(receiveMs / 1000);
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, [timer, state, sendMs](qint64 sent, qint64) {
-        if (state->sent || sent <= 0)
-            return;
-        state->connected = true;
-        timer->start(sendMs);
-    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer,
+                     [timer, state, sendMs](qint64 sent, qint64) {
+                         if (state->sent || sent <= 0)
+                             return;
+                         state->connected = true;
+                         timer->start(sendMs);
+                     });
     const auto receiving = [timer, state, receiveMs] {
         state->connected = true;
         state->sent = true;
@@ -74,8 +76,8 @@ QStringList InterceptorWrapper::describe(const QByteArray &method, const QNetwor
 {
     QStringList lines;
     // The address without its query: a query could carry something private.
-    lines << u"uploadImg request: %1 %2"_s.arg(QString::fromLatin1(method),
-                                                  request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+    lines << u"uploadImg request: %1 %2"_s.arg(
+        QString::fromLatin1(method), request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
     for (const QByteArray &name : request.rawHeaderList())
         lines << u"uploadImg header "_s + log::redactHeader(name, request.rawHeader(name));
     return lines;
@@ -88,9 +90,9 @@ void InterceptorWrapper::onRequest(const QByteArray &method, const QNetworkReque
 }
 
 UploadClient::UploadClient(QNetworkAccessManager *nam, QObject *parent)
-    : QObject(parent), m_nam(nam ? nam : MyHttpOverrides::makeClient(this))
-{
-}
+    : QObject(parent)
+    , m_nam(nam ? nam : MyHttpOverrides::makeClient(this))
+{}
 
 QCoro::Task<UploadReply> UploadClient::postFile(QUrl url, QString partName, QByteArray bytes)
 {
@@ -104,7 +106,8 @@ QCoro::Task<UploadReply> UploadClient::postFile(QUrl url, QString partName, QByt
     QNetworkRequest request(url);
     request.setTransferTimeout(0); // our own clock bounds the upload
     net::keepToOrigin(request);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary="_ba + multi->boundary());
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      "multipart/form-data; boundary="_ba + multi->boundary());
     m_interceptor.onRequest("POST"_ba, request);
     QNetworkReply *reply = m_nam->post(request, multi);
     multi->setParent(reply);

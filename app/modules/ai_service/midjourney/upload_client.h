@@ -27,10 +27,10 @@ public:
 
 struct UploadReply
 {
-    int status = 0;            // HTTP status; 0 when no reply arrived
+    int status = 0; // HTTP status; 0 when no reply arrived
     QByteArray body;
     bool transportError = false;
-    QString errorText;         // the transport error or the time-out, for the log
+    QString errorText; // the transport error or the time-out, for the log
 };
 
 class UploadClient : public QObject

@@ -29,10 +29,13 @@ void ChatCancelToken::cancel()
 // ---------------------------------------------------------------- ChatReplyStream
 
 ChatReplyStream::ChatReplyStream(QObject *parent)
-    : QObject(parent), m_connectTimer(new ClockTimer(this)), m_receiveTimer(new ClockTimer(this))
+    : QObject(parent)
+    , m_connectTimer(new ClockTimer(this))
+    , m_receiveTimer(new ClockTimer(this))
 {
     connect(m_connectTimer, &ClockTimer::timeout, this, [this] {
-        failTransport(QStringLiteral("The connection timed out after %1 s.").arg(ChatGPTSEEAPI::kConnectTimeoutMs / 1000));
+        failTransport(QStringLiteral("The connection timed out after %1 s.").arg(
+            ChatGPTSEEAPI::kConnectTimeoutMs / 1000));
     });
     connect(m_receiveTimer, &ClockTimer::timeout, this, [this] {
         failTransport(QStringLiteral("No reply within %1 s.").arg(ChatGPTSEEAPI::kReceiveTimeoutMs / 1000));
@@ -48,8 +51,9 @@ ChatReplyStream::~ChatReplyStream()
     }
 }
 
-void ChatReplyStream::start(QNetworkAccessManager *nam, const QNetworkRequest &request, const QByteArray &payload,
-                            ChatCancelToken *cancel, std::function<void(int)> onCode209)
+void ChatReplyStream::start(QNetworkAccessManager *nam, const QNetworkRequest &request,
+                            const QByteArray &payload, ChatCancelToken *cancel,
+                            std::function<void(int)> onCode209)
 {
     m_cancel = cancel;
     connect(m_cancel, &ChatCancelToken::cancelled, this, &ChatReplyStream::onCancelled);
@@ -66,7 +70,9 @@ void ChatReplyStream::start(QNetworkAccessManager *nam, const QNetworkRequest &r
             Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Server, body, {}});
         } else if (code == parse::ParseError::InvalidSessionToken && m_onCode209) {
             // Signing out cancels running replies, this one too: not from inside its parser.
-            QMetaObject::invokeMethod(parent(), [handler = m_onCode209] { handler(parse::ParseError::InvalidSessionToken); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                parent(), [handler = m_onCode209] { handler(parse::ParseError::InvalidSessionToken); },
+                Qt::QueuedConnection);
         }
     };
     m_parser = std::make_unique<ChatSseParser>(std::move(sink));
@@ -95,7 +101,8 @@ void ChatReplyStream::onHeaders()
         return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A redirect's own answer is not the reply (a refused one fails the request).
-    if (!status.isValid() || (status.toInt() >= 300 && status.toInt() <= 399 && m_reply->hasRawHeader("Location")))
+    if (!status.isValid() ||
+        (status.toInt() >= 300 && status.toInt() <= 399 && m_reply->hasRawHeader("Location")))
         return;
     m_begun = true;
     // Headers alone are no reply: the 180 s to the first data line keep running.
@@ -127,8 +134,9 @@ void ChatReplyStream::failIfLineTooLong()
     if (!m_parser->lineTooLong() || m_pendingFailure || m_closed)
         return;
     // What came before stays with the answer; the rest of the body is not read.
-    m_pendingFailure = ChatStreamError{ChatStreamError::Kind::Body,
-                                       QStringLiteral("The reply has a line longer than 1 MB without a line feed."), {}};
+    m_pendingFailure =
+        ChatStreamError{ChatStreamError::Kind::Body,
+                        QStringLiteral("The reply has a line longer than 1 MB without a line feed."), {}};
     if (m_reply && m_reply->isRunning())
         m_reply->abort();
     else
@@ -152,9 +160,10 @@ void ChatReplyStream::onFinished()
         onHeaders();
     if (!m_begun) {
         const QString why = net::refusedRedirect(m_reply) ? QString::fromLatin1(net::kRefusedRedirectText)
-                            : m_reply                    ? m_reply->errorString()
-                                                         : QString();
-        Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Transport, QStringLiteral("The connection failed."), why});
+                            : m_reply                     ? m_reply->errorString()
+                                                          : QString();
+        Q_EMIT error(
+            ChatStreamError{ChatStreamError::Kind::Transport, QStringLiteral("The connection failed."), why});
         if (self)
             close();
         return;
@@ -172,7 +181,7 @@ void ChatReplyStream::onFinished()
     if (ok2xx && m_reply && m_reply->error() != QNetworkReply::NoError) {
         qCDebug(lcNet) << "chat reply broke off:" << m_reply->errorString();
         Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Body, QStringLiteral("The reply broke off."),
-                                     m_reply->errorString()});
+                                                                                 m_reply->errorString()});
         if (self)
             close();
         return;
@@ -183,7 +192,7 @@ void ChatReplyStream::onFinished()
     if (!ok2xx && end.outcome != ChatSseParser::Outcome::CodeObject) {
         Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Transport,
                                      QStringLiteral("The server answered with status %1.").arg(m_status),
-                                     end.errorText});
+                                                    end.errorText});
     } else if (ok2xx && end.outcome == ChatSseParser::Outcome::Unreadable) {
         Q_EMIT error(ChatStreamError{ChatStreamError::Kind::Unreadable, end.errorText, {}});
     }
@@ -201,10 +210,11 @@ void ChatReplyStream::onCancelled()
         return;
     }
     if (m_begun)
-        m_pendingFailure = ChatStreamError{ChatStreamError::Kind::Body, QStringLiteral("The request was cancelled."), {}};
-    else
         m_pendingFailure =
-            ChatStreamError{ChatStreamError::Kind::Transport, QStringLiteral("The request was cancelled."), {}};
+            ChatStreamError{ChatStreamError::Kind::Body, QStringLiteral("The request was cancelled."), {}};
+    else
+        m_pendingFailure = ChatStreamError{ChatStreamError::Kind::Transport,
+                                           QStringLiteral("The request was cancelled."), {}};
     if (m_reply && m_reply->isRunning())
         m_reply->abort();
     else
@@ -241,7 +251,8 @@ void ChatReplyStream::close()
 // ---------------------------------------------------------------- ChatGPTSEEAPI
 
 ChatGPTSEEAPI::ChatGPTSEEAPI(QNetworkAccessManager *nam, QObject *parent)
-    : QObject(parent), m_nam(nam ? nam : MyHttpOverrides::client())
+    : QObject(parent)
+    , m_nam(nam ? nam : MyHttpOverrides::client())
 {
     Logger::builder();
     m_onCode209 = [](int code) { parseError(code); };
@@ -267,14 +278,16 @@ ChatCancelToken *ChatGPTSEEAPI::newCancelToken(QObject *owner)
     return token;
 }
 
-ChatReplyStream *ChatGPTSEEAPI::onChatCompletionSSE(const ChatCompleteText &request, const QString &sessionToken)
+ChatReplyStream *ChatGPTSEEAPI::onChatCompletionSSE(const ChatCompleteText &request,
+                                                    const QString &sessionToken)
 {
     auto *stream = new ChatReplyStream(this);
     ChatCancelToken *cancel = newCancelToken(stream);
 
     const QByteArray body = request.toRequestBody();
     // The body holds the user's words: the log gets its shape only.
-    chatLog(QStringLiteral("request body : %1 messages, %2 bytes").arg(request.messages.size()).arg(body.size()));
+    chatLog(
+        QStringLiteral("request body : %1 messages, %2 bytes").arg(request.messages.size()).arg(body.size()));
 
     const DeploymentSettings &settings = DeploymentSettings::current();
     QUrl url(settings.chatProxyUrl);

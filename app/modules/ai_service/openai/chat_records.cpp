@@ -58,7 +58,10 @@ QByteArray messageText(const MessageMap &m)
     return o.toBytes();
 }
 
-QJsonValue optionalReal(const std::optional<double> &v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+QJsonValue optionalReal(const std::optional<double> &v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
 } // namespace
 
 QByteArray ChatCompleteText::write(bool streamValue) const
@@ -77,7 +80,8 @@ QByteArray ChatCompleteText::write(bool streamValue) const
     o.add(QStringLiteral("top_p"), optionalReal(topP));
     o.add(QStringLiteral("n"), n);
     o.add(QStringLiteral("stream"), streamValue);
-    o.add(QStringLiteral("stop"), stop ? QJsonValue(QJsonArray::fromStringList(*stop)) : QJsonValue(QJsonValue::Null));
+    o.add(QStringLiteral("stop"),
+                         stop ? QJsonValue(QJsonArray::fromStringList(*stop)) : QJsonValue(QJsonValue::Null));
     o.add(QStringLiteral("max_tokens"), maxTokens);
     o.add(QStringLiteral("presence_penalty"), presencePenalty);
     o.add(QStringLiteral("frequency_penalty"), frequencyPenalty);
@@ -92,16 +96,14 @@ QByteArray ChatCompleteText::toRequestBody() const { return write(true); }
 // ---------------------------------------------------------------- reply records
 
 namespace {
-bool isInteger(const QJsonValue &v)
-{
-    return v.isDouble() && double(v.toInteger()) == v.toDouble();
-}
+bool isInteger(const QJsonValue &v) { return v.isDouble() && double(v.toInteger()) == v.toDouble(); }
 QString textOrEmpty(const QJsonValue &v) { return v.isString() ? v.toString() : QString(); }
 } // namespace
 
 Message Message::fromJson(const QJsonObject &json)
 {
-    return {textOrEmpty(json.value(QStringLiteral("role"))), textOrEmpty(json.value(QStringLiteral("content")))};
+    return {textOrEmpty(json.value(QStringLiteral("role"))),
+                        textOrEmpty(json.value(QStringLiteral("content")))};
 }
 
 QJsonObject Message::toJson() const
@@ -118,7 +120,8 @@ std::optional<Usage> Usage::fromJson(const QJsonValue &json, QString *error)
     const QJsonValue p = o.value(QStringLiteral("prompt_tokens"));
     const QJsonValue c = o.value(QStringLiteral("completion_tokens"));
     const QJsonValue t = o.value(QStringLiteral("total_tokens"));
-    if (!json.isObject() || !isInteger(p) || !isInteger(t) || !(c.isUndefined() || c.isNull() || isInteger(c))) {
+    if (!json.isObject() || !isInteger(p) || !isInteger(t) ||
+        !(c.isUndefined() || c.isNull() || isInteger(c))) {
         if (error)
             *error = QStringLiteral("usage: prompt_tokens and total_tokens must be integers");
         return std::nullopt;
@@ -229,8 +232,8 @@ QByteArray ChatCTResponseSSE::toJson() const
     if (usage) {
         OrderedJson u;
         u.add(QStringLiteral("prompt_tokens"), usage->promptTokens)
-            .add(QStringLiteral("completion_tokens"), usage->completionTokens)
-            .add(QStringLiteral("total_tokens"), usage->totalTokens);
+                  .add(QStringLiteral("completion_tokens"), usage->completionTokens)
+                           .add(QStringLiteral("total_tokens"), usage->totalTokens);
         o.addRaw(QStringLiteral("usage"), u.toBytes());
     } else {
         o.add(QStringLiteral("usage"), QJsonValue(QJsonValue::Null));

@@ -89,9 +89,9 @@ struct ChatChoiceSSE
 // One streamed chunk.
 struct ChatCTResponseSSE
 {
-    QString id;       // required
-    QString object;   // required
-    qint64 created = 0; // required
+    QString id;                   // required
+    QString object;               // required
+    qint64 created = 0;           // required
     QList<ChatChoiceSSE> choices; // required
     std::optional<Usage> usage;
 

@@ -94,7 +94,8 @@ void ChatSseParser::feed(QByteArrayView chunk)
         m_lineTooLong = true;
         m_pending.clear();
         m_scanned = 0;
-        qCWarning(lcNet) << "chat reply: a line grew past" << kMaxLineBytes << "bytes without a line feed; reading stops";
+        qCWarning(lcNet) << "chat reply: a line grew past" << kMaxLineBytes
+                         << "bytes without a line feed; reading stops";
     }
 }
 

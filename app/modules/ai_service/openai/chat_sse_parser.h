@@ -26,9 +26,9 @@ public:
     };
 
     enum class Outcome {
-        Readable,    // at least one event, or "[DONE]"
-        CodeObject,  // a code 141 or 209 object was reported
-        Unreadable,  // nothing of the above; errorText says why
+        Readable,   // at least one event, or "[DONE]"
+        CodeObject, // a code 141 or 209 object was reported
+        Unreadable, // nothing of the above; errorText says why
     };
     struct End
     {
@@ -56,9 +56,9 @@ private:
     bool tryCodeObject();
 
     Sink m_sink;
-    QByteArray m_pending; // bytes after the last line feed
+    QByteArray m_pending;    // bytes after the last line feed
     qsizetype m_scanned = 0; // bytes of m_pending already known to hold no line feed
-    QByteArray m_body;    // the reply so far, kept while nothing readable has come
+    QByteArray m_body;       // the reply so far, kept while nothing readable has come
     bool m_codeOnly = false;
     bool m_codeHandled = false;
     bool m_readable = false;

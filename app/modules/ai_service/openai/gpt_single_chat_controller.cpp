@@ -15,16 +15,19 @@ namespace tolven {
 namespace {
 // Windows of text configurations (and of any unknown service type) get this controller.
 [[maybe_unused]] const bool kTextFactoryInstalled = [] {
-    setChatControllerFactory(SingleChatConfig::kTextServiceType,
-                             [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
-                                 return new GPTSingleChatController(config, store);
-                             });
+    setChatControllerFactory(
+        SingleChatConfig::kTextServiceType,
+        [](const SingleChatConfigPtr &config, store::JsonStore *store) -> SingleChatControllerInterface * {
+            return new GPTSingleChatController(config, store);
+        });
     return true;
 }();
 } // namespace
 
-GPTSingleChatController::GPTSingleChatController(SingleChatConfigPtr config, store::JsonStore *store, QObject *parent)
-    : SingleChatControllerInterface(std::move(config), store, parent), m_openAiService(findService<OpenAiService>())
+GPTSingleChatController::GPTSingleChatController(SingleChatConfigPtr config, store::JsonStore *store,
+                                                 QObject *parent)
+    : SingleChatControllerInterface(std::move(config), store, parent)
+    , m_openAiService(findService<OpenAiService>())
 {
     startHistory();
 }

@@ -9,7 +9,9 @@
 
 namespace tolven {
 
-class GPTSingleChatController : public SingleChatControllerInterface, public ChatReplyTarget
+class GPTSingleChatController
+    : public SingleChatControllerInterface
+    , public ChatReplyTarget
 {
     Q_OBJECT
     QML_ELEMENT
@@ -44,7 +46,8 @@ public:
     MessageList beforeSendCheckMessage() override;
     // A failed send: the answer is removed and the user message marked failed, both found
     // by id (in the current session or, after "New Chat", in the archived copy).
-    void updateMessageState(const QString &userMessageId, const QString &answerId, const QString &failureText) override;
+    void updateMessageState(const QString &userMessageId, const QString &answerId,
+                            const QString &failureText) override;
     // Appends streamed text to the answer with this id, wherever it is now.
     void lastTextListenCallback(const QString &answerId, const QString &text) override;
     // The current content of the message with this id (current or archived); empty if gone.

@@ -56,7 +56,8 @@ QString jsonText(const QJsonValue &v)
 } // namespace
 
 OpenAiService::OpenAiService(QObject *parent, QNetworkAccessManager *nam)
-    : QObject(parent), m_chatApi(new openai::ChatGPTSEEAPI(nam, this))
+    : QObject(parent)
+    , m_chatApi(new openai::ChatGPTSEEAPI(nam, this))
 {
     if (store::JsonStore *box = currentUserStore())
         m_userId = box->name();
@@ -78,7 +79,8 @@ QString OpenAiService::sessionToken() const
     return parse::ParseClient::instance().sessionToken();
 }
 
-openai::ChatCompleteText OpenAiService::buildRequest(const MessageList &messages, const QJsonObject &parameterlist)
+openai::ChatCompleteText OpenAiService::buildRequest(const MessageList &messages,
+                                                     const QJsonObject &parameterlist)
 {
     openai::ChatCompleteText r;
     r.messages = messages;
@@ -101,10 +103,11 @@ QString OpenAiService::failureText(const ChatStreamError &error)
         return error.message;
     }
     case ChatStreamError::Kind::Transport:
-        return chatText(QStringLiteral("Network Error.")) + u' ' + error.message + u' '
-            + (error.underlying.isEmpty() ? QStringLiteral("null") : error.underlying);
+        return chatText(QStringLiteral("Network Error.")) + u' ' + error.message + u' ' +
+                        (error.underlying.isEmpty() ? QStringLiteral("null") : error.underlying);
     case ChatStreamError::Kind::Unreadable:
-        return error.message.isEmpty() ? chatText(QStringLiteral("The reply could not be read.")) : error.message;
+        return error.message.isEmpty() ? chatText(QStringLiteral("The reply could not be read."))
+                                       : error.message;
     case ChatStreamError::Kind::Body:
         return {};
     }
@@ -114,9 +117,12 @@ QString OpenAiService::failureText(const ChatStreamError &error)
 void OpenAiService::chatCompleteWithSSE(ChatReplyTarget *controller)
 {
     const MessageList messages = controller->beforeSendCheckMessage();
-    const openai::ChatCompleteText request = buildRequest(messages, controller->replyConfig()->parameterlist());
+    const openai::ChatCompleteText request =
+        buildRequest(messages, controller->replyConfig()->parameterlist());
     const QString userMessageId =
-        controller->replyMessages()->isEmpty() ? QString() : controller->replyMessages()->at(controller->replyMessages()->count() - 1).value(msgkey::id);
+        controller->replyMessages()->isEmpty()
+            ? QString()
+            : controller->replyMessages()->at(controller->replyMessages()->count() - 1).value(msgkey::id);
     const int answerRow = controller->createAnswer();
     const QString answerId = controller->replyMessages()->at(answerRow).value(msgkey::id);
 
@@ -127,11 +133,12 @@ void OpenAiService::chatCompleteWithSSE(ChatReplyTarget *controller)
     controller->replyStarted();
     controller->keepCancelToken(stream->cancelToken());
 
-    connect(stream, &openai::ChatReplyStream::event, alive.data(), [alive, target, answerId](const openai::ChatCTResponseSSE &e) {
-        const QString text = e.lastDeltaContent();
-        if (alive && !text.isEmpty())
-            target->lastTextListenCallback(answerId, text);
-    });
+    connect(stream, &openai::ChatReplyStream::event, alive.data(),
+            [alive, target, answerId](const openai::ChatCTResponseSSE &e) {
+                const QString text = e.lastDeltaContent();
+                if (alive && !text.isEmpty())
+                    target->lastTextListenCallback(answerId, text);
+            });
     connect(stream, &openai::ChatReplyStream::error, alive.data(),
             [alive, target, answerId, userMessageId](const ChatStreamError &e) {
                 chatLog(QStringLiteral("GPT SDK Error: ") + e.message);
@@ -143,8 +150,8 @@ void OpenAiService::chatCompleteWithSSE(ChatReplyTarget *controller)
                     // its first piece would be an empty answer shown as sent.
                     if (!target->contentOf(answerId).isEmpty())
                         return;
-                    failure = chatText(QStringLiteral("Network Error.")) + u' ' + e.message + u' '
-                        + (e.underlying.isEmpty() ? QStringLiteral("null") : e.underlying);
+                    failure = chatText(QStringLiteral("Network Error.")) + u' ' + e.message + u' ' +
+                                       (e.underlying.isEmpty() ? QStringLiteral("null") : e.underlying);
                 }
                 target->updateMessageState(userMessageId, answerId, failure);
             });
@@ -182,10 +189,11 @@ void OpenAiService::translateWithSSE(const QString &msgId, const QString &text, 
 
     openai::ChatReplyStream *stream =
         m_chatApi->onChatCompletionSSE(buildRequest(messages, hidden->parameterlist()), sessionToken());
-    connect(stream, &openai::ChatReplyStream::event, this, [msgId, onData](const openai::ChatCTResponseSSE &e) {
-        if (onData)
-            onData(msgId, e.lastDeltaContent());
-    });
+    connect(stream, &openai::ChatReplyStream::event, this,
+            [msgId, onData](const openai::ChatCTResponseSSE &e) {
+                if (onData)
+                    onData(msgId, e.lastDeltaContent());
+            });
     connect(stream, &openai::ChatReplyStream::error, this, [onError](const ChatStreamError &e) {
         chatLog(QStringLiteral("GPT SDK Error: ") + e.message);
         if (e.kind != ChatStreamError::Kind::Body && onError)

@@ -60,7 +60,8 @@ public:
     using OnDone = std::function<void()>;
     using OnError = std::function<void(MessageState state, const QString &failure)>;
     // Streams an English translation of text; touches no message list.
-    void translateWithSSE(const QString &msgId, const QString &text, OnData onData, OnDone onDone, OnError onError);
+    void translateWithSSE(const QString &msgId, const QString &text, OnData onData, OnDone onDone,
+                          OnError onError);
 
     // Cancels the latest request started anywhere; failures are ignored.
     Q_INVOKABLE void cancelGenerate();
@@ -72,7 +73,8 @@ public:
     QString sessionToken() const;
 
     // The request for messages with the parameters of a configuration's parameterlist.
-    static openai::ChatCompleteText buildRequest(const MessageList &messages, const QJsonObject &parameterlist);
+    static openai::ChatCompleteText buildRequest(const MessageList &messages,
+                                                 const QJsonObject &parameterlist);
     // What a failed reply shows at the user's message; empty for a body that broke off.
     static QString failureText(const openai::ChatStreamError &error);
 

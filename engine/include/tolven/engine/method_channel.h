@@ -54,7 +54,8 @@ class MethodChannel
 public:
     using Handler = std::function<void(const MethodCall &call, MethodResult result)>;
 
-    MethodChannel(BinaryMessenger *messenger, QString name) : m_messenger(messenger), m_name(std::move(name)) {}
+    MethodChannel(BinaryMessenger *messenger, QString name) : m_messenger(messenger), m_name(std::move(name))
+    {}
     const QString &name() const { return m_name; }
 
     void setMethodCallHandler(Handler handler);

@@ -12,7 +12,10 @@ namespace tolven::engine {
 class PluginRegistrar
 {
 public:
-    PluginRegistrar(QString name, BinaryMessenger *messenger) : m_name(std::move(name)), m_messenger(messenger) {}
+    PluginRegistrar(QString name, BinaryMessenger *messenger)
+        : m_name(std::move(name))
+        , m_messenger(messenger)
+    {}
     const QString &pluginName() const { return m_name; }
     BinaryMessenger *messenger() const { return m_messenger; }
     // Objects a plug-in must keep alive as long as the engine (owned by the registrar).
@@ -32,7 +35,9 @@ public:
 
 // The messenger and the registrars of one engine. The view controller owns one; tests of the
 // application library make their own and register the same plug-ins on it.
-class Engine : public QObject, public PluginRegistry
+class Engine
+    : public QObject
+    , public PluginRegistry
 {
     Q_OBJECT
 public:

@@ -10,7 +10,10 @@
 
 namespace tolven::engine {
 
-class ViewController : public QObject, public PluginRegistry, public EngineHost
+class ViewController
+    : public QObject
+    , public PluginRegistry
+    , public EngineHost
 {
     Q_OBJECT
 public:
@@ -19,7 +22,10 @@ public:
     explicit ViewController(QQuickView *view, QStringList arguments, QObject *parent = nullptr);
     ~ViewController() override;
 
-    PluginRegistrar *registrarForPlugin(const QString &name) override { return m_engine.registrarForPlugin(name); }
+    PluginRegistrar *registrarForPlugin(const QString &name) override
+    {
+        return m_engine.registrarForPlugin(name);
+    }
     Engine *engine() { return &m_engine; }
 
     QQmlEngine *qmlEngine() override;

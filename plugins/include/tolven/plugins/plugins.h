@@ -9,13 +9,30 @@
 
 namespace tolven::plugins {
 
-
-struct ConnectivityPlugin { static void registerWith(engine::PluginRegistrar *registrar); };
-struct PackageInfoPlugin { static void registerWith(engine::PluginRegistrar *registrar); };
-struct PathProviderPlugin { static void registerWith(engine::PluginRegistrar *registrar); };
-struct SharePlugin { static void registerWith(engine::PluginRegistrar *registrar); };
-struct PreferencesPlugin { static void registerWith(engine::PluginRegistrar *registrar); };
-struct SqlitePlugin { static void registerWith(engine::PluginRegistrar *registrar); };
+struct ConnectivityPlugin
+{
+    static void registerWith(engine::PluginRegistrar *registrar);
+};
+struct PackageInfoPlugin
+{
+    static void registerWith(engine::PluginRegistrar *registrar);
+};
+struct PathProviderPlugin
+{
+    static void registerWith(engine::PluginRegistrar *registrar);
+};
+struct SharePlugin
+{
+    static void registerWith(engine::PluginRegistrar *registrar);
+};
+struct PreferencesPlugin
+{
+    static void registerWith(engine::PluginRegistrar *registrar);
+};
+struct SqlitePlugin
+{
+    static void registerWith(engine::PluginRegistrar *registrar);
+};
 struct UrlLauncherPlugin
 {
     static void registerWith(engine::PluginRegistrar *registrar);

@@ -3,9 +3,9 @@
 // tests install a VirtualClock, which records each requested delay and fires timers only
 // when the test advances it.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QList>
 #include <coroutine>
 #include <functional>
 #include <map>

@@ -6,12 +6,12 @@
 #include <QLoggingCategory>
 #include <QString>
 
-Q_DECLARE_LOGGING_CATEGORY(lcTolven)   // the chat client's own logger ("Tolven")
-Q_DECLARE_LOGGING_CATEGORY(lcApp)      // general application diagnostics
-Q_DECLARE_LOGGING_CATEGORY(lcParse)    // backend client
-Q_DECLARE_LOGGING_CATEGORY(lcStore)    // per-user store
-Q_DECLARE_LOGGING_CATEGORY(lcEngine)   // engine channels and plug-ins
-Q_DECLARE_LOGGING_CATEGORY(lcNet)      // chat proxy and uploads
+Q_DECLARE_LOGGING_CATEGORY(lcTolven) // the chat client's own logger ("Tolven")
+Q_DECLARE_LOGGING_CATEGORY(lcApp)    // general application diagnostics
+Q_DECLARE_LOGGING_CATEGORY(lcParse)  // backend client
+Q_DECLARE_LOGGING_CATEGORY(lcStore)  // per-user store
+Q_DECLARE_LOGGING_CATEGORY(lcEngine) // engine channels and plug-ins
+Q_DECLARE_LOGGING_CATEGORY(lcNet)    // chat proxy and uploads
 
 namespace tolven::log {
 

@@ -26,7 +26,8 @@ class MarkdownBlockModel : public QAbstractListModel
 
 public:
     enum Role {
-        TypeRole = Qt::UserRole + 1, // "paragraph", "heading", "listItem", "codeBlock", "table", "thematicBreak", "image"
+        TypeRole = Qt::UserRole +
+                   1,    // "paragraph", "heading", "listItem", "codeBlock", "table", "thematicBreak", "image"
         TextRole,        // rich text; for code blocks the highlighted code
         CodeRole,        // code blocks: the code as written (for the copy button)
         LanguageRole,    // code blocks: the fence's language ("" when none)

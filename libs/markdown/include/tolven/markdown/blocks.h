@@ -11,13 +11,13 @@
 namespace tolven::markdown {
 
 enum class BlockType {
-    Paragraph,     // also raw HTML blocks, shown as written
+    Paragraph, // also raw HTML blocks, shown as written
     Heading,
-    ListItem,      // the item's marker and its first paragraph; the rest of the item follows indented
+    ListItem, // the item's marker and its first paragraph; the rest of the item follows indented
     CodeBlock,
     Table,
     ThematicBreak,
-    Image,         // an image of a paragraph, taken out of the text around it
+    Image, // an image of a paragraph, taken out of the text around it
 };
 
 // "paragraph", "heading", "listItem", "codeBlock", "table", "thematicBreak", "image".

@@ -33,6 +33,7 @@ struct ImageAddress
 
 // resourcePrefix is where the program's pictures live ("qrc:/widgets/"); "resource" addresses
 // may only name a picture under its "assets/images/".
-ImageAddress classifyImageAddress(const QString &address, const QString &resourcePrefix = QStringLiteral("qrc:/widgets/"));
+ImageAddress classifyImageAddress(const QString &address,
+                                  const QString &resourcePrefix = QStringLiteral("qrc:/widgets/"));
 
 } // namespace tolven::markdown

@@ -15,10 +15,10 @@
 #include <QPointer>
 #include <QUrlQuery>
 #include <QVariantMap>
+#include <qcorotask.h>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcorotask.h>
 
 #include <QNetworkAccessManager>
 
@@ -36,19 +36,19 @@ class SessionStore;
 struct ParseConfig
 {
     enum class SecretStorage {
-        Auto,   // system keychain when it answers, else the private file
-        File,   // the private file only
+        Auto, // system keychain when it answers, else the private file
+        File, // the private file only
     };
 
-    QString serverUrl;      // base of the REST API; a trailing "/" is removed
-    QString liveQueryUrl;   // WebSocket address of the live-query endpoint
+    QString serverUrl;    // base of the REST API; a trailing "/" is removed
+    QString liveQueryUrl; // WebSocket address of the live-query endpoint
     QString applicationId;
     QString clientKey;
     QString appName;
     QString packageName;
     QString version;
     QString locale;
-    bool debug = false;     // log method, path and status of each request (lcParse)
+    bool debug = false; // log method, path and status of each request (lcParse)
 
     // Where the private session file (and, without preferences, the user record) lives.
     // Empty: the application's data folder.
@@ -88,7 +88,8 @@ public:
 
     // --- users
     // Result: the new user's record (without the token). Signs the user in.
-    QCoro::Task<ParseResponse> signUp(QString username, QString email, QString password, QVariantMap extraFields = {});
+    QCoro::Task<ParseResponse> signUp(QString username, QString email, QString password,
+                                      QVariantMap extraFields = {});
     // Result: the user's record. Signs the user in.
     QCoro::Task<ParseResponse> logIn(QString username, QString password);
     // The signed-in user from the local store; no request.

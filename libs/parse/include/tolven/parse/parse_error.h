@@ -50,9 +50,9 @@ struct ParseError
 struct ParseResponse
 {
     bool success = false;
-    int statusCode = 0;   // HTTP status; 0 when no reply arrived
-    QVariant result;      // rows (QVariantList) for queries, the function's result, the user map
-    ParseError error;     // set when !success
+    int statusCode = 0; // HTTP status; 0 when no reply arrived
+    QVariant result;    // rows (QVariantList) for queries, the function's result, the user map
+    ParseError error;   // set when !success
 
     static ParseResponse failure(int code, const QString &message, int statusCode = 0);
     static ParseResponse ok(const QVariant &result, int statusCode = 200);

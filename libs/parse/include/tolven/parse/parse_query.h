@@ -20,7 +20,7 @@ public:
     explicit ParseQuery(QString className, ParseClient *client = nullptr);
 
     ParseQuery &whereEqualTo(const QString &key, const QVariant &value);
-    ParseQuery &setLimit(int limit);   // < 0: the server's default
+    ParseQuery &setLimit(int limit); // < 0: the server's default
     ParseQuery &setSkip(int skip);
 
     QString className() const { return m_className; }

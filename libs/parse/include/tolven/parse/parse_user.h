@@ -9,8 +9,8 @@ namespace tolven::parse {
 
 struct ParseUser
 {
-    QVariantMap data;       // columns of the user record, "objectId" included
-    QString sessionToken;   // secret
+    QVariantMap data;     // columns of the user record, "objectId" included
+    QString sessionToken; // secret
 
     bool isValid() const { return !objectId().isEmpty(); }
     QString objectId() const { return data.value(QStringLiteral("objectId")).toString(); }
