@@ -30,7 +30,7 @@ ItemDelegate {
         Label {
             objectName: "cardEmoji"
             Layout.leftMargin: Theme.discoverCardSpacing
-            text: card.emojiTitle
+            text: Theme.emojiText(card.emojiTitle)
             font.pixelSize: Theme.discoverCardEmojiSize
         }
         ColumnLayout {

@@ -76,7 +76,7 @@ Item {
                         cursorVisible: false
                         font.family: Theme.emojiFamily
                         font.pixelSize: Theme.editorEmojiSize
-                        text: state.emojiText
+                        text: Theme.emojiText(state.emojiText)
                         placeholderText: I18n.t(state.hintKey("emojiIcon"))
                         background: null
                         MouseArea { anchors.fill: parent; onClicked: state.showEmojiPanel() }

@@ -84,7 +84,7 @@ Item {
                                     anchors.margins: 12
                                     spacing: 10
                                     Text {
-                                        text: featureRow.emojiIcon
+                                        text: Theme.emojiText(featureRow.emojiIcon)
                                         font.pixelSize: Theme.proFeatureEmojiSize
                                         Layout.alignment: Qt.AlignVCenter
                                     }

@@ -70,7 +70,7 @@ SwipeDelegate {
 
             Label {
                 objectName: "cellEmoji"
-                text: row.shownEmoji
+                text: Theme.emojiText(row.shownEmoji)
                 font.pixelSize: Theme.emojiLarge
                 Layout.alignment: Qt.AlignVCenter
             }

@@ -227,6 +227,12 @@ QtObject {
     readonly property int emojiSize: 20
     // Emoji-only texts take the colour emoji font first: with the text font first, its
     // joiner breaks sequences such as the couples apart and some emoji fall to a black font.
+    // Qt 6.4 breaks a joined emoji apart at a U+FE0F inside the sequence, while the colour font
+    // joins the same sequence without it: shown emoji drop U+FE0F when they hold a joiner. Only
+    // for display; the stored and selected texts keep it.
+    function emojiText(text: string): string {
+        return text.indexOf("\u200D") >= 0 ? text.replace(/\uFE0F/g, "") : text
+    }
     readonly property string emojiFamily: Qt.platform.os === "osx" ? "Apple Color Emoji" : "Noto Color Emoji"
     readonly property color emojiSelectedBorder: "#3C89FF"
     readonly property int emojiSelectedBorderWidth: 1

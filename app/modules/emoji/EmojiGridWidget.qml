@@ -75,7 +75,7 @@ Rectangle {
                 clip: true // a sequence the text engine cannot join stays inside its tile
                 Text {
                     anchors.centerIn: parent
-                    text: cell.emoji
+                    text: Theme.emojiText(cell.emoji)
                     font.family: Theme.emojiFamily
                     font.pixelSize: Theme.emojiSize
                 }

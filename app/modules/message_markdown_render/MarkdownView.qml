@@ -131,6 +131,7 @@ Column {
                 roleValue: "paragraph"
                 TextBlock {
                     required property var model
+                    objectName: "paragraphBlock"
                     blockText: model.text
                     leftPadding: model.quoteLevel * Theme.quoteIndent
                 }
@@ -139,6 +140,7 @@ Column {
                 roleValue: "heading"
                 TextBlock {
                     required property var model
+                    objectName: "headingBlock"
                     blockText: model.text
                     leftPadding: model.quoteLevel * Theme.quoteIndent
                     font.pixelSize: Theme.headingSize(model.level)

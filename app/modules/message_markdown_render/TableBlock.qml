@@ -22,31 +22,60 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
 
+    // Every cell of a column as wide as the column's widest, every cell of a row as high as
+    // the row's highest, so the borders line up.
+    property var columnWidths: []
+    property var rowHeights: []
+    function measure() {
+        const widths = []
+        const heights = []
+        for (let i = 0; i < cellRepeater.count; ++i) {
+            const cell = cellRepeater.itemAt(i)
+            if (!cell)
+                continue
+            const c = i % grid.columns
+            const r = Math.floor(i / grid.columns)
+            widths[c] = Math.max(widths[c] || 0, cell.implicitWidth)
+            heights[r] = Math.max(heights[r] || 0, cell.implicitHeight)
+        }
+        columnWidths = widths
+        rowHeights = heights
+    }
+
     Grid {
         id: grid
         columns: Math.max(1, root.columns)
 
         Repeater {
+            id: cellRepeater
             model: {
                 const out = []
                 for (let r = 0; r < root.cells.length; ++r)
                     for (let c = 0; c < root.columns; ++c)
-                        out.push({ row: r, text: c < root.cells[r].length ? root.cells[r][c] : "", align: root.alignments[c] })
+                        out.push({ row: r, column: c, text: c < root.cells[r].length ? root.cells[r][c] : "", align: root.alignments[c] })
                 return out
             }
 
             Rectangle {
                 id: cellBox
                 required property var modelData
+                objectName: "tableCell"
                 implicitWidth: Math.min(cellText.implicitWidth, Theme.tableCellMaxWidth) + 2 * Theme.tableCellPadding
                 implicitHeight: cellText.implicitHeight + 2 * Theme.tableCellPadding
-                width: implicitWidth
+                width: Math.max(implicitWidth, root.columnWidths[modelData.column] ?? 0)
+                height: Math.max(implicitHeight, root.rowHeights[modelData.row] ?? 0)
                 color: modelData.row === 0 ? Theme.tableHeader : "transparent"
                 border.color: Theme.tableBorder
+                onImplicitWidthChanged: root.measure()
+                onImplicitHeightChanged: root.measure()
+                Component.onCompleted: root.measure()
 
                 TextEdit {
                     id: cellText
-                    x: Theme.tableCellPadding
+                    // Aligned inside the column's width; the text's own width stays its natural one.
+                    x: cellBox.modelData.align === "center" ? (cellBox.width - width) / 2
+                        : cellBox.modelData.align === "right" ? cellBox.width - width - Theme.tableCellPadding
+                        : Theme.tableCellPadding
                     y: Theme.tableCellPadding
                     width: Math.min(implicitWidth, Theme.tableCellMaxWidth)
                     readOnly: true
@@ -57,8 +86,6 @@ Flickable {
                     color: Theme.messageText
                     font.pixelSize: Theme.fontBody
                     font.bold: cellBox.modelData.row === 0
-                    horizontalAlignment: cellBox.modelData.align === "center" ? TextEdit.AlignHCenter
-                        : cellBox.modelData.align === "right" ? TextEdit.AlignRight : TextEdit.AlignLeft
                 }
             }
         }

@@ -106,7 +106,7 @@ Rectangle {
                 spacing: Theme.gapMedium
                 Label {
                     objectName: "windowEmoji"
-                    text: chat.controller ? chat.controller.windowEmoji : ""
+                    text: Theme.emojiText(chat.controller ? chat.controller.windowEmoji : "")
                     font.pixelSize: Theme.emojiLarge
                 }
                 ColumnLayout {

@@ -185,6 +185,25 @@ Item {
             compare(MessageHarness.toastTexts(), ["Added to favorites", "Removed from favorites"])
         }
 
+        function test_heading_and_table_look() {
+            const view = make({ text: "## Packing list\n\nbefore you leave\n\n| a | bb |\n|---|:-:|\n| cccccc | d |\n",
+                                role: "assistant", messageId: "r1" })
+            const heading = child(view, "headingBlock")
+            const paragraph = child(view, "paragraphBlock")
+            verify(heading.font.bold)
+            verify(heading.font.pixelSize > paragraph.font.pixelSize)
+            verify(heading.implicitHeight > paragraph.implicitHeight)
+            // Cells line up: a column as wide as its widest cell, a row as high as its highest.
+            const cells = children(view, "tableCell")
+            compare(cells.length, 4)
+            tryCompare(cells[0], "width", cells[2].width)
+            compare(cells[1].width, cells[3].width)
+            compare(cells[0].x, cells[2].x)
+            compare(cells[1].x, cells[3].x)
+            compare(cells[0].height, cells[1].height)
+            verify(cells[2].width > cells[2].implicitWidth - 1)
+        }
+
         function test_edit_copies_and_closes() {
             const view = make({ text: "a red fox", role: "user", messageId: "u1" })
             const edits = createTemporaryObject(spyComponent, root, { target: view, signalName: "edit" })

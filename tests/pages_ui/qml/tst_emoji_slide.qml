@@ -95,6 +95,37 @@ Item {
             }
         }
 
+        // Joined emoji show without U+FE0F (Qt 6.4 splits them there); taps give the catalogue's text.
+        function test_joined_emoji_shown_whole_data() {
+            return [
+                { tag: "joined with selectors", text: "\u{1F468}\u200D\u2764\uFE0F\u200D\u{1F468}",
+                  shown: "\u{1F468}\u200D\u2764\u200D\u{1F468}" },
+                { tag: "selector without a joiner", text: "\u270C\uFE0F", shown: "\u270C\uFE0F" },
+                { tag: "joined without selectors", text: "\u{1F9D1}\u200D\u{1F4BC}", shown: "\u{1F9D1}\u200D\u{1F4BC}" },
+                { tag: "empty", text: "", shown: "" },
+            ]
+        }
+        function test_joined_emoji_shown_whole(data) {
+            compare(Theme.emojiText(data.text), data.shown)
+        }
+        function test_joined_tile_selects_the_catalogue_text() {
+            const picker = createTemporaryObject(pickerComponent, root)
+            const selected = signalSpy.createObject(picker, { target: picker, signalName: "select" })
+            const grid = findChild(picker, "emojiGrid")
+            let cell = null
+            for (let i = 0; i < grid.count && !cell; ++i) {
+                grid.positionViewAtIndex(i, GridView.Contain)
+                const c = grid.itemAtIndex(i)
+                if (c && c.emoji.indexOf("\uFE0F\u200D") >= 0)
+                    cell = c
+            }
+            verify(cell !== null, "a joined entry with a selector")
+            waitForRendering(grid)
+            compare(cell.tile.children[0].text, Theme.emojiText(cell.emoji))
+            mouseClick(cell)
+            compare(selected.signalArguments[0][0], cell.emoji)
+        }
+
         function test_taps_only_call_back() {
             const picker = createTemporaryObject(pickerComponent, root, { selectedEmoji: "😄" })
             const selected = signalSpy.createObject(picker, { target: picker, signalName: "select" })
