@@ -126,8 +126,10 @@ Item {
             tap(page, item(page, "settingProBarTap"))
             tryVerify(() => findChild(page.contentItem, "proPage") !== null, slow)
             mouseClick(item(page, "settingCornerTap"))
-            const expected = before.map(s => s.startsWith(code + "|") ? code + "|Used" : s)
-            tryVerify(() => JSON.stringify(state()) === JSON.stringify(expected), slow, JSON.stringify(expected))
+            // The rows come unordered from the backend; a used code's row may move.
+            const expected = before.map(s => s.startsWith(code + "|") ? code + "|Used" : s).sort()
+            tryVerify(() => JSON.stringify(state().sort()) === JSON.stringify(expected), slow,
+                      JSON.stringify(expected) + " vs " + JSON.stringify(state()))
         }
 
         function test_resend_writes_one_more_mail() {
