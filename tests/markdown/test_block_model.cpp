@@ -118,10 +118,18 @@ private Q_SLOTS:
         for (const QString &piece : pieces(text, 2)) {
             changed.clear();
             inserted.clear();
+            removed.clear();
             const int last = m.rowCount() - 1;
             const QMap<int, QVariant> before = last >= 0 ? values(last) : QMap<int, QVariant>();
             m.appendText(piece);
             QVERIFY(changed.count() <= 1);
+            // Only a last row that turns into another kind of block is made anew.
+            for (const QList<QVariant> &args : removed) {
+                QCOMPARE(args.at(1).toInt(), last);
+                QCOMPARE(args.at(2).toInt(), last);
+                QVERIFY(before.value(MarkdownBlockModel::TypeRole) !=
+                        m.data(m.index(last), MarkdownBlockModel::TypeRole));
+            }
             for (const QList<QVariant> &args : changed) {
                 const QModelIndex at = args.at(0).toModelIndex();
                 QCOMPARE(at, args.at(1).toModelIndex());
@@ -140,10 +148,49 @@ private Q_SLOTS:
             for (const QList<QVariant> &args : inserted)
                 QVERIFY(args.at(1).toInt() >= last);
         }
-        QCOMPARE(removed.count(), 0);
         QCOMPARE(describe(QList<Block>{m.block(0), m.block(1), m.block(2), m.block(3)}),
                  QStringList({"paragraph|one two", "paragraph|three four", "codeBlock|cpp|int a;\nint b;",
                               "paragraph|five six"}));
+    }
+
+    // A row whose block changes kind is removed and inserted again, so views make it with the
+    // delegate of its new kind; a dataChanged of the type would leave the old one on screen.
+    void changedKindMakesTheRowAnew_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("placeholder to heading") << "..."
+                                                << "## Packing list"
+                                                << "heading";
+        QTest::newRow("paragraph to table") << "| a | b |\n"
+                                            << "| a | b |\n|---|---|\n| 1 | 2 |"
+                                            << "table";
+        QTest::newRow("paragraph to setext heading") << "Title\n"
+                                                     << "Title\n---\n"
+                                                     << "heading";
+        QTest::newRow("paragraph to code") << "``"
+                                           << "```sh\nls"
+                                           << "codeBlock";
+    }
+    void changedKindMakesTheRowAnew()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(QString, kind);
+        MarkdownBlockModel m;
+        m.setText(first);
+        QCOMPARE(m.data(m.index(0), MarkdownBlockModel::TypeRole).toString(), QStringLiteral("paragraph"));
+        QSignalSpy removed(&m, &MarkdownBlockModel::rowsRemoved);
+        QSignalSpy inserted(&m, &MarkdownBlockModel::rowsInserted);
+        QSignalSpy changed(&m, &MarkdownBlockModel::dataChanged);
+        m.setText(then);
+        QCOMPARE(m.rowCount(), 1);
+        QCOMPARE(m.data(m.index(0), MarkdownBlockModel::TypeRole).toString(), kind);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(changed.count(), 0);
     }
 
     // However long the reply, a piece parses again only from the last block on.

@@ -257,6 +257,18 @@ void MarkdownBlockModel::reconcile(int firstRow, QList<Block> &&blocks)
     for (int i = 0; i < int(blocks.size()) && firstRow + i < oldCount; ++i) {
         const int r = firstRow + i;
         Row row;
+        if (m_rows[size_t(r)].block.type != blocks[i].type) {
+            // Views choose a row's delegate by its type when they make it: a row that turns
+            // into another kind of block (a paragraph that becomes a table) is made anew.
+            beginRemoveRows(QModelIndex(), r, r);
+            m_rows.erase(m_rows.begin() + r);
+            endRemoveRows();
+            beginInsertRows(QModelIndex(), r, r);
+            fill(row, std::move(blocks[i]), nullptr);
+            m_rows.insert(m_rows.begin() + r, std::move(row));
+            endInsertRows();
+            continue;
+        }
         const QList<int> roles = fill(row, std::move(blocks[i]), &m_rows[size_t(r)]);
         m_rows[size_t(r)] = std::move(row);
         if (!roles.isEmpty()) {
