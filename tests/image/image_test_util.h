@@ -35,11 +35,7 @@ inline QByteArray pngBytes(const QColor &color, int size = 24)
     p.setPen(QPen(Qt::white, 3));
     p.drawLine(0, 0, size, size);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 // Runs the event loop until done(); meanwhile fires the virtual clock's next timer when its

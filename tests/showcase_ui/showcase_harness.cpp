@@ -34,11 +34,7 @@ QByteArray png(int width, int height)
     p.setPen(QPen(Qt::white, 4));
     p.drawLine(0, 0, width, height);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 const int kHeights[] = {180, 320, 240, 400};

@@ -176,11 +176,7 @@ QByteArray ScreenshotRun::picture(int width, int height, QColor tint)
     const int d = qMin(width, height) / 2;
     p.drawEllipse(QRect(width / 2 - d / 2, height / 3 - d / 2, d, d));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 void ScreenshotRun::advance(qint64 ms)

@@ -7,6 +7,7 @@
 #include <tolven/core/log.h>
 #include <tolven/plugins/plugins.h>
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -27,6 +28,15 @@ QList<QUrl> g_opened;
 QStringList g_logLines;
 void collectLine(const QString &line) { g_logLines << line; }
 } // namespace
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 void collectLogLines(bool on) { log::setSink(on ? &collectLine : nullptr); }
 

@@ -7,6 +7,7 @@
 #include <tolven/core/settings.h>
 #include <tolven/engine/plugin_registry.h>
 
+#include <QImage>
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +30,9 @@ bool runToEnd(Task task, int timeoutMs = 20000)
     }(std::move(task), &done);
     return QTest::qWaitFor([&] { return done; }, timeoutMs);
 }
+
+// A picture as the PNG bytes a server would send.
+QByteArray pngBytes(const QImage &image);
 
 // Every log line of the process from now on (for scans for secrets).
 void collectLogLines(bool on);

@@ -2,35 +2,50 @@
 
 namespace tolven::markdown {
 
+namespace {
+
+// Appends c as an entity when rich text would read it as markup; false when c is plain.
+bool appendEntity(QString &out, QChar c, bool quotes)
+{
+    switch (c.unicode()) {
+    case '<':
+        out += u"&lt;";
+        return true;
+    case '>':
+        out += u"&gt;";
+        return true;
+    case '&':
+        out += u"&amp;";
+        return true;
+    case '"':
+        if (!quotes)
+            return false;
+        out += u"&quot;";
+        return true;
+    case '\'':
+        if (!quotes)
+            return false;
+        out += u"&#39;";
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void appendEscaped(QString &out, QStringView text, bool &lastWasSpace)
 {
     out.reserve(out.size() + text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '<':
-            out += u"&lt;";
-            break;
-        case '>':
-            out += u"&gt;";
-            break;
-        case '&':
-            out += u"&amp;";
-            break;
-        case '"':
-            out += u"&quot;";
-            break;
-        case ' ':
-            if (lastWasSpace) {
-                out += u"&nbsp;";
-                continue; // still a blank
-            }
-            out += c;
+        if (c == u' ') {
+            // A run of blanks keeps its width: all but the first are non-breaking.
+            out += lastWasSpace ? QStringView(u"&nbsp;") : QStringView(u" ");
             lastWasSpace = true;
             continue;
-        default:
-            out += c;
-            break;
         }
+        if (c == u'\'' || !appendEntity(out, c, true)) // text keeps its apostrophes
+            out += c;
         lastWasSpace = false;
     }
 }
@@ -40,26 +55,8 @@ QString escapeAttribute(QStringView text)
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '<':
-            out += u"&lt;";
-            break;
-        case '>':
-            out += u"&gt;";
-            break;
-        case '&':
-            out += u"&amp;";
-            break;
-        case '"':
-            out += u"&quot;";
-            break;
-        case '\'':
-            out += u"&#39;";
-            break;
-        default:
+        if (!appendEntity(out, c, true))
             out += c;
-            break;
-        }
     }
     return out;
 }
@@ -69,20 +66,8 @@ QString escapeCode(QStringView text)
     QString out;
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '<':
-            out += u"&lt;";
-            break;
-        case '>':
-            out += u"&gt;";
-            break;
-        case '&':
-            out += u"&amp;";
-            break;
-        default:
+        if (!appendEntity(out, c, false))
             out += c;
-            break;
-        }
     }
     return out;
 }
