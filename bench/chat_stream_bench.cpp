@@ -85,6 +85,23 @@ void fillStore(store::JsonStore *store, int storedMessages)
     store->write(HistoryRecorder::kStoreKey, records);
 }
 
+// One streamed-completion event carrying content, as the proxy sends it.
+QByteArray sseChunk(const QString &content)
+{
+    QJsonObject delta;
+    delta.insert(QStringLiteral("content"), content);
+    QJsonObject choice;
+    choice.insert(QStringLiteral("index"), 0);
+    choice.insert(QStringLiteral("delta"), delta);
+    QJsonObject e;
+    e.insert(QStringLiteral("id"), QStringLiteral("chatcmpl-bench"));
+    e.insert(QStringLiteral("object"), QStringLiteral("chat.completion.chunk"));
+    e.insert(QStringLiteral("created"), 1700000000);
+    e.insert(QStringLiteral("model"), QStringLiteral("gpt-3.5-turbo"));
+    e.insert(QStringLiteral("choices"), QJsonArray{choice});
+    return "data: " + QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n\n";
+}
+
 // The reply body cut the way it arrives: one event per chunk.
 QList<QByteArray> replyChunks()
 {
@@ -95,18 +112,7 @@ QList<QByteArray> replyChunks()
     QList<QByteArray> chunks;
     chunks.reserve(kPieces + 1);
     for (int i = 0; i < kPieces; ++i) {
-        QJsonObject delta;
-        delta.insert(QStringLiteral("content"), words.at(i % words.size()));
-        QJsonObject choice;
-        choice.insert(QStringLiteral("index"), 0);
-        choice.insert(QStringLiteral("delta"), delta);
-        QJsonObject e;
-        e.insert(QStringLiteral("id"), QStringLiteral("chatcmpl-bench"));
-        e.insert(QStringLiteral("object"), QStringLiteral("chat.completion.chunk"));
-        e.insert(QStringLiteral("created"), 1700000000);
-        e.insert(QStringLiteral("model"), QStringLiteral("gpt-3.5-turbo"));
-        e.insert(QStringLiteral("choices"), QJsonArray{choice});
-        chunks << "data: " + QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n\n";
+        chunks << sseChunk(words.at(i % words.size()));
     }
     chunks << "data: [DONE]\n\n";
     return chunks;
@@ -262,18 +268,7 @@ QList<QByteArray> pieceChunks(int totalBytes, int pieceBytes)
     QList<QByteArray> chunks;
     const QString text = QString(pieceBytes, QLatin1Char('x'));
     for (int sent = 0; sent < totalBytes; sent += pieceBytes) {
-        QJsonObject delta;
-        delta.insert(QStringLiteral("content"), text);
-        QJsonObject choice;
-        choice.insert(QStringLiteral("index"), 0);
-        choice.insert(QStringLiteral("delta"), delta);
-        QJsonObject e;
-        e.insert(QStringLiteral("id"), QStringLiteral("chatcmpl-bench"));
-        e.insert(QStringLiteral("object"), QStringLiteral("chat.completion.chunk"));
-        e.insert(QStringLiteral("created"), 1700000000);
-        e.insert(QStringLiteral("model"), QStringLiteral("gpt-3.5-turbo"));
-        e.insert(QStringLiteral("choices"), QJsonArray{choice});
-        chunks << "data: " + QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n\n";
+        chunks << sseChunk(text);
     }
     return chunks;
 }
