@@ -101,11 +101,17 @@ class TestWorkspaceE2E : public QObject
         for (QQuickItem *child : item->childItems())
             collect(child, name, out);
     }
+    // The text a message's Markdown view shows, as its blocks hold it.
+    static QString textOf(QQuickItem *view)
+    {
+        const auto *blocks = view->property("blocks").value<QObject *>();
+        return blocks ? blocks->property("content").toString() : QString();
+    }
     QStringList shownTexts() const
     {
         QStringList out;
         for (QQuickItem *view : shown(u"markdown"_s))
-            out << view->property("messageText").toString();
+            out << textOf(view);
         return out;
     }
     // The input state of the chat view on screen.
@@ -145,7 +151,7 @@ class TestWorkspaceE2E : public QObject
     QQuickItem *messageShowing(const QString &text) const
     {
         for (QQuickItem *view : shown(u"markdown"_s))
-            if (view->property("messageText").toString() == text)
+            if (textOf(view) == text)
                 return view;
         return nullptr;
     }

@@ -38,6 +38,13 @@ public:
                                           const QString &windowTitle) const;
     Q_INVOKABLE QVariantMap promptFavorite(const QString &messageId, const QString &text,
                                            const QString &windowTitle) const;
+    // A chat message's record: a reply's for the assistant's messages, else a prompt's.
+    Q_INVOKABLE QVariantMap messageFavorite(bool isAssistant, const QString &messageId, const QString &text,
+                                            const QString &windowTitle) const
+    {
+        return isAssistant ? replyFavorite(messageId, text, windowTitle)
+                           : promptFavorite(messageId, text, windowTitle);
+    }
     // Showcase::fromJson of a favourite's element.
     Q_INVOKABLE tolven::Showcase showcaseFromJson(const QVariantMap &element) const
     {

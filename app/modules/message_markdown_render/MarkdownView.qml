@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
+import ai_service
 import services
 import widgets
 import message_markdown_render
@@ -15,9 +16,11 @@ Column {
 
     required property MessageMarkdown blocks
     property real maxWidth: 300
-    // For the image builder: the message's whole text, its favourite record, its addresses.
-    property string messageText: ""
-    property var favorite: ({})
+    // For the image builder: what the message's favourite record is made of (its text comes
+    // from blocks), and its addresses.
+    property bool isAssistant: false
+    property string messageId: ""
+    property string defaultTitle: ""
     property string imgUrls: ""
     property bool darkTheme: false
 
@@ -180,8 +183,9 @@ Column {
             DelegateChoice {
                 roleValue: "image"
                 ImageBuilderExtension {
-                    messageText: root.messageText
-                    favorite: root.favorite
+                    messageText: root.blocks.content
+                    favorite: FavoriteMakers.messageFavorite(root.isAssistant, root.messageId, root.blocks.content,
+                                                             root.defaultTitle)
                     imgUrls: root.imgUrls
                     maxWidth: root.maxWidth
                     onPreviewRequested: (url, favorite) => root.previewRequested(url, favorite)

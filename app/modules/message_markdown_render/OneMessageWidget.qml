@@ -22,6 +22,10 @@ Item {
     property string imgUrls: ""
     property var translateContent: undefined
     property bool translating: false
+    // A list model row that holds the message (its "content" and "imgUrls" roles), read by
+    // the Markdown blocks directly; without it, text and imgUrls give the message.
+    property QtObject feed: null
+    property int feedRow: -1
     // The chat window's width (the content is at most 0.7 of it less both side margins).
     property real windowWidth: width
     property bool darkTheme: false
@@ -34,7 +38,9 @@ Item {
     readonly property alias popKey: popSlot
     readonly property real sideMargin: Theme.messageSideMargin
 
-    readonly property string content: text === "" ? "..." : text
+    // The text as shown and acted on ("..." while empty). Only read on demand: a streaming
+    // reply changes it with every piece.
+    readonly property alias content: blocks.content
     readonly property bool failed: msgState === "error"
     readonly property real contentMaxWidth: Math.max(Theme.bubbleMinWidth,
             Math.min(0.7 * windowWidth - 2 * sideMargin,
@@ -54,8 +60,7 @@ Item {
         popSlot.update()
     }
     function genFavorite() {
-        return root.isAssistant ? FavoriteMakers.replyFavorite(root.messageId, root.content, root.defaultTitle)
-                                : FavoriteMakers.promptFavorite(root.messageId, root.content, root.defaultTitle)
+        return FavoriteMakers.messageFavorite(root.isAssistant, root.messageId, root.content, root.defaultTitle)
     }
     // The open photo preview, null once it has closed.
     property PhotoPreviewDialog previewDialog: null
@@ -78,7 +83,10 @@ Item {
 
     MessageMarkdown {
         id: blocks
-        source: MessageViewSupport.preHandContent(root.content, root.imgUrls)
+        messageText: root.text
+        imgUrls: root.imgUrls
+        feed: root.feed
+        feedRow: root.feedRow
         darkTheme: root.darkTheme
         window: root.Window.window
     }
@@ -181,8 +189,9 @@ Item {
                             objectName: "markdown"
                             blocks: blocks
                             maxWidth: root.contentMaxWidth
-                            messageText: root.content
-                            favorite: root.genFavorite()
+                            isAssistant: root.isAssistant
+                            messageId: root.messageId
+                            defaultTitle: root.defaultTitle
                             imgUrls: root.imgUrls
                             darkTheme: root.darkTheme
                             onTapped: root.reportTap()

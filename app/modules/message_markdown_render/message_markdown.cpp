@@ -1,5 +1,7 @@
 #include "modules/message_markdown_render/message_markdown.h"
 
+#include "modules/message_markdown_render/message_view_support.h"
+
 #include <QQuickItem>
 #include <utility>
 
@@ -44,6 +46,99 @@ private:
 } // namespace
 
 MessageMarkdown::MessageMarkdown(QObject *parent) : markdown::MarkdownBlockModel(parent) {}
+
+void MessageMarkdown::setMessageText(const QString &text)
+{
+    if (m_messageText == text)
+        return;
+    m_messageText = text;
+    Q_EMIT messageTextChanged();
+    if (!m_feed)
+        refresh();
+}
+
+void MessageMarkdown::setImgUrls(const QString &imgUrls)
+{
+    if (m_imgUrls == imgUrls)
+        return;
+    m_imgUrls = imgUrls;
+    Q_EMIT imgUrlsChanged();
+    if (!m_feed)
+        refresh();
+}
+
+void MessageMarkdown::setFeed(QObject *feed)
+{
+    auto *model = qobject_cast<QAbstractItemModel *>(feed);
+    if (m_feed == model)
+        return;
+    disconnect(m_feedConnection);
+    m_feed = model;
+    m_contentRole = m_imgUrlsRole = -1;
+    if (model) {
+        const QHash<int, QByteArray> names = model->roleNames();
+        m_contentRole = names.key(QByteArrayLiteral("content"), -1);
+        m_imgUrlsRole = names.key(QByteArrayLiteral("imgUrls"), -1);
+        m_feedConnection =
+            connect(model, &QAbstractItemModel::dataChanged, this, &MessageMarkdown::feedDataChanged);
+    }
+    m_feedIndex =
+        model && m_feedRow >= 0 ? QPersistentModelIndex(model->index(m_feedRow, 0)) : QPersistentModelIndex();
+    Q_EMIT feedChanged();
+    readFeed();
+    refresh();
+}
+
+void MessageMarkdown::setFeedRow(int row)
+{
+    if (m_feedRow == row)
+        return;
+    m_feedRow = row;
+    m_feedIndex = m_feed && row >= 0 ? QPersistentModelIndex(m_feed->index(row, 0)) : QPersistentModelIndex();
+    Q_EMIT feedChanged();
+    readFeed();
+    refresh();
+}
+
+void MessageMarkdown::readFeed()
+{
+    if (!m_feed || !m_feedIndex.isValid())
+        return;
+    m_fedText = m_contentRole >= 0 ? m_feedIndex.data(m_contentRole).toString() : QString();
+    m_fedImgUrls = m_imgUrlsRole >= 0 ? m_feedIndex.data(m_imgUrlsRole).toString() : QString();
+}
+
+void MessageMarkdown::feedDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                      const QList<int> &roles)
+{
+    if (!m_feedIndex.isValid() || m_feedIndex.row() < topLeft.row() || m_feedIndex.row() > bottomRight.row())
+        return;
+    if (!roles.isEmpty() && !roles.contains(m_contentRole) && !roles.contains(m_imgUrlsRole))
+        return;
+    readFeed();
+    refresh();
+}
+
+void MessageMarkdown::componentComplete()
+{
+    m_completing = false;
+    refresh();
+}
+
+void MessageMarkdown::refresh()
+{
+    // While QML sets the properties one by one, only the last state is parsed.
+    if (m_completing)
+        return;
+    const QString &text = m_feed ? m_fedText : m_messageText;
+    const QString &imgUrls = m_feed ? m_fedImgUrls : m_imgUrls;
+    const QString content = text.isEmpty() ? QStringLiteral("...") : text;
+    if (content != m_content) {
+        m_content = content;
+        Q_EMIT contentChanged();
+    }
+    setSource(messageview::preHandContent(content, imgUrls));
+}
 
 void MessageMarkdown::setSource(const QString &source)
 {

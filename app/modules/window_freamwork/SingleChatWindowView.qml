@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Qt5Compat.GraphicalEffects
 import services
 import ai_service
@@ -34,6 +35,7 @@ Rectangle {
         const imageController = chat.window.controller as MJSingleChatController
         if (imageController)
             imageController.checkMessages()
+        chat.opening = true
         // Qt.callLater is defined on the JavaScript side, where the linter cannot type it.
         Qt.callLater(chat.jumpToEnd) // qmllint disable type
     }
@@ -41,9 +43,26 @@ Rectangle {
     // Our own jumps to the end keep following on, whatever the list's estimate of its
     // height was at that moment.
     property bool jumping: false
+    // The first jump after the window opens goes through positionViewAtEnd: the end is far
+    // and the rows there are not made yet.
+    property bool opening: false
     function jumpToEnd() {
         jumping = true
-        list.positionViewAtEnd()
+        // The content moves relative to the last made row: to its bottom when it is the last
+        // row (the exact end), else one pixel past it, so the rows below it are made and the
+        // next jump lands on the end. The shown rows stay. positionViewAtEnd places rows by an
+        // estimate of their heights instead: with a tall reply above a short last row it lands
+        // inside the reply, never makes the last row, and makes every shown row anew on each
+        // jump while the reply grows.
+        let made = list.count - 1
+        let item = null
+        while (made >= 0 && made >= list.count - 50 && (item = list.itemAtIndex(made)) === null)
+            --made
+        if (opening || item === null)
+            list.positionViewAtEnd()
+        else
+            list.contentY = Math.max(list.originY, item.y + item.height - list.height + (made < list.count - 1 ? 1 : 0))
+        opening = false
         jumping = false
     }
 
@@ -54,14 +73,6 @@ Rectangle {
     // One open bar at a time: a tap while one is open only closes it.
     function actionPopTapped(view: OneMessageWidget) {
         openBarId = openBarId === "" ? view.messageId : ""
-    }
-
-    // Each message view on screen opens or closes its bar as the window's choice says.
-    function applyOpenBar(view: OneMessageWidget) {
-        if (openBarId !== "" && openBarId === view.messageId)
-            view.showPop()
-        else
-            view.hidePop()
     }
 
     function onEdit(isAssistant, text) {
@@ -169,48 +180,59 @@ Rectangle {
                         chat.canAutoScroll = chat.distanceToEnd <= Theme.autoScrollSlack
                 }
                 // While following, growth of the content (a streamed piece laid out, a row's
-                // height settling) keeps the end in view.
-                onContentHeightChanged: if (chat.canAutoScroll && !chat.jumping && !moving) chat.jumpToEnd()
+                // height settling) keeps the end in view; after the list's layout, not inside it.
+                onContentHeightChanged: if (!chat.jumping && !moving) chat.followEnd()
                 // The input growing or the window resizing keeps the end in view too.
                 onHeightChanged: if (chat.canAutoScroll && !chat.jumping) chat.jumpToEnd()
                 onMovementStarted: input.dropFocus()
 
-                // The rows' Loaders make this file's components in the delegate's context, which
-                // a bound component refuses, so the rows reach the view's ids unbound.
-                delegate: Loader {
-                    id: rowLoader
-                    required property int index
-                    required property int kind
-                    required property var model
-                    width: ListView.view.width
-                    sourceComponent: kind === ChatTimelineModel.TipsRow ? tipsRow // qmllint disable unqualified
-                                   : kind === ChatTimelineModel.SeparatorRow ? separatorRow
-                                   : messageRow
-                    // The rows are made in the list's delegate context; the linter cannot follow ids out of it.
-                    onLoaded: {
-                        if (kind !== ChatTimelineModel.MessageRow)
-                            return
-                        item.actionPopShowCallback.connect(chat.actionPopTapped) // qmllint disable
-                        item.edit.connect(chat.onEdit) // qmllint disable
-                        chat.applyOpenBar(item) // qmllint disable
+                // One delegate per row kind; a message row gets its row's fields when it is made
+                // and reads its text from the model itself (MessageMarkdown's feed), so a
+                // streamed piece changes no binding here.
+                delegate: DelegateChooser {
+                    role: "kind"
+                    DelegateChoice {
+                        roleValue: ChatTimelineModel.TipsRow
+                        TipsRow {
+                            required tips
+                            width: ListView.view.width
+                        }
                     }
-                    Connections {
-                        target: chat // qmllint disable
-                        enabled: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item !== null
-                        function onOpenBarIdChanged() { chat.applyOpenBar(rowLoader.item) } // qmllint disable
+                    DelegateChoice {
+                        roleValue: ChatTimelineModel.SeparatorRow
+                        SeparatorRow {
+                            width: ListView.view.width
+                        }
                     }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.TipsRow && rowLoader.item; target: rowLoader.item; property: "tips"; value: rowLoader.model.tips }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "windowWidth"; value: chat.width } // qmllint disable
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "text"; value: rowLoader.model.text }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "messageId"; value: rowLoader.model.msgId }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "role"; value: rowLoader.model.role }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "isAssistant"; value: rowLoader.model.isAssistant }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "msgState"; value: rowLoader.model.msgStateName }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "errMsg"; value: rowLoader.model.errMsg }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "defaultTitle"; value: chat.controller ? chat.controller.config.defaultTitle : "" } // qmllint disable
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "imgUrls"; value: rowLoader.model.imgUrls }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translateContent"; value: rowLoader.model.translateContent }
-                    Binding { when: rowLoader.kind === ChatTimelineModel.MessageRow && rowLoader.item; target: rowLoader.item; property: "translating"; value: rowLoader.model.translating }
+                    DelegateChoice {
+                        roleValue: ChatTimelineModel.MessageRow
+                        OneMessageWidget {
+                            id: messageView
+                            required property int index
+                            required property string msgId
+                            required property string msgStateName
+                            required role
+                            required errMsg
+                            required imgUrls
+                            required translateContent
+                            required translating
+                            // The rows are made in the list's context; the linter cannot follow ids out of it.
+                            // qmllint disable unqualified
+                            readonly property bool barWanted: chat.openBarId !== "" && chat.openBarId === messageId
+                            width: ListView.view.width
+                            feed: timeline
+                            feedRow: index
+                            messageId: msgId
+                            msgState: msgStateName
+                            windowWidth: chat.width
+                            defaultTitle: chat.controller ? chat.controller.config.defaultTitle : ""
+                            onBarWantedChanged: barWanted ? showPop() : hidePop()
+                            Component.onCompleted: if (barWanted) showPop()
+                            onActionPopShowCallback: chat.actionPopTapped(messageView)
+                            onEdit: (isAssistant, text) => chat.onEdit(isAssistant, text)
+                            // qmllint enable unqualified
+                        }
+                    }
                 }
 
                 // After every change of the rows: follow the end while allowed.
@@ -308,73 +330,62 @@ Rectangle {
             Qt.callLater(jumpToEnd) // qmllint disable type
     }
 
-    Component {
-        id: messageRow
-        OneMessageWidget {}
-    }
-
-    Component {
-        id: tipsRow
-        Item {
-            id: tipsItem
-            property string tips
-            implicitHeight: tipsBox.height + 2 * Theme.gapMedium
-            Rectangle {
-                id: tipsBox
-                objectName: "tipsHeader"
-                x: Theme.gapLarge
+    component TipsRow: Item {
+        id: tipsItem
+        property string tips
+        implicitHeight: tipsBox.height + 2 * Theme.gapMedium
+        Rectangle {
+            id: tipsBox
+            objectName: "tipsHeader"
+            x: Theme.gapLarge
+            y: Theme.gapMedium
+            width: parent.width - 2 * Theme.gapLarge
+            height: tipsColumn.implicitHeight + 2 * Theme.gapMedium
+            radius: Theme.cellRadius
+            color: Theme.panel
+            border.color: Theme.divider
+            Column {
+                id: tipsColumn
+                x: Theme.gapMedium
                 y: Theme.gapMedium
-                width: parent.width - 2 * Theme.gapLarge
-                height: tipsColumn.implicitHeight + 2 * Theme.gapMedium
-                radius: Theme.cellRadius
-                color: Theme.panel
-                border.color: Theme.divider
-                Column {
-                    id: tipsColumn
-                    x: Theme.gapMedium
-                    y: Theme.gapMedium
-                    width: parent.width - 2 * Theme.gapMedium
-                    spacing: Theme.gapSmall
-                    Label {
-                        text: "🤖 " + I18n.t("Use Skills")
-                        font.bold: true
-                        font.pixelSize: Theme.fontBody
-                        color: Theme.textPrimary
-                    }
-                    Label {
-                        width: parent.width
-                        text: tipsItem.tips
-                        wrapMode: Text.Wrap
-                        font.pixelSize: Theme.fontSmall
-                        color: Theme.mutedText
-                    }
+                width: parent.width - 2 * Theme.gapMedium
+                spacing: Theme.gapSmall
+                Label {
+                    text: "🤖 " + I18n.t("Use Skills")
+                    font.bold: true
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.textPrimary
+                }
+                Label {
+                    width: parent.width
+                    text: tipsItem.tips
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.fontSmall
+                    color: Theme.mutedText
                 }
             }
         }
     }
 
-    Component {
-        id: separatorRow
-        Item {
-            objectName: "restartSeparator"
-            implicitHeight: Theme.separatorHeight
-            Rectangle {
-                x: Theme.gapLarge
-                width: parent.width - 2 * Theme.gapLarge
-                height: 1
-                anchors.verticalCenter: parent.verticalCenter
-                color: Theme.divider
-            }
-            Label {
-                x: Theme.gapLarge * 2
-                anchors.verticalCenter: parent.verticalCenter
-                leftPadding: Theme.gapSmall
-                rightPadding: Theme.gapSmall
-                text: I18n.t("The Chat Restart from here")
-                font.pixelSize: Theme.fontFootnote
-                color: Theme.mutedText
-                background: Rectangle { color: Theme.workspaceBackground }
-            }
+    component SeparatorRow: Item {
+        objectName: "restartSeparator"
+        implicitHeight: Theme.separatorHeight
+        Rectangle {
+            x: Theme.gapLarge
+            width: parent.width - 2 * Theme.gapLarge
+            height: 1
+            anchors.verticalCenter: parent.verticalCenter
+            color: Theme.divider
+        }
+        Label {
+            x: Theme.gapLarge * 2
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: Theme.gapSmall
+            rightPadding: Theme.gapSmall
+            text: I18n.t("The Chat Restart from here")
+            font.pixelSize: Theme.fontFootnote
+            color: Theme.mutedText
+            background: Rectangle { color: Theme.workspaceBackground }
         }
     }
 }

@@ -75,9 +75,9 @@ Item {
             const out = []
             for (let i = 0; i < list.count; ++i) {
                 const item = list.itemAtIndex(i)
-                if (!item || !item.item) { out.push("?"); continue }
-                out.push(item.kind === ChatTimelineModel.TipsRow ? "tips"
-                       : item.kind === ChatTimelineModel.SeparatorRow ? "sep" : item.item.text)
+                if (!item) { out.push("?"); continue }
+                out.push(item.tips !== undefined ? "tips"
+                       : item.objectName === "restartSeparator" ? "sep" : item.content)
             }
             return out
         }
@@ -300,9 +300,9 @@ Item {
             }
             const list = findChild(view, "messageList")
             tryCompare(list, "count", 2)
-            tryVerify(() => list.itemAtIndex(1) !== null && list.itemAtIndex(1).item !== null)
-            const a = list.itemAtIndex(0).item
-            const b = list.itemAtIndex(1).item
+            tryVerify(() => list.itemAtIndex(1) !== null)
+            const a = list.itemAtIndex(0)
+            const b = list.itemAtIndex(1)
             const tap = m => mouseClick(findChild(m, "bubble"))
             tap(a); verify(a.popShown && !b.popShown)
             tap(b); verify(!a.popShown && !b.popShown)   // only closes A's bar
