@@ -1,9 +1,12 @@
 // The message view on screen: the chat window (SingleChatWindowView: its message list of
 // OneMessageWidget rows over ChatTimelineModel) in a window that renders real frames, while a
-// reply streams into its last message at the pace of a fast real reply. Measured on the UI
-// thread: its CPU time per piece (model update, Markdown parse and highlight, polish,
-// layout, and the frame's render, which the basic render loop runs on this thread), the
-// frames' work, and the process's memory with the 1,000-message chat shown.
+// reply streams into its last message at the pace of a fast real reply. Measured: the UI
+// thread's CPU time per piece (model update, Markdown parse and highlight, polish, layout,
+// and the render where the render loop draws on this thread), each frame's time from its
+// start on the UI thread (animations, polish) to its swap, and the process's memory with the
+// 1,000-message chat shown. The render loop is the one Qt picks, as in the program (threaded
+// with OpenGL here; the software backend draws on the UI thread); QSG_RENDER_LOOP=basic puts
+// every render on the UI thread.
 //
 // Needs a display: tools/message_view_bench.sh runs it under Xvfb with OpenGL and with Qt's
 // software backend.
@@ -32,12 +35,15 @@
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 using namespace tolven;
@@ -149,8 +155,8 @@ struct Figures
     double meanUs = 0, medianUs = 0, worstUs = 0;
     double busyShare = 0; // of the UI thread while the reply streams
     int frames = 0;
-    double longestFrameCpuMs = 0;
-    int framesOverCpu = 0;
+    double longestFrameMs = 0;
+    int framesOver = 0;
     double longestGapMs = 0;
     int parses = 0; // Markdown parses of the streamed message
     Memory memory;
@@ -247,23 +253,36 @@ struct Screen
         settle();
 
         // The UI thread's own CPU clock, which stands still while it waits: the cost of a
-        // piece is the CPU time until the next piece arrives, the cost of a frame the CPU time
-        // since the previous frame (the basic render loop draws on this thread).
+        // piece is the CPU time until the next piece arrives. A frame starts when the UI
+        // thread has run its animations (then it polishes and hands the scene over) and ends
+        // at its swap, on the render thread when there is one: its time is the wall time
+        // between. The hand-over (beforeSynchronizing, while the UI thread waits) ties a swap
+        // to its frame's start.
         QElapsedTimer wall;
         wall.start();
         std::vector<qint64> cpuAtPiece;
-        std::vector<double> frameCpuMs;
+        std::vector<double> frameMs;
         std::vector<qint64> swaps;
+        std::mutex frameLock;
+        std::atomic<qint64> animated{0}, syncedStart{0};
         cpuAtPiece.reserve(pieces.size() + 1);
         const qint64 start = wall.nsecsElapsed();
         const qint64 cpuStart = threadCpuNs();
-        qint64 lastSwapCpu = cpuStart;
-        const auto swapHook = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-            const qint64 nowWall = wall.nsecsElapsed(), nowCpu = threadCpuNs();
-            frameCpuMs.push_back(double(nowCpu - lastSwapCpu) / 1e6);
-            lastSwapCpu = nowCpu;
-            swaps.push_back(nowWall);
-        });
+        const auto animatedHook = QObject::connect(
+            &view, &QQuickWindow::afterAnimating, &view, [&] { animated = wall.nsecsElapsed(); },
+            Qt::DirectConnection);
+        const auto syncHook = QObject::connect(
+            &view, &QQuickWindow::beforeSynchronizing, &view, [&] { syncedStart = animated.load(); },
+            Qt::DirectConnection);
+        const auto swapHook = QObject::connect(
+            &view, &QQuickWindow::frameSwapped, &view,
+            [&] {
+                const qint64 now = wall.nsecsElapsed();
+                const std::lock_guard<std::mutex> hold(frameLock);
+                frameMs.push_back(double(now - syncedStart.load()) / 1e6);
+                swaps.push_back(now);
+            },
+            Qt::DirectConnection);
 
         QEventLoop loop;
         QTimer pace;
@@ -296,6 +315,9 @@ struct Screen
         const qint64 cpuTotal = threadCpuNs() - cpuStart;
         const qint64 wallTotal = wall.nsecsElapsed() - start;
         QObject::disconnect(swapHook);
+        QObject::disconnect(syncHook);
+        QObject::disconnect(animatedHook);
+        const std::lock_guard<std::mutex> hold(frameLock);
 
         Figures f;
         f.pieces = int(pieces.size());
@@ -305,16 +327,16 @@ struct Screen
             per.push_back(double(cpuAtPiece[i + 1] - cpuAtPiece[i]) / 1e3);
         f.meanUs = double(cpuTotal) / 1e3 / f.pieces;
         f.busyShare = double(cpuTotal) / double(wallTotal);
-        for (double ms : frameCpuMs) {
-            f.longestFrameCpuMs = std::max(f.longestFrameCpuMs, ms);
-            f.framesOverCpu += ms > kFrameBudgetMs ? 1 : 0;
+        for (double ms : frameMs) {
+            f.longestFrameMs = std::max(f.longestFrameMs, ms);
+            f.framesOver += ms > kFrameBudgetMs ? 1 : 0;
         }
         if (!per.empty()) {
             std::sort(per.begin(), per.end());
             f.medianUs = per[per.size() / 2];
             f.worstUs = per.back();
         }
-        f.frames = int(frameCpuMs.size());
+        f.frames = int(frameMs.size());
         for (size_t i = 1; i < swaps.size(); ++i)
             f.longestGapMs = std::max(f.longestGapMs, double(swaps[i] - swaps[i - 1]) / 1e6);
         f.parses = parsesOfStreamed();
@@ -336,9 +358,9 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
     state.counters["us_median"] = f.medianUs;
     state.counters["us_worst"] = f.worstUs;
     state.counters["ui_busy_share"] = f.busyShare;
-    state.counters["frame_max_ms"] = f.longestFrameCpuMs;
+    state.counters["frame_max_ms"] = f.longestFrameMs;
     state.counters["frames"] = f.frames;
-    state.counters["frames>16.7ms"] = f.framesOverCpu;
+    state.counters["frames>16.7ms"] = f.framesOver;
     state.counters["parses"] = f.parses;
     state.counters["RSS_MiB"] = f.memory.rssMiB;
     state.counters["PSS_MiB"] = f.memory.pssMiB;
@@ -402,9 +424,6 @@ QString backendName(QQuickView &view)
 
 int main(int argc, char **argv)
 {
-    // The basic render loop puts each frame's render on the UI thread, where it is counted.
-    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
-        qputenv("QSG_RENDER_LOOP", "basic");
     // Xvfb has no vertical sync: frames are requested at most every 16 ms, as a 60 Hz display
     // paces them (Qt's default would draw up to 200 frames a second here).
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
@@ -431,10 +450,21 @@ int main(int argc, char **argv)
         return 1;
     {
         QQuickView probe;
+        std::atomic<bool> swapped{false}, onUiThread{false};
+        QObject::connect(
+            &probe, &QQuickWindow::frameSwapped, &probe,
+            [&] {
+                onUiThread = QThread::currentThread() == qApp->thread();
+                swapped = true;
+            },
+            Qt::DirectConnection);
         probe.show();
-        QCoreApplication::processEvents();
-        std::printf("scene graph: %s, render loop %s, platform %s, frames at most every %s ms\n",
-                    qPrintable(backendName(probe)), qgetenv("QSG_RENDER_LOOP").constData(),
+        QElapsedTimer t;
+        t.start();
+        while (!swapped && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::printf("scene graph: %s, frames drawn on %s, platform %s, frames at most every %s ms\n",
+                    qPrintable(backendName(probe)), onUiThread ? "the UI thread" : "a render thread",
                     qPrintable(QGuiApplication::platformName()),
                     qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData());
     }
@@ -443,13 +473,14 @@ int main(int argc, char **argv)
 
     std::printf(
         "\nUI thread CPU time per piece (mean, median, worst) and its busy share; frames: count, the longest "
-        "UI-thread CPU time of one frame, frames over 16.7 ms of it, longest time between two frames\n");
+        "frame (from its start on the UI thread to its swap), frames over 16.7 ms, longest time between two "
+        "frames\n");
     std::printf("%-54s %8s %8s %7s %8s %6s %6s %9s %6s %8s %6s\n", "case", "pieces/s", "us/piece", "median",
                 "worst", "busy", "frames", "frame max", ">16.7", "gap max", "parses");
     for (const auto &[name, f] : g_results)
         std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %5.0f%% %6d %7.1fms %6d %6.1fms %6d\n", name.c_str(),
                     f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, 100 * f.busyShare, f.frames,
-                    f.longestFrameCpuMs, f.framesOverCpu, f.longestGapMs, f.parses);
+                    f.longestFrameMs, f.framesOver, f.longestGapMs, f.parses);
     auto ratio = [](const char *a, const char *b) {
         const auto ia = g_results.find(a), ib = g_results.find(b);
         if (ia == g_results.end() || ib == g_results.end() || ib->second.meanUs <= 0)

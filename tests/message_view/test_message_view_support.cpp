@@ -13,8 +13,17 @@
 #include <modules/window_freamwork/window_freamwork_controller.h>
 #include <services/service_registry.h>
 
+#include <modules/ai_service/openai/gpt_single_chat_controller.h>
+#include <modules/window_freamwork/single_chat_window.h>
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tolven;
@@ -174,6 +183,139 @@ private Q_SLOTS:
         window.hide();
         blocks.setSource(QStringLiteral("Bye"));
         QCOMPARE(blocks.text(), QStringLiteral("Bye"));
+    }
+
+    // Fed from a list model row: the text is read there, not handed over by bindings.
+    void feedReadsItsRowAndFollowsIt()
+    {
+        QStandardItemModel model;
+        const int content = Qt::UserRole + 1, imgUrls = Qt::UserRole + 2, other = Qt::UserRole + 3;
+        model.setItemRoleNames({{content, "content"}, {imgUrls, "imgUrls"}, {other, "errMsg"}});
+        auto row = [&](const QString &text, const QString &urls) {
+            auto *item = new QStandardItem;
+            item->setData(text, content);
+            item->setData(urls, imgUrls);
+            return item;
+        };
+        model.appendRow(row(QString(), QString()));
+        model.appendRow(row(QStringLiteral("see http://h/1 here"), QStringLiteral("http://h/1 ")));
+
+        MessageMarkdown blocks;
+        blocks.setMessageText(QStringLiteral("given"));
+        blocks.setFeed(&model);
+        blocks.setFeedRow(1);
+        QCOMPARE(blocks.content(), QStringLiteral("see http://h/1 here"));
+        QCOMPARE(blocks.text(), QStringLiteral("see [Image] here"));
+        blocks.setMessageText(QStringLiteral("ignored while fed"));
+        QCOMPARE(blocks.content(), QStringLiteral("see http://h/1 here"));
+
+        // Another role of the row, or another row, parses nothing again.
+        const int parses = blocks.applyCount();
+        model.item(1)->setData(QStringLiteral("boom"), other);
+        model.item(0)->setData(QStringLiteral("other message"), content);
+        QCOMPARE(blocks.applyCount(), parses);
+
+        // A row put above moves the message; the blocks still follow it.
+        model.insertRow(0, row(QStringLiteral("new first"), QString()));
+        model.item(2)->setData(QStringLiteral("grown text"), content);
+        QCOMPARE(blocks.content(), QStringLiteral("grown text"));
+        QCOMPARE(blocks.applyCount(), parses + 1);
+
+        // An empty message shows "...".
+        blocks.setFeedRow(1);
+        QCOMPARE(blocks.content(), QStringLiteral("other message"));
+        model.item(1)->setData(QString(), content);
+        QCOMPARE(blocks.content(), QStringLiteral("..."));
+    }
+
+    // A reply that streams on into an archived session after "New Chat" grows above the
+    // separator: the list keeps following the end and keeps the reply's row (and its blocks)
+    // instead of making the shown rows anew with each piece.
+    void followingTheEndKeepsTheShownRows()
+    {
+        QTemporaryDir dir;
+        auto store = test::openStore(dir.path(), QStringLiteral("viewer"));
+        auto *windows = putService(new WindowFreamworkController(store.get()));
+        SingleChatWindow *chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
+        auto *controller = qobject_cast<GPTSingleChatController *>(chat->controller());
+        QVERIFY(controller);
+        MessageList earlier;
+        for (int i = 0; i < 40; ++i) {
+            MessageMap m;
+            m.insert(msgkey::id, newMessageId());
+            m.insert(msgkey::role, i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
+            m.insert(msgkey::content, i % 2
+                     ? QStringLiteral("## Answer %1\n\n- one\n- two\n\n```cpp\nint x = %1;\n```\n").arg(i)
+                     : QStringLiteral("Question %1").arg(i));
+            earlier << m;
+        }
+        controller->message()->setMessages(earlier);
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.resize(900, 700);
+        QQmlComponent component(view.engine());
+        component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}})));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        root->setParentItem(view.contentItem());
+        root->setSize(view.size());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const QString answerId = controller->message()->at(controller->createAnswer()).value(msgkey::id);
+        // The rows' blocks: list rows are items of the list, not QObject children of the view.
+        auto allItems = [&] {
+            QList<QQuickItem *> out, todo{root.get()};
+            while (!todo.isEmpty()) {
+                out << todo.takeLast();
+                todo << out.last()->childItems();
+            }
+            return out;
+        };
+        auto allBlocks = [&] {
+            QList<MessageMarkdown *> out;
+            for (QQuickItem *item : allItems())
+                for (QObject *child : item->children())
+                    if (auto *blocks = qobject_cast<MessageMarkdown *>(child))
+                        out << blocks;
+            return out;
+        };
+        auto replyBlocks = [&]() -> MessageMarkdown * {
+            for (auto *blocks : allBlocks())
+                if (blocks->content().startsWith(QLatin1String("Line 0")))
+                    return blocks;
+            return nullptr;
+        };
+        auto stream = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                controller->lastTextListenCallback(
+                    answerId, QStringLiteral("Line %1 of a long reply\n\n").arg(i).repeated(5));
+                QTest::qWait(5);
+            }
+        };
+        stream(0, 40);
+        chat->newChat();
+        stream(40, 60);
+        QTRY_VERIFY(replyBlocks() != nullptr);
+        const QPointer<MessageMarkdown> kept = replyBlocks();
+        stream(60, 160);
+        QTRY_VERIFY(kept && kept->content().endsWith(QLatin1String("Line 159 of a long reply\n\n")));
+        QCOMPARE(replyBlocks(), kept.data());
+        // Only the rows on screen and near it have items.
+        QVERIFY2(allBlocks().size() < 20, qPrintable(QString::number(allBlocks().size())));
+        // The end is in view: the separator under the reply is shown.
+        QTRY_COMPARE(root->property("distanceToEnd").toReal(), 0.0);
+        const QList<QQuickItem *> items = allItems();
+        QVERIFY(std::any_of(items.begin(), items.end(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("restartSeparator") && item->isVisible();
+        }));
+        // The rows go while the window can still free what they drew.
+        root.reset();
+        view.releaseResources();
+        QTest::qWait(20);
+        ServiceRegistry::instance().reset();
     }
 
     void gridButtonsReachTheImageChatOfTheirWindow_data()

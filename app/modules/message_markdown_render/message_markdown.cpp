@@ -91,7 +91,8 @@ void MessageMarkdown::setFeed(QObject *feed)
 
 void MessageMarkdown::setFeedRow(int row)
 {
-    if (m_feedRow == row)
+    // The row may have moved since it was set (rows put above it): the index tells.
+    if (m_feedRow == row && (!m_feedIndex.isValid() || m_feedIndex.row() == row))
         return;
     m_feedRow = row;
     m_feedIndex = m_feed && row >= 0 ? QPersistentModelIndex(m_feed->index(row, 0)) : QPersistentModelIndex();
