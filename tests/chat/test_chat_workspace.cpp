@@ -241,8 +241,10 @@ private Q_SLOTS:
         }
         QCOMPARE(shape(model).last(), QStringLiteral("assistant:Hello"));
 
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
         c->newChat(); // archive, then empty the current session
         QVERIFY(same());
+        QCOMPARE(removals.size(), 1); // the emptied session goes in one change, not row by row
 
         // A piece streamed into the archived answer changes its one row.
         changes.clear();

@@ -352,20 +352,25 @@ void ChatTimelineModel::messageInserted(int session, int m)
     insertRowsWith(row, row, [this, session, pos, m] { shownRef(session).insert(pos, m); });
 }
 
-void ChatTimelineModel::messageRemoved(int session, int m)
+void ChatTimelineModel::messageRemoved(int session, int m) { messagesRemoved(session, m, m); }
+
+void ChatTimelineModel::messagesRemoved(int session, int first, int last)
 {
     if (session >= m_archived.size())
         return;
+    // The shown ones among first..last are one run of the session's rows: they go in one
+    // removal (a cleared session is one change for the list, not one per message).
     Shown &shown = shownRef(session);
-    const auto it = std::lower_bound(shown.begin(), shown.end(), m);
-    const int pos = int(it - shown.begin());
-    if (it != shown.end() && *it == m) {
-        const int row = sessionStart(session) + pos;
-        removeRowsWith(row, row, [this, session, pos] { shownRef(session).removeAt(pos); });
+    const int from = int(std::lower_bound(shown.begin(), shown.end(), first) - shown.begin());
+    const int to = int(std::upper_bound(shown.begin(), shown.end(), last) - shown.begin());
+    if (to > from) {
+        const int row = sessionStart(session) + from;
+        removeRowsWith(row, row + to - from - 1,
+                       [this, session, from, to] { shownRef(session).remove(from, to - from); });
     }
     Shown &after = shownRef(session);
-    for (int j = pos; j < after.size(); ++j)
-        --after[j];
+    for (int j = from; j < after.size(); ++j)
+        after[j] -= last - first + 1;
 }
 
 void ChatTimelineModel::archivedMessageChanged(int session, int message, const QList<int> &roles)
@@ -386,11 +391,7 @@ void ChatTimelineModel::currentInserted(int first, int last)
         messageInserted(-1, m);
 }
 
-void ChatTimelineModel::currentRemoved(int first, int last)
-{
-    for (int m = first; m <= last; ++m)
-        messageRemoved(-1, first);
-}
+void ChatTimelineModel::currentRemoved(int first, int last) { messagesRemoved(-1, first, last); }
 
 void ChatTimelineModel::currentChanged(int first, int last, const QList<int> &roles)
 {

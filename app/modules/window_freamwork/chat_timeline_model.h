@@ -100,6 +100,7 @@ private:
     void messageChanged(int session, int m, const QList<int> &roles);
     void messageInserted(int session, int m);
     void messageRemoved(int session, int m);
+    void messagesRemoved(int session, int first, int last);
     Shown &shownRef(int session);
     // Rows first..last come or go around change, which updates the shown lists and tips.
     void insertRowsWith(int first, int last, const std::function<void()> &change);
