@@ -20,6 +20,7 @@
 #include "services/service_registry.h"
 #include "test_env.h"
 
+#include <tolven/core/graphics.h>
 #include <tolven/core/settings.h>
 #include <tolven/store/json_store.h>
 
@@ -428,6 +429,7 @@ int main(int argc, char **argv)
     // paces them (Qt's default would draw up to 200 frames a second here).
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "16");
+    prepareGraphicsEnvironment(); // as the program does
     QGuiApplication app(argc, argv);
     test::TestEnv env(/*virtualClock=*/false);
     {

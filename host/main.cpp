@@ -2,6 +2,7 @@
 #include "main_host_window.h"
 #include "start_failure.h"
 
+#include <tolven/core/graphics.h>
 #include <tolven/core/log.h>
 
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    tolven::prepareGraphicsEnvironment();
     QGuiApplication app(argc, argv);
     tolven::log::initFromEnvironment(app.arguments());
     tolven::host::AppDelegate delegate(&app);
