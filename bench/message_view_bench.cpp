@@ -398,10 +398,12 @@ void BM_StreamIntoView(benchmark::State &state)
     }
 }
 
+// The 1,000-message chat first: its memory is taken as the program would have it on opening
+// that chat, not after the other cases' long replies.
 BENCHMARK(BM_StreamIntoView)
+    ->Args({1000, 20000, 0, -1})
     ->Args({50, 20000, 0, -1})
     ->Args({200, 20000, 0, -1})
-    ->Args({1000, 20000, 0, -1})
     ->Args({200, 1000, 0, -1})
     ->Args({200, 20000, 1, -1})
     ->Args({200, 20000, 0, 200})
@@ -460,13 +462,22 @@ int main(int argc, char **argv)
                 swapped = true;
             },
             Qt::DirectConnection);
+        QQmlComponent something(probe.engine());
+        something.setData("import QtQuick\nRectangle { width: 50; height: 50; color: \"gray\" }", QUrl());
+        std::unique_ptr<QQuickItem> shown(qobject_cast<QQuickItem *>(something.create()));
+        if (shown)
+            shown->setParentItem(probe.contentItem());
+        probe.resize(100, 100);
         probe.show();
         QElapsedTimer t;
         t.start();
         while (!swapped && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         std::printf("scene graph: %s, frames drawn on %s, platform %s, frames at most every %s ms\n",
-                    qPrintable(backendName(probe)), onUiThread ? "the UI thread" : "a render thread",
+                    qPrintable(backendName(probe)),
+                    !swapped     ? "(no frame seen)"
+                    : onUiThread ? "the UI thread"
+                                 : "a render thread",
                     qPrintable(QGuiApplication::platformName()),
                     qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData());
     }
