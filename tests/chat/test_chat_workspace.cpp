@@ -242,9 +242,15 @@ private Q_SLOTS:
         QCOMPARE(shape(model).last(), QStringLiteral("assistant:Hello"));
 
         QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
         c->newChat(); // archive, then empty the current session
         QVERIFY(same());
-        QCOMPARE(removals.size(), 1); // the emptied session goes in one change, not row by row
+        // The session's rows stay (the list keeps their items); only the separator comes.
+        QCOMPARE(removals.size(), 0);
+        QCOMPARE(insertions.size(), 1);
+        QCOMPARE(insertions.at(0).at(1).toInt(), insertions.at(0).at(2).toInt());
+        QCOMPARE(model.data(model.index(insertions.at(0).at(1).toInt()), ChatTimelineModel::KindRole).toInt(),
+                 int(ChatTimelineModel::SeparatorRow));
 
         // A piece streamed into the archived answer changes its one row.
         changes.clear();

@@ -229,10 +229,17 @@ private Q_SLOTS:
     }
 
     // A reply that streams on into an archived session after "New Chat" grows above the
-    // separator: the list keeps following the end and keeps the reply's row (and its blocks)
-    // instead of making the shown rows anew with each piece.
+    // separator: the list keeps the reply's row (and its blocks) through "New Chat" and keeps
+    // following the end, instead of making the shown rows anew with each piece.
+    void followingTheEndKeepsTheShownRows_data()
+    {
+        QTest::addColumn<bool>("openOnArchive");
+        QTest::newRow("open through New Chat") << false;
+        QTest::newRow("opened on the archived reply") << true;
+    }
     void followingTheEndKeepsTheShownRows()
     {
+        QFETCH(bool, openOnArchive);
         QTemporaryDir dir;
         auto store = test::openStore(dir.path(), QStringLiteral("viewer"));
         auto *windows = putService(new WindowFreamworkController(store.get()));
@@ -254,16 +261,21 @@ private Q_SLOTS:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.resize(900, 700);
-        QQmlComponent component(view.engine());
-        component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
-        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}})));
-        QVERIFY2(root, qPrintable(component.errorString()));
-        root->setParentItem(view.contentItem());
-        root->setSize(view.size());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-
+        std::unique_ptr<QQuickItem> root;
+        auto show = [&] {
+            QQmlComponent component(view.engine());
+            component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
+            root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+                {{QStringLiteral("window"), QVariant::fromValue(chat)}})));
+            if (!root)
+                return false;
+            root->setParentItem(view.contentItem());
+            root->setSize(view.size());
+            view.show();
+            return QTest::qWaitForWindowExposed(&view);
+        };
+        if (!openOnArchive)
+            QVERIFY(show());
         const QString answerId = controller->message()->at(controller->createAnswer()).value(msgkey::id);
         // The rows' blocks: list rows are items of the list, not QObject children of the view.
         auto allItems = [&] {
@@ -296,11 +308,18 @@ private Q_SLOTS:
             }
         };
         stream(0, 40);
-        chat->newChat();
-        stream(40, 60);
-        QTRY_VERIFY(replyBlocks() != nullptr);
-        const QPointer<MessageMarkdown> kept = replyBlocks();
-        stream(60, 160);
+        QPointer<MessageMarkdown> kept;
+        if (!openOnArchive) {
+            QTRY_VERIFY(replyBlocks() != nullptr);
+            kept = replyBlocks();
+        }
+        chat->newChat(); // the reply's row stays, now in the archive
+        if (openOnArchive) {
+            QVERIFY(show());
+            QTRY_VERIFY(replyBlocks() != nullptr);
+            kept = replyBlocks();
+        }
+        stream(40, 160);
         QTRY_VERIFY(kept && kept->content().endsWith(QLatin1String("Line 159 of a long reply\n\n")));
         QCOMPARE(replyBlocks(), kept.data());
         // Only the rows on screen and near it have items.

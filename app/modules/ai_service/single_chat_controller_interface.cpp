@@ -86,6 +86,7 @@ MessageListModel *SingleChatControllerInterface::getMessage()
 
 void SingleChatControllerInterface::newChat()
 {
+    Q_EMIT archivingCurrent();
     m_histroyMessage->append(m_message->messages());
     m_message->clear();
 }

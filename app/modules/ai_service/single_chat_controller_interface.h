@@ -75,6 +75,8 @@ Q_SIGNALS:
     void windowDescribeChanged();
     void sendMessagesChanged();
     void closed();
+    // "New Chat" is about to copy the current session to the archive and empty it.
+    void archivingCurrent();
 
 protected:
     // store nullptr: the signed-in user's store at this moment.

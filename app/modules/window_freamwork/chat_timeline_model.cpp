@@ -15,6 +15,8 @@ void ChatTimelineModel::setController(SingleChatControllerInterface *controller)
     m_connections.clear();
     beginResetModel();
     m_controller = controller;
+    m_archiving = false;
+    m_adoptedCurrent = 0;
     rebuild();
     endResetModel();
     Q_EMIT countChanged();
@@ -39,6 +41,7 @@ void ChatTimelineModel::connectSources()
                                  currentChanged(tl.row(), br.row(), roles);
                              });
     m_connections << connect(current, &QAbstractItemModel::modelReset, this, [this] {
+        m_adoptedCurrent = 0;
         // The whole current session was replaced: its rows go and come again.
         if (!m_current.isEmpty())
             removeRowsWith(currentStart(), m_count - 1, [this] { m_current.clear(); });
@@ -46,6 +49,8 @@ void ChatTimelineModel::connectSources()
         if (!shown.isEmpty())
             insertRowsWith(m_count, m_count + int(shown.size()) - 1, [this, &shown] { m_current = shown; });
     });
+    m_connections << connect(m_controller, &SingleChatControllerInterface::archivingCurrent, this,
+                             [this] { m_archiving = true; });
     m_connections << connect(
         archive, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex &, int first, int last) { sessionsInserted(first, last); });
@@ -391,7 +396,14 @@ void ChatTimelineModel::currentInserted(int first, int last)
         messageInserted(-1, m);
 }
 
-void ChatTimelineModel::currentRemoved(int first, int last) { messagesRemoved(-1, first, last); }
+void ChatTimelineModel::currentRemoved(int first, int last)
+{
+    // The emptying after "New Chat" whose rows went to the archive: nothing left to remove.
+    if (const int adopted = std::exchange(m_adoptedCurrent, 0);
+        adopted > 0 && first == 0 && last == adopted - 1)
+        return;
+    messagesRemoved(-1, first, last);
+}
 
 void ChatTimelineModel::currentChanged(int first, int last, const QList<int> &roles)
 {
@@ -403,6 +415,17 @@ void ChatTimelineModel::currentChanged(int first, int last, const QList<int> &ro
 
 void ChatTimelineModel::sessionsInserted(int first, int last)
 {
+    const bool archiving = std::exchange(m_archiving, false);
+    // "New Chat": the session appended is the current one, which is emptied next. Its rows
+    // stay where they are and become the archived session's (the list keeps their items, a
+    // long reply is not made again); only the separator comes.
+    if (archiving && first == last && first == m_archived.size() &&
+        shownOf(m_controller->histroyMessage()->at(first)) == m_current &&
+        m_controller->histroyMessage()->at(first) == m_controller->message()->messages()) {
+        insertRowsWith(m_count, m_count, [this] { m_archived.append(std::exchange(m_current, {})); });
+        m_adoptedCurrent = m_controller->message()->count();
+        return;
+    }
     for (int s = first; s <= last; ++s) {
         const Shown shown = shownOf(m_controller->histroyMessage()->at(s));
         const int start = s < m_archived.size() ? m_archivedStart.at(s) : currentStart();

@@ -113,6 +113,8 @@ private:
     QList<int> m_archivedStart; // first row of each archived session
     Shown m_current;
     int m_count = 0;
+    bool m_archiving = false; // "New Chat" announced, its session not yet appended
+    int m_adoptedCurrent = 0; // messages of the session taken over, whose removal comes next
 };
 
 } // namespace tolven
