@@ -322,6 +322,22 @@ private Q_SLOTS:
         stream(40, 160);
         QTRY_VERIFY(kept && kept->content().endsWith(QLatin1String("Line 159 of a long reply\n\n")));
         QCOMPARE(replyBlocks(), kept.data());
+        // Of the long reply, only the blocks near the screen are drawn: the first ones, far
+        // above, are out of the frames; the last one, at the end in view, is drawn.
+        QQuickItem *replyView = nullptr;
+        for (QQuickItem *item : allItems())
+            if (item->objectName() == QLatin1String("markdown") &&
+                item->property("blocks").value<QObject *>() == kept)
+                replyView = item;
+        QVERIFY(replyView);
+        QTRY_VERIFY(replyView->findChild<QObject *>(
+            QStringLiteral("blockCuller"))->property("hiddenCount").toInt() > 0);
+        QList<QQuickItem *> blockItems;
+        for (QQuickItem *child : replyView->childItems())
+            if (child->height() > 0)
+                blockItems << child;
+        QCOMPARE(blockItems.constFirst()->opacity(), 0.0);
+        QTRY_COMPARE(blockItems.constLast()->opacity(), 1.0);
         // Only the rows on screen and near it have items.
         QVERIFY2(allBlocks().size() < 20, qPrintable(QString::number(allBlocks().size())));
         // The end is in view: the separator under the reply is shown.

@@ -63,6 +63,12 @@ Column {
         property int selecting: 0
     }
 
+    // The blocks of a long message far from the screen stay out of the frames.
+    BlockCuller {
+        objectName: "blockCuller"
+        target: root
+    }
+
     // The rich text blocks: a read-only selectable text that passes taps and links on.
     component TextBlock: TextEdit {
         id: block
