@@ -63,12 +63,13 @@ void BlockCuller::update()
     QRectF near;
     if (cull) {
         const qreal margin = m_flickable->height();
-        near = m_flickable->mapRectToItem(m_target,
-                                          QRectF(0, -margin, m_flickable->width(), m_flickable->height() + 2 * margin));
+        near = m_flickable->mapRectToItem(
+            m_target, QRectF(0, -margin, m_flickable->width(), m_flickable->height() + 2 * margin));
     }
     int hidden = 0;
     for (QQuickItem *block : blocks) {
-        const bool shown = !cull || (block->y() + block->height() >= near.top() && block->y() <= near.bottom());
+        const bool shown =
+            !cull || (block->y() + block->height() >= near.top() && block->y() <= near.bottom());
         block->setOpacity(shown ? 1.0 : 0.0);
         hidden += shown ? 0 : 1;
     }
