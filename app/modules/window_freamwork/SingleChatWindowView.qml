@@ -235,10 +235,10 @@ Rectangle {
                     }
                 }
 
-                // After every change of the rows: follow the end while allowed.
+                // After rows come or go: follow the end while allowed. A changed row (a streamed
+                // piece) is followed through the content height, once it is laid out.
                 Connections {
                     target: timeline
-                    function onDataChanged() { chat.followEnd() }
                     function onRowsInserted() { chat.followEnd() }
                     function onRowsRemoved() { chat.followEnd() }
                     function onModelReset() { chat.followEnd() }
