@@ -16,6 +16,7 @@
 #include <modules/ai_service/openai/gpt_single_chat_controller.h>
 #include <modules/window_freamwork/single_chat_window.h>
 
+#include <QClipboard>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -330,14 +331,32 @@ private Q_SLOTS:
                 item->property("blocks").value<QObject *>() == kept)
                 replyView = item;
         QVERIFY(replyView);
-        QTRY_VERIFY(replyView->findChild<QObject *>(
-            QStringLiteral("blockCuller"))->property("hiddenCount").toInt() > 0);
+        QTRY_VERIFY(replyView->property("hiddenCount").toInt() > 0);
         QList<QQuickItem *> blockItems;
         for (QQuickItem *child : replyView->childItems())
             if (child->height() > 0)
                 blockItems << child;
-        QCOMPARE(blockItems.constFirst()->opacity(), 0.0);
-        QTRY_COMPARE(blockItems.constLast()->opacity(), 1.0);
+        QVERIFY(!blockItems.constFirst()->isVisible());
+        QTRY_VERIFY(blockItems.constLast()->isVisible());
+        // A hidden block keeps its place: the blocks still lie one under the other.
+        for (qsizetype i = 1; i < blockItems.size(); ++i)
+            QCOMPARE(blockItems.at(i)->y(), blockItems.at(i - 1)->y() + blockItems.at(i - 1)->height() +
+                                                replyView->property("spacing").toReal());
+        // A selection over the whole message shows every block and copies all of it; once it
+        // is gone the far blocks are hidden again.
+        QVERIFY(QMetaObject::invokeMethod(replyView, "selectAll"));
+        QTRY_COMPARE(replyView->property("hiddenCount").toInt(), 0);
+        QVERIFY(blockItems.constFirst()->isVisible());
+        QVariant selected;
+        QVERIFY(QMetaObject::invokeMethod(replyView, "selectedText", Q_RETURN_ARG(QVariant, selected)));
+        QVERIFY2(selected.toString().startsWith(QLatin1String("Line 0 of a long reply")), qPrintable(selected.toString().left(200)));
+        QVERIFY(selected.toString().contains(QLatin1String("Line 159 of a long reply")));
+        // The usual copy shortcut copies the whole message too.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected.toString());
+        QVERIFY(QMetaObject::invokeMethod(replyView, "deselect"));
+        QTRY_VERIFY(replyView->property("hiddenCount").toInt() > 0);
         // Only the rows on screen and near it have items.
         QVERIFY2(allBlocks().size() < 20, qPrintable(QString::number(allBlocks().size())));
         // The end is in view: the separator under the reply is shown.

@@ -13,7 +13,9 @@ Rectangle {
     property real maxWidth: 300
     property bool darkTheme: false
     readonly property alias selectedText: code.selectedText
+    property bool keepSelection: false // the selection stays when the focus goes
     signal tapped()
+    signal selectionChanged(Item block, bool has)
 
     function selectAll() { code.selectAll() }
     function deselect() { code.deselect() }
@@ -85,7 +87,8 @@ Rectangle {
             font.pixelSize: Theme.fontBody
             font.letterSpacing: Theme.codeLetterSpacing
             cursorVisible: false
-            onSelectedTextChanged: if (selectedText.length > 0) code.forceActiveFocus()
+            persistentSelection: root.keepSelection
+            onSelectedTextChanged: root.selectionChanged(code, selectedText.length > 0)
             TapHandler {
                 onTapped: root.tapped()
             }

@@ -11,7 +11,9 @@ import message_markdown_render
 // A message rendered from its blocks (MessageMarkdown), one delegate per block type. Text is
 // selectable in every block; a selection brings a toolbar with "Copy" and "Select All" over
 // the whole message. Taps on the text act as taps on the bubble; a tapped link is only logged.
-Column {
+// The blocks of a long message far from the screen are hidden (BlockColumn) while nothing is
+// selected.
+BlockColumn {
     id: root
 
     required property MessageMarkdown blocks
@@ -29,6 +31,19 @@ Column {
 
     readonly property bool hasSelection: d.selecting > 0
     spacing: Theme.blockSpacing
+    Keys.onPressed: event => {
+        if (d.whole && event.matches(StandardKey.Copy)) {
+            root.copySelection()
+            event.accepted = true
+        }
+    }
+    onActiveFocusChanged: if (!activeFocus) Qt.callLater(root.dropUnfocusedSelection)
+    function dropUnfocusedSelection() {
+        // Not when the window itself went to the background: the selection is there on return.
+        if (d.whole && !root.activeFocus && root.Window.active)
+            root.deselect()
+    }
+    showAll: root.hasSelection
 
     // The selected text of all blocks, in order, as the toolbar's copy takes it.
     function selectedText() {
@@ -40,19 +55,34 @@ Column {
         }
         return parts.join("\n")
     }
+    // Select All marks every block and takes the focus itself, so the blocks keep their
+    // selections (a text that loses the focus would drop its own) and the usual copy shortcut
+    // copies the whole message. A click into a block, or the focus going elsewhere in the
+    // window, ends it.
     function selectAll() {
+        d.whole = true
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
             if (item && item.selectAll !== undefined)
                 item.selectAll()
         }
+        root.forceActiveFocus()
     }
     function deselect() {
+        d.whole = false
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
             if (item && item.deselect !== undefined)
                 item.deselect()
         }
+    }
+    // A block's selection changed: a single block's selection takes the focus (the usual copy
+    // shortcut works on it); a block losing its selection ends a whole-message one.
+    function blockSelectionChanged(block, has) {
+        if (has && !d.whole)
+            block.forceActiveFocus()
+        else if (!has && d.whole)
+            root.deselect()
     }
     function copySelection() {
         MessageViewSupport.copySelection(root.selectedText())
@@ -61,12 +91,7 @@ Column {
     QtObject {
         id: d
         property int selecting: 0
-    }
-
-    // The blocks of a long message far from the screen stay out of the frames.
-    BlockCuller {
-        objectName: "blockCuller"
-        target: root
+        property bool whole: false // Select All: every block keeps its selection
     }
 
     // The rich text blocks: a read-only selectable text that passes taps and links on.
@@ -76,7 +101,7 @@ Column {
         width: Math.min(implicitWidth, root.maxWidth)
         readOnly: true
         selectByMouse: true
-        persistentSelection: false
+        persistentSelection: d.whole
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.RichText
         text: blockText
@@ -91,8 +116,7 @@ Column {
                 d.selecting += has ? 1 : -1
                 counted = has
             }
-            if (has)
-                block.forceActiveFocus() // the usual copy shortcut works on the selection
+            root.blockSelectionChanged(block, has)
         }
         Component.onDestruction: if (counted) d.selecting -= 1
         onLinkActivated: link => MessageViewSupport.logLinkTap(link, "")
@@ -118,11 +142,14 @@ Column {
         }
         contentItem: Row {
             spacing: 4
+            // The buttons leave the focus where it is: on the selection.
             ToolButton {
+                focusPolicy: Qt.NoFocus
                 text: I18n.t("Copy")
                 onClicked: root.copySelection()
             }
             ToolButton {
+                focusPolicy: Qt.NoFocus
                 text: I18n.t("Select All")
                 onClicked: root.selectAll()
             }
@@ -169,6 +196,8 @@ Column {
                 CodeBlock {
                     maxWidth: root.maxWidth
                     darkTheme: root.darkTheme
+                    keepSelection: d.whole
+                    onSelectionChanged: (block, has) => root.blockSelectionChanged(block, has)
                     onTapped: root.tapped()
                 }
             }

@@ -1,0 +1,155 @@
+#include "modules/message_markdown_render/block_column.h"
+
+#include <QQuickWindow>
+
+namespace tolven {
+
+BlockColumn::BlockColumn(QQuickItem *parent) : QQuickItem(parent)
+{
+    // The list it lies in comes after it is made, and a window may show it only later.
+    connect(this, &QQuickItem::parentChanged, this, [this] { polish(); });
+    connect(this, &QQuickItem::windowChanged, this, [this] { polish(); });
+}
+
+void BlockColumn::setSpacing(qreal spacing)
+{
+    if (qFuzzyCompare(m_spacing, spacing))
+        return;
+    m_spacing = spacing;
+    Q_EMIT spacingChanged();
+    m_layoutDirty = true;
+    polish();
+}
+
+void BlockColumn::setShowAll(bool on)
+{
+    if (m_showAll == on)
+        return;
+    m_showAll = on;
+    Q_EMIT showAllChanged();
+    if (on)
+        cullBlocks(); // at once: a selection is being made
+    else
+        polish();
+}
+
+bool BlockColumn::isPlaced(QQuickItem *block) const
+{
+    return (block->isVisible() || m_hidden.contains(block)) && block->width() > 0 && block->height() > 0;
+}
+
+void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemChildAddedChange) {
+        QQuickItem *block = value.item;
+        const auto relayout = [this] {
+            if (m_hiding) // its place is kept
+                return;
+            m_layoutDirty = true;
+            polish();
+        };
+        m_layoutDirty = true;
+        m_watched.insert(block, {connect(block, &QQuickItem::widthChanged, this, relayout),
+                                 connect(block, &QQuickItem::heightChanged, this, relayout),
+                                 connect(block, &QQuickItem::visibleChanged, this, relayout)});
+        polish();
+    } else if (change == ItemChildRemovedChange) {
+        for (const auto &c : m_watched.take(value.item))
+            disconnect(c);
+        if (m_hidden.remove(value.item))
+            Q_EMIT hiddenCountChanged();
+        m_layoutDirty = true;
+        polish();
+    }
+    QQuickItem::itemChange(change, value);
+}
+
+void BlockColumn::updatePolish()
+{
+    if (m_layoutDirty) {
+        m_layoutDirty = false;
+        layoutBlocks();
+    }
+    cullBlocks();
+}
+
+void BlockColumn::layoutBlocks()
+{
+    qreal y = 0;
+    qreal width = 0;
+    bool first = true;
+    for (QQuickItem *block : childItems()) {
+        if (!isPlaced(block))
+            continue;
+        if (!first)
+            y += m_spacing;
+        first = false;
+        block->setPosition(QPointF(0, y));
+        y += block->height();
+        width = std::max(width, block->width());
+    }
+    setImplicitSize(width, y);
+}
+
+QQuickItem *BlockColumn::findFlickable() const
+{
+    for (QQuickItem *item = parentItem(); item; item = item->parentItem())
+        if (item->inherits("QQuickFlickable"))
+            return item;
+    return nullptr;
+}
+
+void BlockColumn::watchFlickable(QQuickItem *flickable)
+{
+    for (const auto &c : std::as_const(m_flickableConnections))
+        disconnect(c);
+    m_flickableConnections.clear();
+    m_flickable = flickable;
+    if (!flickable)
+        return;
+    // Looked at again in the frame's polish, after the list has moved.
+    m_flickableConnections << connect(flickable, SIGNAL(contentYChanged()), this, SLOT(lookAgain()));
+    m_flickableConnections << connect(flickable, &QQuickItem::heightChanged, this, [this] { polish(); });
+}
+
+void BlockColumn::setHidden(QQuickItem *block, bool hidden)
+{
+    if (hidden == m_hidden.contains(block))
+        return;
+    if (hidden)
+        m_hidden.insert(block);
+    else
+        m_hidden.remove(block);
+    m_hiding = true;
+    block->setVisible(!hidden);
+    m_hiding = false;
+}
+
+void BlockColumn::cullBlocks()
+{
+    if (!m_flickable || !m_flickable->isAncestorOf(this)) {
+        QQuickItem *flickable = findFlickable();
+        if (flickable != m_flickable)
+            watchFlickable(flickable);
+    }
+    const int before = hiddenCount();
+    const bool cull = !m_showAll && m_flickable && height() > 2 * m_flickable->height();
+    if (!cull && before == 0)
+        return;
+    QRectF near;
+    if (cull) {
+        const qreal margin = m_flickable->height();
+        near = m_flickable->mapRectToItem(
+            this, QRectF(0, -margin, m_flickable->width(), m_flickable->height() + 2 * margin));
+    }
+    for (QQuickItem *block : childItems()) {
+        if (!isPlaced(block))
+            continue;
+        const bool shown = !cull || (block->y() + block->height() >= near.top() && block->y() <= near.bottom());
+        setHidden(block, !shown);
+    }
+    if (hiddenCount() != before)
+        Q_EMIT hiddenCountChanged();
+}
+
+} // namespace tolven

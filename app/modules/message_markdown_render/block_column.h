@@ -1,0 +1,72 @@
+#pragma once
+// The blocks of one message, one under the other (as a Column, with spacing; blocks of zero
+// width or height take no place).
+//
+// A long message keeps its far blocks out of the scene graph: when the message is taller than
+// two screens of the list it lies in, the blocks more than a screen away from the list's
+// visible part are hidden. A hidden block keeps its place here (a Column would close the gap),
+// and a hidden item has no nodes, so neither the frame's walk over the scene graph nor the
+// software renderer's per-node bookkeeping sees it. The blocks near the screen stay drawn, so
+// fast scrolling shows no gap before the next look.
+
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+namespace tolven {
+
+class BlockColumn : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
+    // Every block drawn, e.g. while a selection may reach the far ones (a hidden text loses
+    // its focus and with it the selection).
+    Q_PROPERTY(bool showAll READ showAll WRITE setShowAll NOTIFY showAllChanged)
+    // Blocks hidden at the moment.
+    Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY hiddenCountChanged)
+public:
+    explicit BlockColumn(QQuickItem *parent = nullptr);
+
+    qreal spacing() const { return m_spacing; }
+    void setSpacing(qreal spacing);
+    bool showAll() const { return m_showAll; }
+    void setShowAll(bool on);
+    int hiddenCount() const { return int(m_hidden.size()); }
+
+    // Whether a block takes its place: shown, or hidden here, and not empty.
+    bool isPlaced(QQuickItem *block) const;
+
+Q_SIGNALS:
+    void spacingChanged();
+    void showAllChanged();
+    void hiddenCountChanged();
+
+private Q_SLOTS:
+    void lookAgain() { polish(); }
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void updatePolish() override;
+
+private:
+    void layoutBlocks();
+    void cullBlocks();
+    void setHidden(QQuickItem *block, bool hidden);
+    QQuickItem *findFlickable() const;
+    void watchFlickable(QQuickItem *flickable);
+
+    qreal m_spacing = 0;
+    bool m_showAll = false;
+    bool m_layoutDirty = true;
+    bool m_hiding = false; // a block's visibility changes here, not its place
+    QSet<QQuickItem *> m_hidden; // hidden by this column, to be shown again
+    QHash<QQuickItem *, QList<QMetaObject::Connection>> m_watched;
+    QPointer<QQuickItem> m_flickable;
+    QList<QMetaObject::Connection> m_flickableConnections;
+};
+
+} // namespace tolven
