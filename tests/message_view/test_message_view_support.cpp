@@ -349,7 +349,8 @@ private Q_SLOTS:
         QVERIFY(blockItems.constFirst()->isVisible());
         QVariant selected;
         QVERIFY(QMetaObject::invokeMethod(replyView, "selectedText", Q_RETURN_ARG(QVariant, selected)));
-        QVERIFY2(selected.toString().startsWith(QLatin1String("Line 0 of a long reply")), qPrintable(selected.toString().left(200)));
+        QVERIFY2(selected.toString().startsWith(QLatin1String("Line 0 of a long reply")),
+                 qPrintable(selected.toString().left(200)));
         QVERIFY(selected.toString().contains(QLatin1String("Line 159 of a long reply")));
         // The usual copy shortcut copies the whole message too.
         QGuiApplication::clipboard()->clear();

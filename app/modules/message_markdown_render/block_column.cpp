@@ -145,7 +145,8 @@ void BlockColumn::cullBlocks()
     for (QQuickItem *block : childItems()) {
         if (!isPlaced(block))
             continue;
-        const bool shown = !cull || (block->y() + block->height() >= near.top() && block->y() <= near.bottom());
+        const bool shown =
+            !cull || (block->y() + block->height() >= near.top() && block->y() <= near.bottom());
         setHidden(block, !shown);
     }
     if (hiddenCount() != before)

@@ -62,7 +62,7 @@ private:
     qreal m_spacing = 0;
     bool m_showAll = false;
     bool m_layoutDirty = true;
-    bool m_hiding = false; // a block's visibility changes here, not its place
+    bool m_hiding = false;       // a block's visibility changes here, not its place
     QSet<QQuickItem *> m_hidden; // hidden by this column, to be shown again
     QHash<QQuickItem *, QList<QMetaObject::Connection>> m_watched;
     QPointer<QQuickItem> m_flickable;
