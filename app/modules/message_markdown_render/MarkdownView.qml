@@ -95,10 +95,13 @@ BlockColumn {
     }
 
     // The rich text blocks: a read-only selectable text that passes taps and links on.
+    // Laid out at the message's full width, once per change (asking for the implicit width
+    // would lay the text out a second time, unwrapped); the column takes the used width.
     component TextBlock: TextEdit {
         id: block
         property string blockText: ""
-        width: Math.min(implicitWidth, root.maxWidth)
+        readonly property real usedWidth: Math.min(Math.ceil(contentWidth) + leftPadding + rightPadding, width)
+        width: root.maxWidth
         readOnly: true
         selectByMouse: true
         persistentSelection: d.whole

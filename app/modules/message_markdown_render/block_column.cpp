@@ -49,9 +49,14 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
             polish();
         };
         m_layoutDirty = true;
-        m_watched.insert(block, {connect(block, &QQuickItem::widthChanged, this, relayout),
-                                 connect(block, &QQuickItem::heightChanged, this, relayout),
-                                 connect(block, &QQuickItem::visibleChanged, this, relayout)});
+        QList<QMetaObject::Connection> connections{connect(block, &QQuickItem::widthChanged, this, relayout),
+                                                   connect(block, &QQuickItem::heightChanged, this, relayout),
+                                                   connect(block, &QQuickItem::visibleChanged, this, relayout)};
+        const int used = block->metaObject()->indexOfProperty("usedWidth");
+        if (used >= 0 && block->metaObject()->property(used).hasNotifySignal())
+            connections << connect(block, block->metaObject()->property(used).notifySignal(), this,
+                                   metaObject()->method(metaObject()->indexOfSlot("blockResized()")));
+        m_watched.insert(block, connections);
         polish();
     } else if (change == ItemChildRemovedChange) {
         for (const auto &c : m_watched.take(value.item))
@@ -86,7 +91,8 @@ void BlockColumn::layoutBlocks()
         first = false;
         block->setPosition(QPointF(0, y));
         y += block->height();
-        width = std::max(width, block->width());
+        const QVariant used = block->property("usedWidth");
+        width = std::max(width, used.isValid() ? used.toReal() : block->width());
     }
     setImplicitSize(width, y);
 }

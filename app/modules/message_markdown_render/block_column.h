@@ -1,6 +1,8 @@
 #pragma once
 // The blocks of one message, one under the other (as a Column, with spacing; blocks of zero
-// width or height take no place).
+// width or height take no place). The column is as wide as its widest block; a block that
+// fills less than its width (a text laid out at the message's full width) says so in a
+// "usedWidth" property.
 //
 // A long message keeps its far blocks out of the scene graph: when the message is taller than
 // two screens of the list it lies in, the blocks more than a screen away from the list's
@@ -47,6 +49,11 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void lookAgain() { polish(); }
+    void blockResized()
+    {
+        m_layoutDirty = true;
+        polish();
+    }
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;

@@ -89,6 +89,32 @@ Item {
             verify(!child(fine, "errorMark").visible)
         }
 
+        // The bubble hugs a short text and stops at the content's widest (0.7 x 1000 - 160 = 540
+        // px, its padding around), where a long text wraps; the text stays inside the bubble.
+        function test_bubble_width_data() {
+            return [
+                { tag: "short reply", role: "assistant", text: "Hi", wide: false },
+                { tag: "short user text", role: "user", text: "Hi", wide: false },
+                { tag: "long reply", role: "assistant", text: "word ".repeat(200), wide: true },
+                { tag: "short line over a long one", role: "assistant", text: "Hi\n\n" + "word ".repeat(200), wide: true },
+            ]
+        }
+        function test_bubble_width(data) {
+            const view = make({ text: data.text, role: data.role })
+            const bubble = child(view, "bubble")
+            const markdown = child(view, "markdown")
+            if (data.wide) {
+                verify(markdown.width > 500 && markdown.width <= 540, markdown.width)
+                verify(markdown.height > 60)
+            } else {
+                verify(markdown.width > 5 && markdown.width < 40, markdown.width)
+            }
+            verify(bubble.width < markdown.width + 60)
+            const b = bubble.mapToItem(view, 0, 0)
+            const m = markdown.mapToItem(view, 0, 0)
+            verify(m.x >= b.x && m.x + markdown.width <= b.x + bubble.width)
+        }
+
         function test_translation_box_data() {
             return [
                 { tag: "user with translation", role: "user", tr: "a red fox", shown: true },
