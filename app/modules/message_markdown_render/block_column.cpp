@@ -49,9 +49,10 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
             polish();
         };
         m_layoutDirty = true;
-        QList<QMetaObject::Connection> connections{connect(block, &QQuickItem::widthChanged, this, relayout),
-                                                   connect(block, &QQuickItem::heightChanged, this, relayout),
-                                                   connect(block, &QQuickItem::visibleChanged, this, relayout)};
+        QList<QMetaObject::Connection> connections{
+            connect(block, &QQuickItem::widthChanged, this, relayout),
+            connect(block, &QQuickItem::heightChanged, this, relayout),
+            connect(block, &QQuickItem::visibleChanged, this, relayout)};
         const int used = block->metaObject()->indexOfProperty("usedWidth");
         if (used >= 0 && block->metaObject()->property(used).hasNotifySignal())
             connections << connect(block, block->metaObject()->property(used).notifySignal(), this,
