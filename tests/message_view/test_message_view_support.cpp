@@ -356,7 +356,11 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), selected.toString());
-        QVERIFY(QMetaObject::invokeMethod(replyView, "deselect"));
+        // The focus going elsewhere in the window ends it.
+        view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        root->forceActiveFocus();
+        QTRY_VERIFY(!replyView->property("hasSelection").toBool());
         QTRY_VERIFY(replyView->property("hiddenCount").toInt() > 0);
         // Only the rows on screen and near it have items.
         QVERIFY2(allBlocks().size() < 20, qPrintable(QString::number(allBlocks().size())));

@@ -37,7 +37,8 @@ BlockColumn {
             event.accepted = true
         }
     }
-    onActiveFocusChanged: if (!activeFocus) Qt.callLater(root.dropUnfocusedSelection)
+    // Looked at once the window's own activation has changed too.
+    onActiveFocusChanged: if (!activeFocus) Qt.callLater(root.dropUnfocusedSelection) // qmllint disable type
     function dropUnfocusedSelection() {
         // Not when the window itself went to the background: the selection is there on return.
         if (d.whole && !root.activeFocus && root.Window.active)
