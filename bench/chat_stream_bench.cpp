@@ -9,6 +9,7 @@
 #include "modules/ai_service/openai/chat_sse_parser.h"
 #include "modules/ai_service/openai/gpt_single_chat_controller.h"
 #include "services/chat_window_history_service.h"
+#include "sse_event.h"
 
 #include <tolven/store/json_store.h>
 
@@ -85,22 +86,7 @@ void fillStore(store::JsonStore *store, int storedMessages)
     store->write(HistoryRecorder::kStoreKey, records);
 }
 
-// One streamed-completion event carrying content, as the proxy sends it.
-QByteArray sseChunk(const QString &content)
-{
-    QJsonObject delta;
-    delta.insert(QStringLiteral("content"), content);
-    QJsonObject choice;
-    choice.insert(QStringLiteral("index"), 0);
-    choice.insert(QStringLiteral("delta"), delta);
-    QJsonObject e;
-    e.insert(QStringLiteral("id"), QStringLiteral("chatcmpl-bench"));
-    e.insert(QStringLiteral("object"), QStringLiteral("chat.completion.chunk"));
-    e.insert(QStringLiteral("created"), 1700000000);
-    e.insert(QStringLiteral("model"), QStringLiteral("gpt-3.5-turbo"));
-    e.insert(QStringLiteral("choices"), QJsonArray{choice});
-    return "data: " + QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n\n";
-}
+using tolven::testing::sseEvent;
 
 // The reply body cut the way it arrives: one event per chunk.
 QList<QByteArray> replyChunks()
@@ -112,7 +98,7 @@ QList<QByteArray> replyChunks()
     QList<QByteArray> chunks;
     chunks.reserve(kPieces + 1);
     for (int i = 0; i < kPieces; ++i) {
-        chunks << sseChunk(words.at(i % words.size()));
+        chunks << sseEvent(words.at(i % words.size()));
     }
     chunks << "data: [DONE]\n\n";
     return chunks;
@@ -268,7 +254,7 @@ QList<QByteArray> pieceChunks(int totalBytes, int pieceBytes)
     QList<QByteArray> chunks;
     const QString text = QString(pieceBytes, QLatin1Char('x'));
     for (int sent = 0; sent < totalBytes; sent += pieceBytes) {
-        chunks << sseChunk(text);
+        chunks << sseEvent(text);
     }
     return chunks;
 }

@@ -1,6 +1,7 @@
 // The reply parser over many chunkings of the same kinds of bodies.
 
 #include "modules/ai_service/openai/chat_sse_parser.h"
+#include "sse_event.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,20 +13,7 @@ Q_DECLARE_METATYPE(QList<QByteArray>)
 
 namespace {
 
-QByteArray sseEvent(const QString &content)
-{
-    QJsonObject delta;
-    delta.insert(QStringLiteral("content"), content);
-    QJsonObject choice;
-    choice.insert(QStringLiteral("index"), 0);
-    choice.insert(QStringLiteral("delta"), delta);
-    QJsonObject e;
-    e.insert(QStringLiteral("id"), QStringLiteral("chatcmpl-1"));
-    e.insert(QStringLiteral("object"), QStringLiteral("chat.completion.chunk"));
-    e.insert(QStringLiteral("created"), 1);
-    e.insert(QStringLiteral("choices"), QJsonArray{choice});
-    return "data: " + QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n\n";
-}
+using tolven::testing::sseEvent;
 
 // Cuts bytes at the given offsets.
 QList<QByteArray> cut(const QByteArray &all, QList<qsizetype> at)
