@@ -154,6 +154,7 @@ struct Figures
     int pieces = 0;
     double piecesPerSecond = 0;
     double meanUs = 0, medianUs = 0, worstUs = 0;
+    double drawUs = 0;    // of meanUs, the drawing of frames on the UI thread (software backend)
     double busyShare = 0; // of the UI thread while the reply streams
     int frames = 0;
     double longestFrameMs = 0;
@@ -275,6 +276,24 @@ struct Screen
         const auto syncHook = QObject::connect(
             &view, &QQuickWindow::beforeSynchronizing, &view, [&] { syncedStart = animated.load(); },
             Qt::DirectConnection);
+        // Drawing done on the UI thread (the software backend draws there; a render thread
+        // draws elsewhere and its time is not the UI thread's).
+        qint64 drawNs = 0, drawStart = 0;
+        const bool drawsHere = QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+        const auto beforeDrawHook = QObject::connect(
+            &view, &QQuickWindow::beforeRendering, &view,
+            [&] {
+                if (drawsHere)
+                    drawStart = threadCpuNs();
+            },
+            Qt::DirectConnection);
+        const auto afterDrawHook = QObject::connect(
+            &view, &QQuickWindow::afterRendering, &view,
+            [&] {
+                if (drawsHere && drawStart > 0)
+                    drawNs += threadCpuNs() - drawStart;
+            },
+            Qt::DirectConnection);
         const auto swapHook = QObject::connect(
             &view, &QQuickWindow::frameSwapped, &view,
             [&] {
@@ -316,6 +335,8 @@ struct Screen
         const qint64 cpuTotal = threadCpuNs() - cpuStart;
         const qint64 wallTotal = wall.nsecsElapsed() - start;
         QObject::disconnect(swapHook);
+        QObject::disconnect(beforeDrawHook);
+        QObject::disconnect(afterDrawHook);
         QObject::disconnect(syncHook);
         QObject::disconnect(animatedHook);
         const std::lock_guard<std::mutex> hold(frameLock);
@@ -327,6 +348,7 @@ struct Screen
         for (size_t i = 0; i + 1 < cpuAtPiece.size(); ++i)
             per.push_back(double(cpuAtPiece[i + 1] - cpuAtPiece[i]) / 1e3);
         f.meanUs = double(cpuTotal) / 1e3 / f.pieces;
+        f.drawUs = double(drawNs) / 1e3 / f.pieces;
         f.busyShare = double(cpuTotal) / double(wallTotal);
         for (double ms : frameMs) {
             f.longestFrameMs = std::max(f.longestFrameMs, ms);
@@ -357,6 +379,7 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
     state.counters["pieces/s"] = f.piecesPerSecond;
     state.counters["us/piece"] = f.meanUs;
     state.counters["us_median"] = f.medianUs;
+    state.counters["us_drawing"] = f.drawUs;
     state.counters["us_worst"] = f.worstUs;
     state.counters["ui_busy_share"] = f.busyShare;
     state.counters["frame_max_ms"] = f.longestFrameMs;
@@ -485,14 +508,15 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     std::printf(
-        "\nUI thread CPU time per piece (mean, median, worst) and its busy share; frames: count, the longest "
-        "frame (from its start on the UI thread to its swap), frames over 16.7 ms, longest time between two "
-        "frames\n");
-    std::printf("%-54s %8s %8s %7s %8s %6s %6s %9s %6s %8s %6s\n", "case", "pieces/s", "us/piece", "median",
-                "worst", "busy", "frames", "frame max", ">16.7", "gap max", "parses");
+        "\nUI thread CPU time per piece (mean, median, worst; of the mean, the drawing of frames when the "
+        "UI thread draws them) and its busy share; frames: count, the longest frame (from its start on the "
+        "UI "
+        "thread to its swap), frames over 16.7 ms, longest time between two frames\n");
+    std::printf("%-54s %8s %8s %7s %8s %7s %6s %6s %9s %6s %8s %6s\n", "case", "pieces/s", "us/piece",
+                "median", "worst", "drawing", "busy", "frames", "frame max", ">16.7", "gap max", "parses");
     for (const auto &[name, f] : g_results)
-        std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %5.0f%% %6d %7.1fms %6d %6.1fms %6d\n", name.c_str(),
-                    f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, 100 * f.busyShare, f.frames,
+        std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %7.1f %5.0f%% %6d %7.1fms %6d %6.1fms %6d\n", name.c_str(),
+                    f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.drawUs, 100 * f.busyShare, f.frames,
                     f.longestFrameMs, f.framesOver, f.longestGapMs, f.parses);
     auto ratio = [](const char *a, const char *b) {
         const auto ia = g_results.find(a), ib = g_results.find(b);
