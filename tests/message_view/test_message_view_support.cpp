@@ -10,6 +10,7 @@
 #include <modules/message_markdown_render/custom_chat_bubble.h>
 #include <modules/message_markdown_render/message_markdown.h>
 #include <modules/message_markdown_render/message_view_support.h>
+#include <modules/message_markdown_render/table_cells.h>
 #include <modules/window_freamwork/window_freamwork_controller.h>
 #include <services/service_registry.h>
 
@@ -187,6 +188,50 @@ private Q_SLOTS:
     }
 
     // Fed from a list model row: the text is read there, not handed over by bindings.
+    // A streaming table changes only what differs: the view's cells keep their items.
+    void tableCellsChangeOnlyWhatDiffers()
+    {
+        TableCells cells;
+        const auto rows = [](std::initializer_list<QStringList> r) {
+            QVariantList out;
+            for (const QStringList &row : r)
+                out.append(QVariant(row));
+            return out;
+        };
+        QSignalSpy reset(&cells, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&cells, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&cells, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&cells, &QAbstractItemModel::dataChanged);
+        cells.setCells(rows({{"a", "b"}, {"c"}}));
+        cells.setAlignments({"left", "center"});
+        QCOMPARE(cells.rowCount(), 4);
+        QCOMPARE(reset.count(), 1);
+        // A ragged row's missing cell is empty; each cell knows its place and its column's alignment.
+        const QModelIndex last = cells.index(3);
+        QCOMPARE(cells.data(last, TableCells::TextRole).toString(), QString());
+        QCOMPARE(cells.data(last, TableCells::RowRole).toInt(), 1);
+        QCOMPARE(cells.data(last, TableCells::ColumnRole).toInt(), 1);
+        QCOMPARE(cells.data(last, TableCells::AlignRole).toString(), QStringLiteral("center"));
+
+        // The last cell grows, then a row arrives: one change, then one insertion.
+        cells.setCells(rows({{"a", "b"}, {"c", "d"}}));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 3);
+        cells.setCells(rows({{"a", "b"}, {"c", "d"}, {"e", "f"}}));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 4);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 5);
+        QCOMPARE(changed.count(), 1);
+        // Fewer rows: a removal; another column count: the grid is made again.
+        cells.setCells(rows({{"a", "b"}}));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(cells.rowCount(), 2);
+        cells.setAlignments({"", "", "right"});
+        QCOMPARE(reset.count(), 2);
+        QCOMPARE(cells.rowCount(), 3);
+        QCOMPARE(cells.data(cells.index(2), TableCells::AlignRole).toString(), QStringLiteral("right"));
+    }
+
     void feedReadsItsRowAndFollowsIt()
     {
         QStandardItemModel model;

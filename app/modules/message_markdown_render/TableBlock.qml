@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import widgets
+import message_markdown_render
 
 // A Markdown table: the header row bold, cells as rich text, columns aligned as written;
 // scrolls sideways when wider than the message.
@@ -10,9 +11,14 @@ Flickable {
 
     required property var model
     property real maxWidth: 300
-    readonly property var cells: model.cells
-    readonly property var alignments: model.alignments
-    readonly property int columns: alignments.length
+    readonly property int columns: table.columns
+
+    // While the table streams in, its cells keep their items: only changed cells change.
+    TableCells {
+        id: table
+        cells: root.model.cells
+        alignments: root.model.alignments
+    }
 
     width: Math.min(grid.implicitWidth, maxWidth)
     height: grid.implicitHeight
@@ -48,44 +54,44 @@ Flickable {
 
         Repeater {
             id: cellRepeater
-            model: {
-                const out = []
-                for (let r = 0; r < root.cells.length; ++r)
-                    for (let c = 0; c < root.columns; ++c)
-                        out.push({ row: r, column: c, text: c < root.cells[r].length ? root.cells[r][c] : "", align: root.alignments[c] })
-                return out
-            }
+            model: table
 
             Rectangle {
                 id: cellBox
-                required property var modelData
+                required property int row
+                required property int column
+                required property string text
+                required property string align
                 objectName: "tableCell"
-                implicitWidth: Math.min(cellText.implicitWidth, Theme.tableCellMaxWidth) + 2 * Theme.tableCellPadding
+                implicitWidth: cellText.usedWidth + 2 * Theme.tableCellPadding
                 implicitHeight: cellText.implicitHeight + 2 * Theme.tableCellPadding
-                width: Math.max(implicitWidth, root.columnWidths[modelData.column] ?? 0)
-                height: Math.max(implicitHeight, root.rowHeights[modelData.row] ?? 0)
-                color: modelData.row === 0 ? Theme.tableHeader : "transparent"
+                width: Math.max(implicitWidth, root.columnWidths[column] ?? 0)
+                height: Math.max(implicitHeight, root.rowHeights[row] ?? 0)
+                color: row === 0 ? Theme.tableHeader : "transparent"
                 border.color: Theme.tableBorder
                 onImplicitWidthChanged: root.measure()
                 onImplicitHeightChanged: root.measure()
                 Component.onCompleted: root.measure()
 
+                // Laid out once per change at the widest a cell may be (asking for the implicit
+                // width would lay it out a second time); the cell takes the used width.
                 TextEdit {
                     id: cellText
-                    // Aligned inside the column's width; the text's own width stays its natural one.
-                    x: cellBox.modelData.align === "center" ? (cellBox.width - width) / 2
-                        : cellBox.modelData.align === "right" ? cellBox.width - width - Theme.tableCellPadding
+                    readonly property real usedWidth: Math.min(Math.ceil(contentWidth), Theme.tableCellMaxWidth)
+                    // Aligned inside the column's width.
+                    x: cellBox.align === "center" ? (cellBox.width - usedWidth) / 2
+                        : cellBox.align === "right" ? cellBox.width - usedWidth - Theme.tableCellPadding
                         : Theme.tableCellPadding
                     y: Theme.tableCellPadding
-                    width: Math.min(implicitWidth, Theme.tableCellMaxWidth)
+                    width: Theme.tableCellMaxWidth
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.RichText
-                    text: cellBox.modelData.text
+                    text: cellBox.text
                     color: Theme.messageText
                     font.pixelSize: Theme.fontBody
-                    font.bold: cellBox.modelData.row === 0
+                    font.bold: cellBox.row === 0
                 }
             }
         }
