@@ -103,6 +103,13 @@ BlockColumn {
         property string blockText: ""
         readonly property real usedWidth: Math.min(Math.ceil(contentWidth) + leftPadding + rightPadding, width)
         width: root.maxWidth
+        // Presses and taps only on the text's own width, not on the empty rest of the line
+        // beside a short text, which lies outside the bubble.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                return point.x >= 0 && point.x <= block.usedWidth && point.y >= 0 && point.y <= block.height
+            }
+        }
         readOnly: true
         selectByMouse: true
         persistentSelection: d.whole

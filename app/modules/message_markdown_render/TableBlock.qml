@@ -84,6 +84,13 @@ Flickable {
                         : Theme.tableCellPadding
                     y: Theme.tableCellPadding
                     width: Theme.tableCellMaxWidth
+                    // Presses only on the cell's text, not on the cells beside it.
+                    containmentMask: QtObject {
+                        function contains(point: point): bool {
+                            return point.x >= 0 && point.x <= cellText.usedWidth && point.y >= 0
+                                && point.y <= cellText.height
+                        }
+                    }
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap

@@ -179,6 +179,15 @@ Item {
             mouseClick(child(view, "bubble"), 4, 4)
             compare(taps.count, 1)
             compare(taps.signalArguments[0][0], view)
+            // The text itself reports it; the empty rest of its line, outside the bubble, does not.
+            const text = child(view, "paragraphBlock")
+            mouseClick(text, 4, text.height / 2)
+            compare(taps.count, 2)
+            const bubble = child(view, "bubble")
+            const outside = bubble.mapToItem(text, bubble.width + 40, bubble.height / 2)
+            verify(outside.x < text.width, "the text's line reaches past the bubble")
+            mouseClick(text, outside.x, outside.y)
+            compare(taps.count, 2)
         }
 
         function test_favorite_toggle_data() {
