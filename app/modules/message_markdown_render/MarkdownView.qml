@@ -205,10 +205,19 @@ BlockColumn {
             DelegateChoice {
                 roleValue: "codeBlock"
                 CodeBlock {
+                    // A selection in the code counts as the message's (toolbar, blocks kept drawn).
+                    property bool counted: false
                     maxWidth: root.maxWidth
                     darkTheme: root.darkTheme
                     keepSelection: d.whole
-                    onSelectionChanged: (block, has) => root.blockSelectionChanged(block, has)
+                    onSelectionChanged: (block, has) => {
+                        if (has !== counted) {
+                            d.selecting += has ? 1 : -1
+                            counted = has
+                        }
+                        root.blockSelectionChanged(block, has)
+                    }
+                    Component.onDestruction: if (counted) d.selecting -= 1
                     onTapped: root.tapped()
                 }
             }

@@ -173,6 +173,19 @@ Item {
             compare(slot.builds, builds + 2)
         }
 
+        // A selection in a code block is the message's: the toolbar shows and copies it.
+        function test_code_selection_shows_the_toolbar() {
+            const view = make({ text: "Run:\n\n```sh\nmake all\n```\n", role: "assistant" })
+            const markdown = child(view, "markdown")
+            verify(!markdown.hasSelection)
+            const code = child(view, "codeCopyButton").parent.parent
+            code.selectAll()
+            verify(markdown.hasSelection)
+            compare(markdown.selectedText(), "make all")
+            code.deselect()
+            verify(!markdown.hasSelection)
+        }
+
         function test_tap_reports_the_message() {
             const view = make({ text: "hello", role: "assistant" })
             const taps = createTemporaryObject(spyComponent, root, { target: view, signalName: "actionPopShowCallback" })
