@@ -35,7 +35,9 @@ void BlockColumn::setShowAll(bool on)
 
 bool BlockColumn::isPlaced(QQuickItem *block) const
 {
-    return (block->isVisible() || m_hidden.contains(block)) && block->width() > 0 && block->height() > 0;
+    // Not by visibility: the blocks' visibility is this column's to set, and a column in a
+    // hidden window or page must keep its height, or the list around it loses its place.
+    return block->width() > 0 && block->height() > 0;
 }
 
 void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
@@ -43,16 +45,13 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
     if (change == ItemChildAddedChange) {
         QQuickItem *block = value.item;
         const auto relayout = [this] {
-            if (m_hiding) // its place is kept
-                return;
             m_layoutDirty = true;
             polish();
         };
         m_layoutDirty = true;
         QList<QMetaObject::Connection> connections{
             connect(block, &QQuickItem::widthChanged, this, relayout),
-            connect(block, &QQuickItem::heightChanged, this, relayout),
-            connect(block, &QQuickItem::visibleChanged, this, relayout)};
+            connect(block, &QQuickItem::heightChanged, this, relayout)};
         const int used = block->metaObject()->indexOfProperty("usedWidth");
         if (used >= 0 && block->metaObject()->property(used).hasNotifySignal())
             connections << connect(block, block->metaObject()->property(used).notifySignal(), this,
@@ -127,9 +126,7 @@ void BlockColumn::setHidden(QQuickItem *block, bool hidden)
         m_hidden.insert(block);
     else
         m_hidden.remove(block);
-    m_hiding = true;
     block->setVisible(!hidden);
-    m_hiding = false;
 }
 
 void BlockColumn::cullBlocks()

@@ -1,8 +1,8 @@
 #pragma once
 // The blocks of one message, one under the other (as a Column, with spacing; blocks of zero
-// width or height take no place). The column is as wide as its widest block; a block that
-// fills less than its width (a text laid out at the message's full width) says so in a
-// "usedWidth" property.
+// width or height take no place; a block's visibility is the column's own, see below). The column is as wide
+// as its widest block; a block that fills less than its width (a text laid out at the message's full width)
+// says so in a "usedWidth" property.
 //
 // A long message keeps its far blocks out of the scene graph: when the message is taller than
 // two screens of the list it lies in, the blocks more than a screen away from the list's
@@ -39,7 +39,7 @@ public:
     void setShowAll(bool on);
     int hiddenCount() const { return int(m_hidden.size()); }
 
-    // Whether a block takes its place: shown, or hidden here, and not empty.
+    // Whether a block takes its place: one not empty, shown or hidden.
     bool isPlaced(QQuickItem *block) const;
 
 Q_SIGNALS:
@@ -69,7 +69,6 @@ private:
     qreal m_spacing = 0;
     bool m_showAll = false;
     bool m_layoutDirty = true;
-    bool m_hiding = false;       // a block's visibility changes here, not its place
     QSet<QQuickItem *> m_hidden; // hidden by this column, to be shown again
     QHash<QQuickItem *, QList<QMetaObject::Connection>> m_watched;
     QPointer<QQuickItem> m_flickable;

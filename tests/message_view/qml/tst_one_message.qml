@@ -173,6 +173,21 @@ Item {
             compare(slot.builds, builds + 2)
         }
 
+        // A message in a hidden page or window keeps its height (the list around it keeps its place).
+        function test_hidden_message_keeps_its_height() {
+            const view = make({ text: "## Title\n\nOne paragraph.\n\nAnother one.\n", role: "assistant" })
+            const markdown = child(view, "markdown")
+            const height = markdown.height
+            verify(height > 40)
+            view.visible = false
+            view.text += "\nMore."
+            wait(50)
+            verify(markdown.height >= height, markdown.height)
+            view.visible = true
+            wait(50)
+            verify(markdown.height >= height, markdown.height)
+        }
+
         // A selection in a code block is the message's: the toolbar shows and copies it.
         function test_code_selection_shows_the_toolbar() {
             const view = make({ text: "Run:\n\n```sh\nmake all\n```\n", role: "assistant" })
