@@ -77,9 +77,14 @@ BlockColumn {
                 item.deselect()
         }
     }
-    // A block's selection changed: a single block's selection takes the focus (the usual copy
-    // shortcut works on it); a block losing its selection ends a whole-message one.
-    function blockSelectionChanged(block, has) {
+    // A block's selection changed (`holder` counts it, `block` is the text that holds it): a
+    // single block's selection takes the focus (the usual copy shortcut works on it); a block
+    // losing its selection ends a whole-message one.
+    function blockSelectionChanged(holder, block, has) {
+        if (has !== holder.counted) {
+            d.selecting += has ? 1 : -1
+            holder.counted = has
+        }
         if (has && !d.whole)
             block.forceActiveFocus()
         else if (!has && d.whole)
@@ -121,14 +126,7 @@ BlockColumn {
         selectedTextColor: Theme.messageText
         font.pixelSize: Theme.fontBody
         property bool counted: false
-        onSelectedTextChanged: {
-            const has = selectedText.length > 0
-            if (has !== counted) {
-                d.selecting += has ? 1 : -1
-                counted = has
-            }
-            root.blockSelectionChanged(block, has)
-        }
+        onSelectedTextChanged: root.blockSelectionChanged(block, block, selectedText.length > 0)
         Component.onDestruction: if (counted) d.selecting -= 1
         onLinkActivated: link => MessageViewSupport.logLinkTap(link, "")
         TapHandler {
@@ -205,18 +203,13 @@ BlockColumn {
             DelegateChoice {
                 roleValue: "codeBlock"
                 CodeBlock {
+                    id: codeBlock
                     // A selection in the code counts as the message's (toolbar, blocks kept drawn).
                     property bool counted: false
                     maxWidth: root.maxWidth
                     darkTheme: root.darkTheme
                     keepSelection: d.whole
-                    onSelectionChanged: (block, has) => {
-                        if (has !== counted) {
-                            d.selecting += has ? 1 : -1
-                            counted = has
-                        }
-                        root.blockSelectionChanged(block, has)
-                    }
+                    onSelectionChanged: (text, has) => root.blockSelectionChanged(codeBlock, text, has)
                     Component.onDestruction: if (counted) d.selecting -= 1
                     onTapped: root.tapped()
                 }
