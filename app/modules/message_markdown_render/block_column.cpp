@@ -7,8 +7,8 @@ namespace tolven {
 BlockColumn::BlockColumn(QQuickItem *parent) : QQuickItem(parent)
 {
     // The list it lies in comes after it is made, and a window may show it only later.
-    connect(this, &QQuickItem::parentChanged, this, [this] { polish(); });
-    connect(this, &QQuickItem::windowChanged, this, [this] { polish(); });
+    connect(this, &QQuickItem::parentChanged, this, &BlockColumn::lookAgain);
+    connect(this, &QQuickItem::windowChanged, this, &BlockColumn::lookAgain);
 }
 
 void BlockColumn::setSpacing(qreal spacing)
@@ -17,8 +17,7 @@ void BlockColumn::setSpacing(qreal spacing)
         return;
     m_spacing = spacing;
     Q_EMIT spacingChanged();
-    m_layoutDirty = true;
-    polish();
+    blockResized();
 }
 
 void BlockColumn::setShowAll(bool on)
@@ -44,27 +43,25 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
 {
     if (change == ItemChildAddedChange) {
         QQuickItem *block = value.item;
-        const auto relayout = [this] {
-            m_layoutDirty = true;
-            polish();
-        };
-        m_layoutDirty = true;
-        QList<QMetaObject::Connection> connections{
-            connect(block, &QQuickItem::widthChanged, this, relayout),
-            connect(block, &QQuickItem::heightChanged, this, relayout)};
+        Watched watched;
+        watched.connections = {connect(block, &QQuickItem::widthChanged, this, &BlockColumn::blockResized),
+                               connect(block, &QQuickItem::heightChanged, this, &BlockColumn::blockResized)};
         const int used = block->metaObject()->indexOfProperty("usedWidth");
-        if (used >= 0 && block->metaObject()->property(used).hasNotifySignal())
-            connections << connect(block, block->metaObject()->property(used).notifySignal(), this,
-                                   metaObject()->method(metaObject()->indexOfSlot("blockResized()")));
-        m_watched.insert(block, connections);
-        polish();
+        if (used >= 0) {
+            watched.usedWidth = block->metaObject()->property(used);
+            if (watched.usedWidth.hasNotifySignal())
+                watched.connections << connect(
+                    block, watched.usedWidth.notifySignal(), this,
+                    metaObject()->method(metaObject()->indexOfSlot("blockResized()")));
+        }
+        m_watched.insert(block, watched);
+        blockResized();
     } else if (change == ItemChildRemovedChange) {
-        for (const auto &c : m_watched.take(value.item))
+        for (const auto &c : m_watched.take(value.item).connections)
             disconnect(c);
         if (m_hidden.remove(value.item))
             Q_EMIT hiddenCountChanged();
-        m_layoutDirty = true;
-        polish();
+        blockResized();
     }
     QQuickItem::itemChange(change, value);
 }
@@ -91,8 +88,9 @@ void BlockColumn::layoutBlocks()
         first = false;
         block->setPosition(QPointF(0, y));
         y += block->height();
-        const QVariant used = block->property("usedWidth");
-        width = std::max(width, used.isValid() ? used.toReal() : block->width());
+        const auto watched = m_watched.constFind(block);
+        const bool fillsLess = watched != m_watched.cend() && watched->usedWidth.isValid();
+        width = std::max(width, fillsLess ? watched->usedWidth.read(block).toReal() : block->width());
     }
     setImplicitSize(width, y);
 }
@@ -115,7 +113,7 @@ void BlockColumn::watchFlickable(QQuickItem *flickable)
         return;
     // Looked at again in the frame's polish, after the list has moved.
     m_flickableConnections << connect(flickable, SIGNAL(contentYChanged()), this, SLOT(lookAgain()));
-    m_flickableConnections << connect(flickable, &QQuickItem::heightChanged, this, [this] { polish(); });
+    m_flickableConnections << connect(flickable, &QQuickItem::heightChanged, this, &BlockColumn::lookAgain);
 }
 
 void BlockColumn::setHidden(QQuickItem *block, bool hidden)

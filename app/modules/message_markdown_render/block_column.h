@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSet>
@@ -48,8 +49,8 @@ Q_SIGNALS:
     void hiddenCountChanged();
 
 private Q_SLOTS:
-    void lookAgain() { polish(); }
-    void blockResized()
+    void lookAgain() { polish(); } // the blocks' places are known; which are near the screen?
+    void blockResized()            // the places change
     {
         m_layoutDirty = true;
         polish();
@@ -70,7 +71,12 @@ private:
     bool m_showAll = false;
     bool m_layoutDirty = true;
     QSet<QQuickItem *> m_hidden; // hidden by this column, to be shown again
-    QHash<QQuickItem *, QList<QMetaObject::Connection>> m_watched;
+    struct Watched
+    {
+        QList<QMetaObject::Connection> connections;
+        QMetaProperty usedWidth; // invalid when the block fills its width
+    };
+    QHash<QQuickItem *, Watched> m_watched;
     QPointer<QQuickItem> m_flickable;
     QList<QMetaObject::Connection> m_flickableConnections;
 };
