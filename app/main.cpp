@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "helper/http.h"
+#include "modules/message_markdown_render/emoji_images.h"
 #include "modules/message_markdown_render/web_image_provider.h"
 #include "platform/platform.h"
 #include "services/app_launch_service.h"
@@ -35,14 +36,13 @@ void setUpFonts()
 {
     // Colour emoji ahead of DejaVu, which would otherwise draw some emoji in black.
     QFont font(QStringLiteral("Roboto"));
-    font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji"),
-                                                               QStringLiteral("Noto Sans CJK SC"),
-                                                                              QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("Roboto"), messageview::emojiFamily(),
+                                     QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
     QGuiApplication::setFont(font);
     // Controls styles set a font of "Roboto" alone, which loses the list above; the same
     // fallbacks for that family keep their emoji in colour and their Chinese in Noto.
     QFont::insertSubstitutions(
-        QStringLiteral("Roboto"), {QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans CJK SC")});
+        QStringLiteral("Roboto"), {messageview::emojiFamily(), QStringLiteral("Noto Sans CJK SC")});
 #ifdef TOLVEN_FONT_DIR
     const QDir dir(QStringLiteral(TOLVEN_FONT_DIR));
     for (const QString &f : dir.entryList({QStringLiteral("roboto-mono-latin-*-normal.woff2")}, QDir::Files))

@@ -8,6 +8,7 @@
 #include <helper/qml_clock_timer.h>
 #include <modules/ai_service/midjourney/mj_single_chat_controller.h>
 #include <modules/message_markdown_render/custom_chat_bubble.h>
+#include <modules/message_markdown_render/emoji_images.h>
 #include <modules/message_markdown_render/message_markdown.h>
 #include <modules/message_markdown_render/message_view_support.h>
 #include <modules/message_markdown_render/table_cells.h>
@@ -23,12 +24,14 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace tolven;
+using namespace Qt::StringLiterals;
 using namespace tolven::messageview;
 
 class MessageViewSupportTest : public QObject
@@ -101,6 +104,67 @@ private Q_SLOTS:
     void copyDropsBlanksBeforeLineBreaks()
     {
         QCOMPARE(copiedText("one \ntwo  \nthree \n"), QStringLiteral("one\ntwo \nthree\n"));
+    }
+
+    // Emoji become pictures named by their characters, a whole sequence (joiners, skin tones,
+    // flags) one picture; markup, Chinese and text the application font draws stay as they are.
+    void emojiBecomePictures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::newRow("no emoji") << u"<b>plain</b> &amp; 中文，标点。 ™"_s << QStringList();
+        QTest::newRow("one") << u"done ✅"_s << QStringList{u"14/2705"_s};
+        QTest::newRow("joined family")
+            << u"👨‍👩‍👧!"_s << QStringList{u"14/1f468-200d-1f469-200d-1f467"_s};
+        QTest::newRow("skin tone") << u"👍🏽"_s << QStringList{u"14/1f44d-1f3fd"_s};
+        QTest::newRow("flags are pairs")
+            << u"🇯🇵🇺🇸"_s << QStringList{u"14/1f1ef-1f1f5"_s, u"14/1f1fa-1f1f8"_s};
+        QTest::newRow("not inside markup")
+            << u"<a href=\"https://x.test/🍎\" title=\"🍎\">an 🍎</a>"_s << QStringList{u"14/1f34e"_s};
+    }
+    void emojiBecomePictures()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pictures);
+        const QString shown = withEmojiImages(text, 14);
+        static const QRegularExpression picture(u"<img src=\"image://emoji/([^\"]+)\"[^>]*>"_s);
+        QStringList names;
+        for (const QRegularExpressionMatch &m : picture.globalMatch(shown))
+            names << m.captured(1);
+        QCOMPARE(names, pictures);
+        if (pictures.isEmpty())
+            QCOMPARE(shown.constData(), text.constData()); // the common case costs no copy
+        // Put back, the pictures give the text again.
+        QString back = shown;
+        for (QRegularExpressionMatch m = picture.match(back); m.hasMatch(); m = picture.match(back)) {
+            const QString name = m.captured(1);
+            QString chars;
+            for (const QStringView hex : QStringView(name).mid(name.indexOf(u'/') + 1).split(u'-')) {
+                const char32_t cp = hex.toUInt(nullptr, 16);
+                chars += QString::fromUcs4(&cp, 1);
+            }
+            back.replace(m.capturedStart(), m.capturedLength(), chars);
+        }
+        QCOMPARE(back, text);
+    }
+
+    // The provider draws a known sequence at its size; anything else gives no picture.
+    void emojiProviderDrawsOnlyEmoji()
+    {
+        EmojiImageProvider provider;
+        QSize size;
+        const QImage apple = provider.requestImage(u"20/1f34e"_s, &size, QSize());
+        QVERIFY(!apple.isNull());
+        QVERIFY(size.width() >= 20 && size.height() >= 20);
+        QCOMPARE(apple.size(), size * 2); // drawn at twice the size, for dense screens
+        bool drawn = false;
+        for (int y = 0; y < apple.height() && !drawn; ++y)
+            for (int x = 0; x < apple.width() && !drawn; ++x)
+                drawn = qAlpha(apple.pixel(x, y)) > 0;
+        QVERIFY(drawn);
+        for (const QString &bad : {u"20/zz"_s, u"20/110000"_s, u"0/1f34e"_s, u"9999/1f34e"_s, u"1f34e"_s,
+                                   u"../../etc/passwd"_s, u""_s})
+            QVERIFY2(provider.requestImage(bad, &size, QSize()).isNull(), qPrintable(bad));
     }
 
     void bubbleTailAndBody_data()

@@ -107,12 +107,15 @@ void collectOfType(QQuickItem *root, const char *typeName, QList<QQuickItem *> &
 // An assistant's Markdown answer with the blocks the view draws.
 QString markdownAnswer(bool chinese)
 {
+    // A flag and a joined family: emoji sequences drawn as one picture each.
+    const QString emoji = u"\U0001F1EF\U0001F1F5 \U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
     if (chinese)
-        return u"## 旅行清单\n\n出发前检查这些：\n\n- 护照和签证 🛂\n- 充电器与转换插头\n- 常用药品\n\n"
+        return u"## 旅行清单 🧳\n\n出发前检查这些 "_s + emoji +
+               u"：\n\n- 护照和签证 🛂\n- 充电器与转换插头\n- 常用药品\n\n"
                "| 项目 | 标签 | 状态 |\n|---|---|---|\n| 机票 | #交通 | 已订 ✅ |\n| 酒店 | #住宿 | 待定 |\n\n"
                "用 `npm run build` 打包，然后运行：\n\n```cpp\n// 读取配置\nint main() {\n    auto cfg = load(\"trip.json\");\n    return cfg.ok() ? 0 : 1;\n}\n```\n"_s;
-    return u"## Packing list\n\nCheck these before you leave:\n\n- Passport and visa 🛂\n- Charger and a plug "
-           u"adapter\n- Everyday medicine\n\n"
+    return u"## Packing list 🧳\n\nCheck these before you leave "_s + emoji +
+           u":\n\n- Passport and visa 🛂\n- Charger and a plug adapter\n- Everyday medicine\n\n"
            "| Item | Tag | State |\n|---|---|---|\n| Flight | #travel | booked ✅ |\n| Hotel | #stay | open "
            "|\n\n"
            "Build it with `npm run build`, then run:\n\n```cpp\n// read the settings\nint main() {\n    auto cfg = load(\"trip.json\");\n    return cfg.ok() ? 0 : 1;\n}\n```\n"_s;

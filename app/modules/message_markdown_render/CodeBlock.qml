@@ -17,6 +17,7 @@ Rectangle {
     signal tapped()
     signal selectionChanged(Item block, bool has)
 
+    function plainSelection() { return MessageViewSupport.selectedText(code) }
     function selectAll() { code.selectAll() }
     function deselect() { code.deselect() }
 
@@ -79,7 +80,7 @@ Rectangle {
             readOnly: true
             selectByMouse: true
             textFormat: TextEdit.RichText
-            text: root.model.text
+            text: MessageViewSupport.withEmojiImages(root.model.text, font.pixelSize)
             padding: Theme.codePadding
             color: root.darkTheme ? Theme.codeTextDark : Theme.codeTextLight
             selectionColor: Theme.messageSelection
@@ -89,6 +90,12 @@ Rectangle {
             cursorVisible: false
             persistentSelection: root.keepSelection
             onSelectedTextChanged: root.selectionChanged(code, selectedText.length > 0)
+            Keys.onPressed: event => {
+                if (event.matches(StandardKey.Copy)) {
+                    MessageViewSupport.copySelection(root.plainSelection())
+                    event.accepted = true
+                }
+            }
             TapHandler {
                 onTapped: root.tapped()
             }

@@ -51,8 +51,9 @@ BlockColumn {
         const parts = []
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
-            if (item && item.selectedText !== undefined && item.selectedText.length > 0)
-                parts.push(item.selectedText)
+            const text = item && item.plainSelection !== undefined ? item.plainSelection() : ""
+            if (text.length > 0)
+                parts.push(text)
         }
         return parts.join("\n")
     }
@@ -120,7 +121,7 @@ BlockColumn {
         persistentSelection: d.whole
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.RichText
-        text: blockText
+        text: MessageViewSupport.withEmojiImages(blockText, font.pixelSize)
         color: Theme.messageText
         selectionColor: Theme.messageSelection
         selectedTextColor: Theme.messageText
@@ -129,6 +130,14 @@ BlockColumn {
         onSelectedTextChanged: root.blockSelectionChanged(block, block, selectedText.length > 0)
         Component.onDestruction: if (counted) d.selecting -= 1
         onLinkActivated: link => MessageViewSupport.logLinkTap(link, "")
+        function plainSelection() { return MessageViewSupport.selectedText(block) }
+        // The copy shortcut gives the emoji pictures back as characters, as the toolbar does.
+        Keys.onPressed: event => {
+            if (event.matches(StandardKey.Copy)) {
+                MessageViewSupport.copySelection(block.plainSelection())
+                event.accepted = true
+            }
+        }
         TapHandler {
             onTapped: eventPoint => {
                 if (block.linkAt(eventPoint.position.x, eventPoint.position.y) === "")

@@ -95,10 +95,16 @@ Flickable {
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.RichText
-                    text: cellBox.text
+                    text: MessageViewSupport.withEmojiImages(cellBox.text, font.pixelSize)
                     color: Theme.messageText
                     font.pixelSize: Theme.fontBody
                     font.bold: cellBox.row === 0
+                    Keys.onPressed: event => {
+                        if (event.matches(StandardKey.Copy)) {
+                            MessageViewSupport.copySelection(MessageViewSupport.selectedText(cellText))
+                            event.accepted = true
+                        }
+                    }
                 }
             }
         }

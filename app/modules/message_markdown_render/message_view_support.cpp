@@ -6,10 +6,13 @@
 #include "modules/window_freamwork/window_freamwork_controller.h"
 #include "services/service_registry.h"
 
+#include "modules/message_markdown_render/emoji_images.h"
+
 #include <tolven/core/log.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlEngine>
 
 namespace tolven {
 
@@ -55,6 +58,20 @@ QString copiedText(const QString &selection)
 }
 
 } // namespace messageview
+
+QString MessageViewSupport::withEmojiImages(const QString &richText, int pixelSize) const
+{
+    if (!m_providerAdded) {
+        messageview::EmojiImageProvider::install(qmlEngine(this));
+        m_providerAdded = true;
+    }
+    return messageview::withEmojiImages(richText, pixelSize);
+}
+
+QString MessageViewSupport::selectedText(QObject *textEdit) const
+{
+    return messageview::selectedText(textEdit);
+}
 
 void MessageViewSupport::copySelection(const QString &selection) const
 {

@@ -44,6 +44,11 @@ public:
     {
         return messageview::showsTranslation(isAssistant, translateContent);
     }
+    // Rich text with its emoji as pictures (see emoji_images.h), for a text of pixelSize. The
+    // first call adds the pictures' image provider to this singleton's engine.
+    Q_INVOKABLE QString withEmojiImages(const QString &richText, int pixelSize) const;
+    // A TextEdit's selected text with its emoji pictures as characters.
+    Q_INVOKABLE QString selectedText(QObject *textEdit) const;
     // Puts the selection on the clipboard as copiedText() gives it.
     Q_INVOKABLE void copySelection(const QString &selection) const;
     // Puts text on the clipboard as it is (code blocks).
@@ -61,6 +66,9 @@ Q_SIGNALS:
     // An upscale or variation went to a window's image chat.
     void imageOperationSent(const QString &configKey, const QString &objectId, const QString &operation,
                             int n, const QString &imgUrls);
+
+private:
+    mutable bool m_providerAdded = false;
 };
 
 } // namespace tolven

@@ -201,6 +201,27 @@ Item {
             verify(!markdown.hasSelection)
         }
 
+        // Emoji are drawn as pictures (the font would decode each one on every layout); what is
+        // copied, by the toolbar or by the copy shortcut in one block, has them as characters.
+        function test_emoji_pictures_copy_as_text() {
+            const line = "Done ✅ in 🇯🇵 with 👨‍👩‍👧 and 👍🏽, 中文 ok"
+            const view = make({ text: line + "\n\n| fruit | n |\n|---|---|\n| 🍎 | 1 |\n", role: "assistant" })
+            const text = child(view, "paragraphBlock")
+            compare(text.text.split("image://emoji/").length - 1, 4, text.text)
+            verify(text.contentWidth > 100)
+            const markdown = child(view, "markdown")
+            markdown.selectAll()
+            compare(markdown.selectedText(), line)
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), line)
+            markdown.deselect()
+
+            text.select(5, 7) // the check mark and the blank after it
+            text.forceActiveFocus()
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), "✅ ")
+        }
+
         function test_tap_reports_the_message() {
             const view = make({ text: "hello", role: "assistant" })
             const taps = createTemporaryObject(spyComponent, root, { target: view, signalName: "actionPopShowCallback" })
