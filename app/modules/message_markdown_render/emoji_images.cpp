@@ -287,7 +287,8 @@ QImage EmojiImageProvider::requestImage(const QString &id, QSize *size, const QS
     if (slash < 0 || !ok || pixelSize < 4 || pixelSize > 512 || sequence.isEmpty() || sequence.size() > 32)
         return {};
     const PictureSize picture = pictureSize(pixelSize);
-    QImage image(picture.width * kOversample, picture.height * kOversample, QImage::Format_ARGB32_Premultiplied);
+    QImage image(picture.width * kOversample, picture.height * kOversample,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QFont font(emojiFamily());
     font.setPixelSize(pixelSize * kOversample);
