@@ -11,6 +11,7 @@
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>
 #include <tolven/engine/messenger.h>
+#include <tolven/markdown/code_highlighter.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,8 @@ bool prepareProcess(const QStringList &arguments, QString *error)
     QLocale::setDefault(QLocale::system());
     setUpFonts();
     if (!registered) {
+        // Code languages are read off the UI thread before the first answer needs them.
+        markdown::CodeHighlighter::preload(markdown::CodeHighlighter::usualLanguages());
         qml_register_types_services();
         qml_register_types_ai_service();
         qml_register_types_widgets();

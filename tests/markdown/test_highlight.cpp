@@ -1,9 +1,11 @@
 // Code highlighting: source-highlight's data files are found, languages go through its map,
 // the light and dark palettes differ, the rich text reads back as the code, and a growing
-// block re-highlights only its new lines while giving what one pass gives.
+// block re-highlights only its new lines while giving what one pass gives; the usual
+// languages are read ahead on a worker thread.
 
 #include <tolven/markdown/code_highlighter.h>
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTextDocument>
 
@@ -83,6 +85,29 @@ private Q_SLOTS:
         edited.replace(QStringLiteral("/* open"), QStringLiteral("// open"));
         QCOMPARE(session.highlight(edited), CodeHighlighter::highlight(edited, "cpp", CodeTheme::Dark));
         QCOMPARE(session.linesHighlightedLastTime(), 3);
+    }
+
+    // The usual languages are read on a worker thread, while the UI thread goes on
+    // highlighting what it already knows, with the same results.
+    void preloadReadsOffTheUiThread()
+    {
+        const QStringList usual = CodeHighlighter::usualLanguages();
+        QVERIFY(usual.contains(QStringLiteral("sql")));
+        QVERIFY(!CodeHighlighter::isLoaded("sql")); // no other test here reads it
+        const QString expected = CodeHighlighter::highlight(kCode, "cpp", CodeTheme::Light);
+        CodeHighlighter::preload(usual);
+        auto allLoaded = [&] {
+            return std::all_of(usual.begin(), usual.end(),
+                               [](const QString &l) { return CodeHighlighter::isLoaded(l); });
+        };
+        const QDeadlineTimer deadline(30000);
+        while (!allLoaded() && !deadline.hasExpired()) {
+            QCOMPARE(CodeHighlighter::highlight(kCode, "cpp", CodeTheme::Light), expected);
+            QTest::qWait(1);
+        }
+        QVERIFY(allLoaded());
+        QVERIFY(CodeHighlighter::highlight(
+            QStringLiteral("SELECT a FROM t;"), "sql", CodeTheme::Light).contains(QStringLiteral("<span")));
     }
 };
 

@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QThreadPool>
 
 #include <map>
 #include <vector>
@@ -158,9 +160,25 @@ QString wrap(const QString &lines, CodeTheme theme)
            u"</div>"_s;
 }
 
+// Guards what source-highlight shares between the preloading worker and the UI thread: its
+// language map and definition manager, our caches of both, and the states' id counter (a
+// highlight may copy a state).
+QMutex &sharedStateMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::map<QString, srchilite::HighlightStatePtr> &states()
+{
+    static std::map<QString, srchilite::HighlightStatePtr> map;
+    return map;
+}
+
 srchilite::HighlightStatePtr mainStateFor(const QString &langFile)
 {
-    static std::map<QString, srchilite::HighlightStatePtr> states;
+    QMutexLocker lock(&sharedStateMutex());
+    std::map<QString, srchilite::HighlightStatePtr> &states = markdown::states();
     const auto found = states.find(langFile);
     if (found != states.end())
         return found->second;
@@ -198,6 +216,7 @@ QString CodeHighlighter::languageFile(const QString &language)
     const QString key = language.trimmed().toLower();
     if (key.isEmpty() || key == u"plain"_s || dataDirectory().isEmpty())
         return QString();
+    QMutexLocker lock(&sharedStateMutex());
     const auto it = known.constFind(key);
     if (it != known.constEnd())
         return *it;
@@ -218,6 +237,33 @@ QString CodeHighlighter::highlight(QStringView code, const QString &language, Co
 {
     CodeHighlightSession session(language, theme);
     return session.highlight(code);
+}
+
+void CodeHighlighter::preload(const QStringList &languages)
+{
+    QThreadPool::globalInstance()->start([languages] {
+        for (const QString &language : languages) {
+            const QString file = languageFile(language);
+            if (!file.isEmpty())
+                mainStateFor(file);
+        }
+    });
+}
+
+QStringList CodeHighlighter::usualLanguages()
+{
+    // Common in answers and slow to read (3 to 12 ms warm, several times that from disk); a
+    // definition held costs 0.1 to 2.4 MiB, so rarer or quick ones are read when met.
+    return {u"python"_s, u"javascript"_s, u"cpp"_s, u"java"_s, u"html"_s, u"sql"_s, u"go"_s};
+}
+
+bool CodeHighlighter::isLoaded(const QString &language)
+{
+    const QString file = languageFile(language);
+    if (file.isEmpty())
+        return true;
+    QMutexLocker lock(&sharedStateMutex());
+    return states().count(file) > 0;
 }
 
 struct CodeHighlightSession::Impl
@@ -279,6 +325,8 @@ QString CodeHighlightSession::highlight(QStringView code)
             hl->setStateStack(boost::make_shared<srchilite::HighlightStateStack>(*last.stack));
         }
     }
+    // Uncontended but for the moments a preload is reading a definition.
+    QMutexLocker lock(hl ? &sharedStateMutex() : nullptr);
     for (qsizetype i = qsizetype(kept); i < lines.size(); ++i) {
         Impl::Line line;
         line.text = lines.at(i).toString();

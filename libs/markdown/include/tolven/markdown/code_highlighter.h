@@ -2,9 +2,12 @@
 // Code blocks coloured by GNU source-highlight: the fence's language goes through
 // source-highlight's language map ("plain" and unknown languages stay uncoloured), and the
 // result is our rich text in a light or a dark palette. source-highlight keeps process-wide
-// state: use these from the UI thread only.
+// state: highlight from the UI thread only. Reading a language's definition takes 5 to 50 ms
+// of disk and parsing, so preload() reads the usual ones on a worker thread beforehand; a
+// language met later is read where it is first needed.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -23,6 +26,12 @@ public:
     static QString languageFile(const QString &language);
     // The whole code at once.
     static QString highlight(QStringView code, const QString &language, CodeTheme theme);
+    // Reads the definitions of these fence languages on a worker thread (returns at once).
+    static void preload(const QStringList &languages);
+    // The fence languages worth reading ahead, for preload().
+    static QStringList usualLanguages();
+    // Whether the language's definition has been read (true for plain text).
+    static bool isLoaded(const QString &language);
 };
 
 // One growing code block: lines already highlighted are kept as long as they and the lines
