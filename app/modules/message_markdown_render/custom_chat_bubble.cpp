@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRectangleNode>
 #include <QSGTexture>
 #include <array>
 
@@ -10,7 +11,9 @@ namespace tolven {
 
 namespace {
 
-// The bubble's nine image nodes over one texture, which this node owns.
+// The bubble's nine image nodes over one texture, which this node owns. The middle piece of
+// a stretched bubble is one colour and is drawn as a rectangle: the software renderer fills
+// it instead of scaling a picture over most of a tall reply on every frame.
 class BubbleNode : public QSGNode
 {
 public:
@@ -19,6 +22,7 @@ public:
     QSizeF patchSize;       // of the picture, in item units
     bool stretched = false; // cut in nine, or shown whole
     std::array<QSGImageNode *, 9> pieces{};
+    QSGRectangleNode *middle = nullptr;
 };
 
 // The smallest area whose corners, tail and shadow are whole: corner, one stretched unit,
@@ -176,10 +180,17 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             }
             piece->setTexture(texture);
         }
+        if (!node->middle) {
+            node->middle = window()->createRectangleNode();
+            node->appendChildNode(node->middle);
+        }
         delete node->texture;
         node->texture = texture;
         node->patchSize = stretched ? QSizeF(kPatchSide + kTailSpace, kPatchSide + kShadowSpace) : itemSize;
         node->stretched = stretched;
+        // The colour the picture has inside its stretched middle.
+        const QPointF inside((m_isUser ? kRadius : kTailSpace + kRadius) + 1, kRadius + 1);
+        node->middle->setColor(image.pixelColor((inside * dpr).toPoint()));
     }
 
     const qreal dpr = node->texture->textureSize().width() / node->patchSize.width();
@@ -188,6 +199,7 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->pieces[0]->setSourceRect(QRectF(QPointF(0, 0), node->texture->textureSize()));
         for (size_t i = 1; i < node->pieces.size(); ++i)
             node->pieces[i]->setRect(QRectF());
+        node->middle->setRect(QRectF());
         return node;
     }
     // Columns and rows: fixed corner, stretched middle, fixed corner (the tail and shadow
@@ -203,7 +215,13 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             QSGImageNode *piece = node->pieces[size_t(row * 3 + col)];
-            piece->setRect(QRectF(QPointF(dstX[col], dstY[row]), QPointF(dstX[col + 1], dstY[row + 1])));
+            const QRectF rect(QPointF(dstX[col], dstY[row]), QPointF(dstX[col + 1], dstY[row + 1]));
+            if (row == 1 && col == 1) {
+                piece->setRect(QRectF());
+                node->middle->setRect(rect);
+                continue;
+            }
+            piece->setRect(rect);
             piece->setSourceRect(QRectF(QPointF(srcX[col] * dpr, srcY[row] * dpr),
                                         QPointF(srcX[col + 1] * dpr, srcY[row + 1] * dpr)));
         }

@@ -22,6 +22,16 @@ Item {
                 + " 512 768](http://127.0.0.1:9/fox.png)"
     }
 
+    Component {
+        id: bubbleComponent
+        CustomChatBubble {
+            width: 300
+            height: 200
+            color: "#3366cc"
+            shadowColor: "#30000000"
+        }
+    }
+
     SignalSpy {
         id: sent
         target: MessageViewSupport
@@ -220,6 +230,30 @@ Item {
             text.forceActiveFocus()
             keySequence(StandardKey.Copy)
             compare(MessageHarness.clipboardText(), "✅ ")
+        }
+
+        // A large bubble is drawn in pieces; inside it is the bubble's colour throughout, the
+        // middle as well as the edges, with the square corner on the message's own side.
+        function test_large_bubble_is_one_colour_inside_data() {
+            return [
+                { tag: "reply", user: false },
+                { tag: "user", user: true },
+            ]
+        }
+        function test_large_bubble_is_one_colour_inside(data) {
+            const bubble = createTemporaryObject(bubbleComponent, root, { isUserMessage: data.user })
+            waitForRendering(bubble)
+            const image = grabImage(bubble)
+            const left = data.user ? 0 : bubble.tailSpace
+            const right = left + bubble.width - bubble.tailSpace
+            const bottom = bubble.height - 2
+            for (const p of [[left + 140, 100], [left + 3, 100], [right - 3, 100], [left + 140, 3],
+                             [left + 140, bottom - 3], [left + 14, 14], [right - 14, bottom - 14]])
+                verify(Qt.colorEqual(image.pixel(p[0], p[1]), "#3366cc"), p + ": " + image.pixel(p[0], p[1]))
+            // The top corners are round; the bottom one on the own side is square.
+            verify(!Qt.colorEqual(image.pixel(left + 1, 1), "#3366cc"))
+            const square = data.user ? [right - 1, bottom - 1] : [left + 1, bottom - 1]
+            verify(Qt.colorEqual(image.pixel(square[0], square[1]), "#3366cc"), image.pixel(square[0], square[1]))
         }
 
         function test_tap_reports_the_message() {
