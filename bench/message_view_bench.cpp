@@ -4,9 +4,9 @@
 // thread's CPU time per piece (model update, Markdown parse and highlight, polish, layout,
 // and the render where the render loop draws on this thread), each frame's time from its
 // start on the UI thread (animations, polish) to its swap, and the process's memory with the
-// 1,000-message chat shown. The render loop is the one Qt picks, as in the program (threaded
-// with OpenGL here; the software backend draws on the UI thread); QSG_RENDER_LOOP=basic puts
-// every render on the UI thread.
+// 1,000-message chat shown. The render loop is the one the program picks (threaded with
+// OpenGL here, and for the software backend); QSG_RENDER_LOOP=basic puts every render on the
+// UI thread.
 //
 // Needs a display: tools/message_view_bench.sh runs it under Xvfb with OpenGL and with Qt's
 // software backend.
@@ -154,7 +154,7 @@ struct Figures
     int pieces = 0;
     double piecesPerSecond = 0;
     double meanUs = 0, medianUs = 0, worstUs = 0;
-    double drawUs = 0;    // of meanUs, the drawing of frames on the UI thread (software backend)
+    double drawUs = 0;    // of meanUs, the drawing of frames on the UI thread (QSG_RENDER_LOOP=basic)
     double busyShare = 0; // of the UI thread while the reply streams
     int frames = 0;
     double longestFrameMs = 0;
@@ -276,21 +276,21 @@ struct Screen
         const auto syncHook = QObject::connect(
             &view, &QQuickWindow::beforeSynchronizing, &view, [&] { syncedStart = animated.load(); },
             Qt::DirectConnection);
-        // Drawing done on the UI thread (the software backend draws there; a render thread
+        // Drawing done on the UI thread (QSG_RENDER_LOOP=basic draws there; a render thread
         // draws elsewhere and its time is not the UI thread's).
         qint64 drawNs = 0, drawStart = 0;
-        const bool drawsHere = QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+        const auto drawsHere = [] { return QThread::currentThread() == qApp->thread(); };
         const auto beforeDrawHook = QObject::connect(
             &view, &QQuickWindow::beforeRendering, &view,
             [&] {
-                if (drawsHere)
+                if (drawsHere())
                     drawStart = threadCpuNs();
             },
             Qt::DirectConnection);
         const auto afterDrawHook = QObject::connect(
             &view, &QQuickWindow::afterRendering, &view,
             [&] {
-                if (drawsHere && drawStart > 0)
+                if (drawsHere() && drawStart > 0)
                     drawNs += threadCpuNs() - drawStart;
             },
             Qt::DirectConnection);
