@@ -128,7 +128,8 @@ ListView {
             height: Theme.phraseImageSize
             radius: Theme.phraseChipRadius
             color: Theme.phraseChip
-            layer.enabled: true
+            // The software backend draws no mask: square corners there.
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
             layer.effect: OpacityMask {
                 maskSource: Rectangle {
                     width: Theme.phraseImageSize

@@ -69,15 +69,16 @@ Item {
                     font.weight: Font.ExtraBold
                     lineHeight: Theme.proTitleLineHeight
                     verticalAlignment: Text.AlignVCenter
-                    color: Theme.onImage
-                    // The page form shows the same text through a gradient below.
-                    visible: bar.isEntry
+                    color: bar.isEntry ? Theme.onImage : Theme.proTitleStart
+                    // The page form shows the same text through a gradient below, where
+                    // shader effects draw (not with the software backend).
+                    visible: bar.isEntry || GraphicsInfo.api === GraphicsInfo.Software
                 }
                 LinearGradient {
                     objectName: "proTitleGradient"
                     anchors.fill: titleText
                     source: titleText
-                    visible: !bar.isEntry
+                    visible: !bar.isEntry && GraphicsInfo.api !== GraphicsInfo.Software
                     start: Qt.point(0, 0)
                     end: Qt.point(titleText.width, 0)
                     gradient: Gradient {

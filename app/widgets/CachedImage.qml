@@ -31,7 +31,8 @@ Item {
         cache: false
         smooth: true
         mipmap: true
-        visible: root.radius <= 0
+        // Square where the mask does not draw (the software backend).
+        visible: root.radius <= 0 || GraphicsInfo.api === GraphicsInfo.Software
     }
 
     // Rounded corners: the picture drawn through a mask of the same radius.
@@ -43,7 +44,7 @@ Item {
     }
     OpacityMask {
         anchors.fill: parent
-        visible: root.radius > 0 && image.status === Image.Ready
+        visible: root.radius > 0 && GraphicsInfo.api !== GraphicsInfo.Software && image.status === Image.Ready
         source: image
         maskSource: mask
     }

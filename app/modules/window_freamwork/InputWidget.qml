@@ -260,13 +260,15 @@ ColumnLayout {
                         source: Theme.icon("icon_send")
                         sourceSize.width: width * 2
                         sourceSize.height: height * 2
-                        visible: false
+                        // Shown as it is, once there is text to send, where shader effects do
+                        // not draw (the software backend).
+                        visible: sendButton.filled && GraphicsInfo.api === GraphicsInfo.Software
                     }
                     LinearGradient {
                         anchors.fill: plane
                         rotation: plane.rotation
                         source: plane
-                        visible: sendButton.filled
+                        visible: sendButton.filled && GraphicsInfo.api !== GraphicsInfo.Software
                         start: Qt.point(0, 0)
                         end: Qt.point(plane.width, 0)
                         gradient: Gradient {
@@ -278,7 +280,7 @@ ColumnLayout {
                         anchors.fill: plane
                         rotation: plane.rotation
                         source: plane
-                        visible: !sendButton.filled
+                        visible: !sendButton.filled && GraphicsInfo.api !== GraphicsInfo.Software
                         color: Theme.panel
                     }
                     TapHandler { onTapped: area.sendMessage() }

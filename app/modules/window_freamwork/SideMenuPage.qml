@@ -195,7 +195,8 @@ Rectangle {
             id: tabFace
             anchors.centerIn: parent
             spacing: 2
-            visible: false
+            // Shown as it is where shader effects do not draw (the software backend).
+            visible: GraphicsInfo.api === GraphicsInfo.Software
             Image {
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: Theme.icon(tab.icon)
@@ -208,10 +209,12 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: tab.label
                 font.pixelSize: Theme.fontFootnote
+                color: Theme.selectedStart
             }
         }
         LinearGradient {
             anchors.fill: tabFace
+            visible: GraphicsInfo.api !== GraphicsInfo.Software
             source: tabFace
             start: Qt.point(0, 0)
             end: Qt.point(tabFace.width, 0)

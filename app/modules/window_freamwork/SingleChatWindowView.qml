@@ -270,7 +270,8 @@ Rectangle {
                             fillMode: Image.PreserveAspectCrop
                             sourceSize.width: Theme.thumbnailSize * 2
                             sourceSize.height: Theme.thumbnailSize * 2
-                            visible: false
+                            // Square where the mask does not draw (the software backend).
+                            visible: GraphicsInfo.api === GraphicsInfo.Software
                         }
                         // Rounded top corners, square bottom ones.
                         Rectangle {
@@ -286,6 +287,7 @@ Rectangle {
                         }
                         OpacityMask {
                             anchors.fill: parent
+                            visible: GraphicsInfo.api !== GraphicsInfo.Software
                             source: thumb
                             maskSource: thumbMask
                         }
