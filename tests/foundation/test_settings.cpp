@@ -1,3 +1,4 @@
+#include <tolven/core/graphics.h>
 #include <tolven/core/settings.h>
 
 #include <QDir>
@@ -196,6 +197,47 @@ private Q_SLOTS:
                                             {"user", userPath},
                                             {"bundle", bundlePath}};
         QCOMPARE(QFileInfo(found).absoluteFilePath(), QFileInfo(paths.value(expected)).absoluteFilePath());
+    }
+
+    // Under the software backend the process skips the GL driver and draws on a render
+    // thread; what the environment already says stays, and other backends are left alone.
+    void graphicsEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("backend");
+        QTest::addColumn<QByteArray>("glBefore");
+        QTest::addColumn<QByteArray>("loopBefore");
+        QTest::addColumn<QByteArray>("gl");
+        QTest::addColumn<QByteArray>("loop");
+        QTest::newRow("software") << QByteArray("software") << QByteArray() << QByteArray()
+                                  << QByteArray("none") << QByteArray("threaded");
+        QTest::newRow("software, loop set") << QByteArray("software") << QByteArray() << QByteArray("basic")
+                                            << QByteArray("none") << QByteArray("basic");
+        QTest::newRow("software, GL set") << QByteArray("software") << QByteArray("glx") << QByteArray()
+                                          << QByteArray("glx") << QByteArray("threaded");
+        QTest::newRow("default backend")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    }
+    void graphicsEnvironment()
+    {
+        QFETCH(QByteArray, backend);
+        QFETCH(QByteArray, glBefore);
+        QFETCH(QByteArray, loopBefore);
+        const auto set = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("QT_QUICK_BACKEND", backend);
+        set("QT_XCB_GL_INTEGRATION", glBefore);
+        set("QSG_RENDER_LOOP", loopBefore);
+        prepareGraphicsEnvironment();
+        QFETCH(QByteArray, gl);
+        QFETCH(QByteArray, loop);
+        QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), gl);
+        QCOMPARE(qgetenv("QSG_RENDER_LOOP"), loop);
+        for (const char *name : {"QT_QUICK_BACKEND", "QT_XCB_GL_INTEGRATION", "QSG_RENDER_LOOP"})
+            qunsetenv(name);
     }
 };
 

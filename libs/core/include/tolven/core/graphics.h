@@ -1,6 +1,7 @@
 #pragma once
 // Process set-up that has to happen before the QGuiApplication is made.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace tolven {
