@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace tolven;
 using namespace Qt::StringLiterals;
 using namespace tolven::messageview;
@@ -156,7 +158,10 @@ private Q_SLOTS:
         const QImage apple = provider.requestImage(u"20/1f34e"_s, &size, QSize());
         QVERIFY(!apple.isNull());
         QVERIFY(size.width() >= 20 && size.height() >= 20);
-        QCOMPARE(apple.size(), size * 2); // drawn at twice the size, for dense screens
+        // Drawn for the densest screen (one density here), and laid out at the text's size.
+        const int scale = int(std::ceil(qGuiApp->devicePixelRatio()));
+        QCOMPARE(apple.size(), size * scale);
+        QCOMPARE(apple.devicePixelRatio(), qreal(scale));
         bool drawn = false;
         for (int y = 0; y < apple.height() && !drawn; ++y)
             for (int x = 0; x < apple.width() && !drawn; ++x)

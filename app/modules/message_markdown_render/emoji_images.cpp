@@ -14,7 +14,9 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 
+#include <algorithm>
 #include <bitset>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -23,9 +25,13 @@ namespace tolven::messageview {
 namespace {
 
 constexpr QLatin1StringView kScheme("image://emoji/");
-// Pictures are drawn at twice the text's size: sharp on a double-density screen, smoothly
-// halved on others.
-constexpr int kOversample = 2;
+// Pictures are drawn for the densest screen attached: sharp there, and on a single-density
+// desktop drawn 1:1, not scaled down on every frame (which the software renderer does in full).
+int oversample()
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return std::clamp(int(std::ceil(ratio)), 1, 4);
+}
 
 // Emoji live in these two ranges; everything else is drawn by the text's own fonts.
 constexpr char32_t kSymbolsFirst = 0x2000, kSymbolsEnd = 0x3300;
@@ -287,16 +293,16 @@ QImage EmojiImageProvider::requestImage(const QString &id, QSize *size, const QS
     if (slash < 0 || !ok || pixelSize < 4 || pixelSize > 512 || sequence.isEmpty() || sequence.size() > 32)
         return {};
     const PictureSize picture = pictureSize(pixelSize);
-    QImage image(picture.width * kOversample, picture.height * kOversample,
-                 QImage::Format_ARGB32_Premultiplied);
+    const int scale = oversample();
+    QImage image(picture.width * scale, picture.height * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QFont font(emojiFamily());
-    font.setPixelSize(pixelSize * kOversample);
+    font.setPixelSize(pixelSize * scale);
     QPainter painter(&image);
     painter.setFont(font);
-    painter.drawText(QPointF(0, picture.ascent * kOversample), sequence);
+    painter.drawText(QPointF(0, picture.ascent * scale), sequence);
     painter.end();
-    image.setDevicePixelRatio(kOversample);
+    image.setDevicePixelRatio(scale);
     if (size)
         *size = QSize(picture.width, picture.height);
     return image;
