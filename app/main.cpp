@@ -21,13 +21,15 @@
 #include <QLocale>
 #include <QQmlEngine>
 
-// The QML modules of App's areas, lowest first.
+// The QML modules of App's areas, lowest first. Calling each one's registration also makes
+// the linker keep its library, whose loading registers the module's files (qrc:/URI/).
 extern void qml_register_types_services();
 extern void qml_register_types_ai_service();
 extern void qml_register_types_widgets();
 extern void qml_register_types_auth_service();
-extern void qml_register_types_window_freamwork();
+extern void qml_register_types_message_markdown_render();
 extern void qml_register_types_pages();
+extern void qml_register_types_window_freamwork();
 extern void qml_register_types_Tolven();
 
 namespace tolven {
@@ -44,17 +46,46 @@ void setUpFonts()
     // fallbacks for that family keep their emoji in colour and their Chinese in Noto.
     QFont::insertSubstitutions(
         QStringLiteral("Roboto"), {messageview::emojiFamily(), QStringLiteral("Noto Sans CJK SC")});
-#ifdef TOLVEN_FONT_DIR
-    const QDir dir(QStringLiteral(TOLVEN_FONT_DIR));
-    for (const QString &f : dir.entryList({QStringLiteral("roboto-mono-latin-*-normal.woff2")}, QDir::Files))
-        QFontDatabase::addApplicationFont(dir.filePath(f));
-#endif
+    for (const char *file : {":/fonts/RobotoMono-Regular.woff2", ":/fonts/RobotoMono-Bold.woff2"}) {
+        if (QFontDatabase::addApplicationFont(QLatin1String(file)) < 0)
+            qCWarning(lcApp) << "cannot load the code font" << file;
+    }
 }
 } // namespace
 
-bool prepareProcess(const QStringList &arguments, QString *error)
+void registerQmlModules()
 {
     static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qml_register_types_services();
+    qml_register_types_ai_service();
+    qml_register_types_widgets();
+    qml_register_types_auth_service();
+    qml_register_types_message_markdown_render();
+    qml_register_types_pages();
+    qml_register_types_window_freamwork();
+    qml_register_types_Tolven();
+    for (const char *uri : {"services", "ai_service", "widgets", "auth_service", "message_markdown_render",
+                            "pages", "window_freamwork", "Tolven"}) {
+        if (!QFileInfo::exists(QStringLiteral(":/%1/qmldir").arg(QLatin1String(uri))))
+            qCCritical(lcApp) << "the QML module" << uri << "has no files in the resources";
+    }
+}
+
+void shutdownApp()
+{
+    // The services in reverse order of their making; closing a store writes what it still
+    // holds. What they leave for later (deleteLater) goes before the exit handlers run.
+    ServiceRegistry::instance().reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qCInfo(lcApp) << "services taken down";
+}
+
+bool prepareProcess(const QStringList &arguments, QString *error)
+{
+    static bool preloaded = false;
     log::initFromEnvironment(arguments);
     const QString path = DeploymentSettings::locate(arguments);
     const bool explicitPath =
@@ -66,18 +97,12 @@ bool prepareProcess(const QStringList &arguments, QString *error)
     DeploymentSettings::setCurrent(*settings);
     QLocale::setDefault(QLocale::system());
     setUpFonts();
-    if (!registered) {
+    if (!preloaded) {
         // Code languages are read off the UI thread before the first answer needs them.
         markdown::CodeHighlighter::preload(markdown::CodeHighlighter::usualLanguages());
-        qml_register_types_services();
-        qml_register_types_ai_service();
-        qml_register_types_widgets();
-        qml_register_types_auth_service();
-        qml_register_types_window_freamwork();
-        qml_register_types_pages();
-        qml_register_types_Tolven();
-        registered = true;
+        preloaded = true;
     }
+    registerQmlModules();
     return true;
 }
 
@@ -106,3 +131,5 @@ int tolven_app_main(tolven::engine::EngineHost *host)
     host->runApp(mainWindowUrl());
     return 0;
 }
+
+void tolven_app_shutdown() { tolven::shutdownApp(); }

@@ -12,8 +12,11 @@ QString shortName(const QString &className)
 
 ServiceRegistry &ServiceRegistry::instance()
 {
-    static ServiceRegistry registry;
-    return registry;
+    // Never destroyed by the exit handlers: the services are taken down by reset(), in order,
+    // before the application returns (their destructors need the clock, the stores' files and
+    // the event loop, which the exit handlers may already have taken).
+    static auto *registry = new ServiceRegistry;
+    return *registry;
 }
 
 QObject *ServiceRegistry::findObject(const QString &className) const
@@ -32,13 +35,14 @@ void ServiceRegistry::putObject(const QString &className, QObject *service)
 
 void ServiceRegistry::reset()
 {
-    const auto services = m_services;
     m_services.clear();
-    for (const auto &s : services)
-        if (s && s->parent() == this)
-            delete s.data();
+    // The latest first: per-user services and the window controller go before the account
+    // and core services, whose stores they write to; a store's last flush runs as it closes.
+    QList<QPointer<QObject>> owned;
     for (QObject *child : children())
-        delete child;
+        owned.append(child);
+    for (auto it = owned.crbegin(); it != owned.crend(); ++it)
+        delete it->data();
 }
 
 } // namespace tolven

@@ -29,7 +29,8 @@ public:
     QObject *findObject(const QString &className) const;
     void putObject(const QString &className, QObject *service);
 
-    // Tests only: drops and deletes every instance.
+    // Drops and deletes every instance, the latest registered first. The application's
+    // shutdown and the tests call it.
     void reset();
 
 Q_SIGNALS:

@@ -17,9 +17,25 @@ ViewController::ViewController(QQuickView *view, QStringList arguments, QObject 
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_library.setFileName(locateAppLibrary());
     QMetaObject::invokeMethod(this, &ViewController::runEntry, Qt::QueuedConnection);
+    // Before exec() returns, while the event loop's objects still exist.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ViewController::shutdown);
 }
 
-ViewController::~ViewController() = default;
+ViewController::~ViewController() { shutdown(); }
+
+void ViewController::shutdown()
+{
+    if (m_shutDown || !m_entryRan)
+        return;
+    m_shutDown = true;
+    // The screens go first, so no binding reads a service that is being taken down.
+    if (m_view)
+        m_view->setSource(QUrl());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (auto down = reinterpret_cast<AppShutdown>(m_library.resolve(kAppShutdownSymbol)))
+        down();
+    qCDebug(lcEngine) << "application taken down";
+}
 
 QString ViewController::locateAppLibrary()
 {
@@ -51,6 +67,7 @@ void ViewController::runEntry()
         return;
     }
     qCDebug(lcEngine) << "running the application entry";
+    m_entryRan = true;
     entry(this);
 }
 

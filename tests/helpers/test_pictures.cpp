@@ -1,3 +1,4 @@
+#include "main.h"
 #include "test_dialogs.h"
 #include "test_env.h"
 
@@ -20,8 +21,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-
-extern void qml_register_types_services();
 
 using namespace tolven;
 
@@ -351,7 +350,7 @@ private Q_SLOTS:
     // The real dialog: shown over the application's window, its answer turned into a path.
     void quickDialogAnswers()
     {
-        qml_register_types_services();
+        tolven::registerQmlModules();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);

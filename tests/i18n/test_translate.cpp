@@ -1,11 +1,10 @@
+#include "main.h"
 #include <modules/i18n/translate.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSet>
 #include <QTest>
-
-extern void qml_register_types_services();
 
 using tolven::Translate;
 namespace i18n = tolven::i18n;
@@ -191,7 +190,7 @@ private Q_SLOTS:
     // A shown text follows the locale without anything but the binding.
     void qmlBindingsFollowTheLocale()
     {
-        qml_register_types_services();
+        tolven::registerQmlModules();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);

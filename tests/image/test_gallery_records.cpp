@@ -1,12 +1,11 @@
 // Gallery items as they come from backend rows and go into favourites.
 
+#include "main.h"
 #include "modules/showcase/showcase.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
-
-extern void qml_register_types_ai_service();
 
 using namespace tolven;
 
@@ -78,7 +77,7 @@ private Q_SLOTS:
     // back for the favourite of the detail page.
     void itemsInQml()
     {
-        qml_register_types_ai_service();
+        tolven::registerQmlModules();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);

@@ -1,4 +1,5 @@
 #include "test_env.h"
+#include "main.h"
 
 #include <platform/platform.h>
 #include <services/app_launch_service.h>
@@ -64,6 +65,7 @@ TestEnv::TestEnv(bool virtualClock)
     platform::setMessenger(m_engine->messenger());
     // As the entry does at start-up.
     AppLaunchService::setPerUserServicesMaker(&makePerUserServices);
+    registerQmlModules();
 }
 
 TestEnv::~TestEnv()

@@ -9,8 +9,9 @@ namespace tolven {
 namespace {
 SystemClock &systemClock()
 {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: objects torn down at exit still cancel their timers on it.
+    static auto *clock = new SystemClock;
+    return *clock;
 }
 Clock *g_installed = nullptr;
 } // namespace

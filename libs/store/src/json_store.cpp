@@ -222,8 +222,9 @@ Loaded load(const QString &dir, const QString &name, const QString &file, const 
 std::mutex g_ownedMutex;
 QSet<QString> &ownedFiles()
 {
-    static QSet<QString> files;
-    return files;
+    // Never destroyed: a store closed at exit still releases its file here.
+    static auto *files = new QSet<QString>;
+    return *files;
 }
 bool claimFile(const QString &file)
 {

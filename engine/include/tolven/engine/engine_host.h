@@ -1,7 +1,9 @@
 #pragma once
 // What the engine offers the application library's entry. The library exports
 //   extern "C" int tolven_app_main(tolven::engine::EngineHost *host);
-// which the view controller resolves and calls once.
+// which the view controller resolves and calls once, and
+//   extern "C" void tolven_app_shutdown();
+// which it calls once as the application quits, after the screens are gone.
 
 #include <QStringList>
 #include <QUrl>
@@ -27,5 +29,7 @@ public:
 
 using AppEntry = int (*)(EngineHost *host);
 inline constexpr const char *kAppEntrySymbol = "tolven_app_main";
+using AppShutdown = void (*)();
+inline constexpr const char *kAppShutdownSymbol = "tolven_app_shutdown";
 
 } // namespace tolven::engine

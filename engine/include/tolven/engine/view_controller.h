@@ -38,6 +38,10 @@ public:
     // executable, else the executable's folder (bundle layouts put it in Frameworks).
     static QString locateAppLibrary();
 
+    // Takes the application down in order: the screens first, then the library's services
+    // (their last store writes). Runs once, on quitting or when the controller goes.
+    void shutdown();
+
     bool failed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
 
@@ -53,6 +57,8 @@ private:
     Engine m_engine;
     QLibrary m_library;
     QString m_failure;
+    bool m_entryRan = false;
+    bool m_shutDown = false;
 };
 
 } // namespace tolven::engine

@@ -1,0 +1,53 @@
+#include "host_run.h"
+
+#include "app_delegate.h"
+#include "main_host_window.h"
+#include "start_failure.h"
+
+#include <tolven/core/log.h>
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <cstdio>
+#include <memory>
+
+namespace tolven::host {
+
+int runHost(QGuiApplication &app, const std::function<void(MainHostWindow &)> &started)
+{
+    tolven::log::initFromEnvironment(app.arguments());
+    AppDelegate delegate(&app);
+    MainHostWindow window(app.arguments());
+    int failed = 0;
+    std::unique_ptr<QQuickWindow> failureWindow;
+    window.awakeFromNib();
+    QObject::connect(window.viewController(), &engine::ViewController::startFailed, &app,
+                     [&](const QString &message) {
+                         std::fprintf(stderr, "Tolven cannot start: %s\n", qPrintable(message));
+                         failed = 2;
+                         if (canShowWindows() && !failureWindow) {
+                             failureWindow.reset(makeStartFailureWindow(message));
+                             if (failureWindow) {
+                                 QObject::connect(failureWindow.get(), &QWindow::visibleChanged, &app,
+                                                  [&app](bool visible) {
+                                                      if (!visible)
+                                                          app.exit(2);
+                                                  });
+                                 failureWindow->show();
+                                 window.hide();
+                                 return;
+                             }
+                         }
+                         app.exit(2);
+                     });
+    window.show();
+    if (started)
+        started(window);
+    const int rc = app.exec();
+    // exec() has taken the application down already (aboutToQuit); this covers an exit
+    // without it, before the window and its engine go.
+    window.viewController()->shutdown();
+    return failed ? failed : rc;
+}
+
+} // namespace tolven::host
