@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -345,6 +346,17 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(tolven::pickImage()));
         m_dialogs->answer = QDir(m_target->path()).filePath("vanished.png");
         QVERIFY(!QCoro::waitFor(tolven::pickImage()));
+    }
+
+    // Code is shown in Roboto Mono wherever the program is installed: the font travels in the
+    // library's resources, under the family name the theme asks for.
+    void codeFontTravelsInTheResources()
+    {
+        for (const char *file : {":/fonts/RobotoMono-Regular.woff2", ":/fonts/RobotoMono-Bold.woff2"}) {
+            const int id = QFontDatabase::addApplicationFont(QLatin1String(file));
+            QVERIFY2(id >= 0, file);
+            QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{QStringLiteral("Roboto Mono")});
+        }
     }
 
     // The real dialog: shown over the application's window, its answer turned into a path.
