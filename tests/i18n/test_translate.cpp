@@ -40,8 +40,8 @@ private Q_SLOTS:
                 QCOMPARE(en.value(key).toString(), key == "Optimization" ? QStringLiteral("UpSample") : key);
         }
         QCOMPARE(ordered.first(), QStringLiteral("V4 Style"));
-        QCOMPARE(ordered.at(84), QStringLiteral("Favorites"));
-        QCOMPARE(ordered.at(85), QStringLiteral("Image upload failed, nothing was sent."));
+        QCOMPARE(ordered.at(85), QStringLiteral("Favorites"));
+        QCOMPARE(ordered.at(86), QStringLiteral("Image upload failed, nothing was sent."));
         QCOMPARE(ordered.last(), QStringLiteral("Invalid Session Token, Please login again."));
 
         // Keys whose blanks matter.

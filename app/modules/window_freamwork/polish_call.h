@@ -3,7 +3,8 @@
 // still does: `request()` and the `due()` handler runs while the window polishes its items.
 // What `due` changes (a list's position, the rows it then makes and lays out) is polished in
 // the same frame, so the frame shows its outcome. A request made while `due` runs is served
-// in that frame as well. Without a window the handler runs at once.
+// in that frame as well; one made before the item is in a window waits for the window's
+// first frame.
 
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -23,7 +24,11 @@ Q_SIGNALS:
     void due();
 
 protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
     void updatePolish() override;
+
+private:
+    bool m_requested = false;
 };
 
 } // namespace tolven
