@@ -138,19 +138,22 @@ QString shapedReply(int chars, Shape shape)
         return replyText(chars, shape == Shape::Chinese);
     case Shape::Code:
         return repeated(QStringLiteral("```cpp\n"),
-                        QStringLiteral("for (int i = 0; i < %1; ++i)\n    total += values[i] * %1; // sum\n"),
-                        QStringLiteral("\n```\n"), chars);
+            QStringLiteral("for (int i = 0; i < %1; ++i)\n    total += values[i] * %1; // sum\n"),
+                           QStringLiteral("\n```\n"), chars);
     case Shape::List:
-        return repeated(QString(),
-                        QStringLiteral("- point %1 with **strong words** and `code`\n  - nested detail of %1\n"),
-                        QString(), chars);
+        return repeated(
+            QString(),
+            QStringLiteral("- point %1 with **strong words** and `code`\n  - nested detail of %1\n"),
+                           QString(), chars);
     case Shape::Table:
         return repeated(QStringLiteral("| key | value | note |\n|---|---:|---|\n"),
-                        QStringLiteral("| row %1 | %1 | a few words here |\n"), QString(), chars);
+                                       QStringLiteral("| row %1 | %1 | a few words here |\n"), QString(),
+                                                      chars);
     case Shape::Quote:
-        return repeated(QString(),
-                        QStringLiteral("> A quoted line %1 with **strong words** that goes on for a while.\n>\n"),
-                        QString(), chars);
+        return repeated(
+            QString(),
+            QStringLiteral("> A quoted line %1 with **strong words** that goes on for a while.\n>\n"),
+                           QString(), chars);
     case Shape::Note: {
         const QString note = QStringLiteral("**[Note]:** ");
         return note + replyText(chars - int(note.size()), false);
@@ -465,8 +468,7 @@ void BM_StreamIntoView(benchmark::State &state)
     const int newChatAfter = int(state.range(3));
     const QStringList pieces = piecesOf(shapedReply(chars, shape));
     std::string name = std::to_string(earlier) + " earlier, " + std::to_string(chars / 1000) + "K reply" +
-                       shapeName(shape) +
-                       (newChatAfter >= 0 ? ", into archived after New Chat" : "");
+                       shapeName(shape) + (newChatAfter >= 0 ? ", into archived after New Chat" : "");
     for (auto _ : state) {
         Screen screen(earlier);
         const Memory shown = memoryNow();

@@ -91,7 +91,8 @@ void BlockColumn::layoutBlocks()
         y += block->height();
         const auto watched = m_watched.constFind(block);
         const bool fillsLess = watched != m_watched.cend() && watched->usedWidth.isValid();
-        width = std::max(width, block->x() + (fillsLess ? watched->usedWidth.read(block).toReal() : block->width()));
+        width = std::max(width,
+                         block->x() + (fillsLess ? watched->usedWidth.read(block).toReal() : block->width()));
     }
     setImplicitSize(width, y);
 }
