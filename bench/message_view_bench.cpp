@@ -45,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 using namespace tolven;
@@ -92,6 +93,73 @@ QString replyText(int chars, bool cjk)
     }
     out.truncate(chars);
     return out;
+}
+
+// The reply's shape: the usual mix (in English or in Chinese with emoji), or one block of a
+// kind that grows for the whole reply, or the mix behind a bold note label.
+enum class Shape { Mixed, Chinese, Code, List, Table, Quote, Note };
+
+const char *shapeName(Shape shape)
+{
+    switch (shape) {
+    case Shape::Mixed:
+        return "";
+    case Shape::Chinese:
+        return ", Chinese+emoji";
+    case Shape::Code:
+        return ", one code block";
+    case Shape::List:
+        return ", one list";
+    case Shape::Table:
+        return ", one table";
+    case Shape::Quote:
+        return ", one quote";
+    case Shape::Note:
+        return ", mixed after **[Note]:**";
+    }
+    return "";
+}
+
+// `line` (with %1 for its number) repeated after `head` up to about `chars`, then `tail`.
+QString repeated(const QString &head, const QString &line, const QString &tail, int chars)
+{
+    QString out = head;
+    for (int i = 1; out.size() + tail.size() < chars; ++i)
+        out += line.arg(i);
+    out.truncate(std::max<qsizetype>(head.size(), chars - tail.size()));
+    return out + tail;
+}
+
+QString shapedReply(int chars, Shape shape)
+{
+    switch (shape) {
+    case Shape::Mixed:
+    case Shape::Chinese:
+        return replyText(chars, shape == Shape::Chinese);
+    case Shape::Code:
+        return repeated(QStringLiteral("```cpp\n"),
+            QStringLiteral("for (int i = 0; i < %1; ++i)\n    total += values[i] * %1; // sum\n"),
+                           QStringLiteral("\n```\n"), chars);
+    case Shape::List:
+        return repeated(
+            QString(),
+            QStringLiteral("- point %1 with **strong words** and `code`\n  - nested detail of %1\n"),
+                           QString(), chars);
+    case Shape::Table:
+        return repeated(QStringLiteral("| key | value | note |\n|---|---:|---|\n"),
+                                       QStringLiteral("| row %1 | %1 | a few words here |\n"), QString(),
+                                                      chars);
+    case Shape::Quote:
+        return repeated(
+            QString(),
+            QStringLiteral("> A quoted line %1 with **strong words** that goes on for a while.\n>\n"),
+                           QString(), chars);
+    case Shape::Note: {
+        const QString note = QStringLiteral("**[Note]:** ");
+        return note + replyText(chars - int(note.size()), false);
+    }
+    }
+    return {};
 }
 
 // The reply cut into pieces of about kPieceChars, never inside a surrogate pair.
@@ -391,17 +459,16 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
     g_results[name] = f;
 }
 
-// range(0) earlier messages; range(1) reply characters; range(2): 1 Chinese and emoji;
+// range(0) earlier messages; range(1) reply characters; range(2): the reply's Shape;
 // range(3): pieces before "New Chat" (-1: none).
 void BM_StreamIntoView(benchmark::State &state)
 {
     const int earlier = int(state.range(0)), chars = int(state.range(1));
-    const bool cjk = state.range(2) != 0;
+    const auto shape = Shape(state.range(2));
     const int newChatAfter = int(state.range(3));
-    const QStringList pieces = piecesOf(replyText(chars, cjk));
+    const QStringList pieces = piecesOf(shapedReply(chars, shape));
     std::string name = std::to_string(earlier) + " earlier, " + std::to_string(chars / 1000) + "K reply" +
-                       (cjk ? ", Chinese+emoji" : "") +
-                       (newChatAfter >= 0 ? ", into archived after New Chat" : "");
+                       shapeName(shape) + (newChatAfter >= 0 ? ", into archived after New Chat" : "");
     for (auto _ : state) {
         Screen screen(earlier);
         const Memory shown = memoryNow();
@@ -430,6 +497,11 @@ BENCHMARK(BM_StreamIntoView)
     ->Args({200, 1000, 0, -1})
     ->Args({200, 20000, 1, -1})
     ->Args({200, 20000, 0, 200})
+    ->Args({200, 20000, int(Shape::Code), -1})
+    ->Args({200, 20000, int(Shape::List), -1})
+    ->Args({200, 20000, int(Shape::Table), -1})
+    ->Args({200, 20000, int(Shape::Quote), -1})
+    ->Args({200, 20000, int(Shape::Note), -1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
@@ -518,17 +590,19 @@ int main(int argc, char **argv)
         std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %7.1f %5.0f%% %6d %7.1fms %6d %6.1fms %6d\n", name.c_str(),
                     f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.drawUs, 100 * f.busyShare, f.frames,
                     f.longestFrameMs, f.framesOver, f.longestGapMs, f.parses);
-    auto ratio = [](const char *a, const char *b) {
+    auto ratio = [](const std::string &a, const std::string &b) {
         const auto ia = g_results.find(a), ib = g_results.find(b);
         if (ia == g_results.end() || ib == g_results.end() || ib->second.meanUs <= 0)
             return;
-        std::printf("us/piece %s vs %s: %.2fx (aim: within 2x)\n", a, b,
+        std::printf("us/piece %s vs %s: %.2fx (aim: within 2x)\n", a.c_str(), b.c_str(),
                     ia->second.meanUs / ib->second.meanUs);
     };
     ratio("1000 earlier, 20K reply", "50 earlier, 20K reply");
     ratio("200 earlier, 20K reply", "200 earlier, 1K reply");
     ratio("200 earlier, 20K reply, Chinese+emoji", "200 earlier, 20K reply");
     ratio("200 earlier, 20K reply, into archived after New Chat", "200 earlier, 20K reply");
+    for (Shape shape : {Shape::Code, Shape::List, Shape::Table, Shape::Quote, Shape::Note})
+        ratio(std::string("200 earlier, 20K reply") + shapeName(shape), "200 earlier, 20K reply");
     if (const auto it = g_results.find("1000 earlier, 20K reply"); it != g_results.end())
         std::printf(
             "1000-message chat shown: RSS %.1f MiB, PSS %.1f MiB (aim with the software backend: PSS under "

@@ -197,6 +197,8 @@ QtObject {
     readonly property int blockSpacing: 6
     readonly property int listIndent: 18
     readonly property int quoteIndent: 12
+    readonly property int quoteBarWidth: 3
+    readonly property color quoteBar: "#D0D7DE"
     readonly property int codeRadius: 8
     readonly property int codePadding: 10
     readonly property int codeHeaderHeight: 28

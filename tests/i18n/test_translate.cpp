@@ -23,14 +23,14 @@ private Q_SLOTS:
         QCOMPARE(keys.keys(), (QStringList{"en", "zh"}));
         const QVariantMap en = keys.value("en").toMap();
         const QVariantMap zh = keys.value("zh").toMap();
-        QCOMPARE(en.size(), 86);
-        QCOMPARE(zh.size(), 113);
+        QCOMPARE(en.size(), 87);
+        QCOMPARE(zh.size(), 114);
 
         const QStringList ordered = Translate::orderedKeys();
-        QCOMPARE(ordered.size(), 114);
-        QCOMPARE(QSet<QString>(ordered.begin(), ordered.end()).size(), 114);
+        QCOMPARE(ordered.size(), 115);
+        QCOMPARE(QSet<QString>(ordered.begin(), ordered.end()).size(), 115);
         // "en" keys come first, then those only "zh" has; "Tolven" alone lacks a "zh" text.
-        QCOMPARE(QSet<QString>(ordered.begin(), ordered.begin() + 86),
+        QCOMPARE(QSet<QString>(ordered.begin(), ordered.begin() + 87),
                  QSet<QString>(en.keyBegin(), en.keyEnd()));
         for (const QString &key : ordered) {
             QVERIFY2(zh.contains(key) != (key == "Tolven"), qPrintable(key));
@@ -39,8 +39,8 @@ private Q_SLOTS:
                 QCOMPARE(en.value(key).toString(), key == "Optimization" ? QStringLiteral("UpSample") : key);
         }
         QCOMPARE(ordered.first(), QStringLiteral("V4 Style"));
-        QCOMPARE(ordered.at(84), QStringLiteral("Favorites"));
-        QCOMPARE(ordered.at(85), QStringLiteral("Image upload failed, nothing was sent."));
+        QCOMPARE(ordered.at(85), QStringLiteral("Favorites"));
+        QCOMPARE(ordered.at(86), QStringLiteral("Image upload failed, nothing was sent."));
         QCOMPARE(ordered.last(), QStringLiteral("Invalid Session Token, Please login again."));
 
         // Keys whose blanks matter.

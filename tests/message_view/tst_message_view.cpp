@@ -10,6 +10,7 @@
 #include <modules/window_freamwork/window_freamwork_controller.h>
 #include <services/service_registry.h>
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QtQuickTest>
 #include <memory>
@@ -35,6 +36,20 @@ public:
         windows->createWindowFromConfig(image);
         clearToasts();
     }
+    // From now on the program's own debug lines are written (the system's rules may drop
+    // them) and kept for debugLines().
+    Q_INVOKABLE void keepDebugLines()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("Tolven.debug=true"));
+        s_debugLines.clear();
+        static const QtMessageHandler next = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (type == QtDebugMsg)
+                    s_debugLines << message;
+                next(type, context, message);
+            });
+    }
+    Q_INVOKABLE QStringList debugLines() const { return s_debugLines; }
     // The stored favourites, newest first.
     Q_INVOKABLE QVariantList favorites() const
     {
@@ -45,6 +60,7 @@ public:
     }
 
 private:
+    static inline QStringList s_debugLines;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<store::JsonStore> m_store;
 };

@@ -433,6 +433,29 @@ int main(int argc, char **argv)
     shot(u"message-view-user-bar"_s);
     chatView->setProperty("openBarId", QString());
 
+    // Nesting: code, paragraphs and a table under list items, and code, a rule and a deeper
+    // quote inside a quote, each at its place, the quotes with a bar per level.
+    review->controller()->message()->setMessages(
+        {message(u"user"_s, pick(u"How do I install it?"_s, u"怎么安装？"_s)),
+         message(u"assistant"_s,
+                 pick(u"1. Install the package:\n\n   ```sh\n   npm install tolven\n   ```\n\n"
+                      u"   Then check the version.\n\n"
+                      u"   - On a server, pick a port:\n\n     | port | use |\n     |---|---|\n"
+                      u"     | 8080 | web |\n     | 9090 | admin |\n\n"
+                      u"2. Start it.\n\n"
+                      u"> **[Note]:** the first start is slow.\n>\n> ```\n> \n> tolven --init\n> \n> ```\n>\n"
+                      u"> ---\n>\n> > Run it once as the user who owns the data.\n"_s,
+                      u"1. 安装软件包：\n\n   ```sh\n   npm install tolven\n   ```\n\n"
+                      u"   然后检查版本。\n\n"
+                      u"   - 在服务器上，选一个端口：\n\n     | 端口 | 用途 |\n     |---|---|\n"
+                      u"     | 8080 | 网页 |\n     | 9090 | 管理 |\n\n"
+                      u"2. 启动它。\n\n"
+                      u"> **[注意]：** 第一次启动较慢。\n>\n> ```\n> \n> tolven --init\n> \n> ```\n>\n"
+                      u"> ---\n>\n> > 请用拥有数据的用户运行一次。\n"_s))});
+    QTest::qWait(300);
+    QMetaObject::invokeMethod(page(u"messageList"_s), "positionViewAtBeginning");
+    shot(u"message-view-nesting"_s, 800);
+
     // Image replies at 60 % and finished, then a button's wait and the picture's preview over
     // the chat.
     windows->switchChat(list->at(painterRow));

@@ -74,6 +74,7 @@ const Row kRows[] = {
     {u"No Invite Code", u"暂无邀请码", true},
     {u"Used", u"已使用", true},
     {u"Copy", u"复制", true},
+    {u"Select All", u"全选", true},
     {u"Share To Your Friends", u"分享给好友", true},
     {u"Feedback", u"反馈", true},
     {u"Terms of Service", u"服务条款", true},

@@ -14,12 +14,29 @@ Rectangle {
     property bool darkTheme: false
     readonly property alias selectedText: code.selectedText
     property bool keepSelection: false // the selection stays when the focus goes
+    // A drag over several blocks of the message is on: the message sets the selection.
+    property bool spanning: false
     signal tapped()
     signal selectionChanged(Item block, bool has)
+    // A drag that began in the code is at point (this block's), or has ended.
+    signal dragMoved(point point)
+    signal dragEnded()
 
     function plainSelection() { return MessageViewSupport.selectedText(code) }
     function selectAll() { code.selectAll() }
     function deselect() { code.deselect() }
+    // In a drag over several blocks, as a text block of the message (MarkdownView).
+    function spanTo(point: point, forward: bool) {
+        const at = root.positionAt(point)
+        code.select(forward ? 0 : code.length, at)
+    }
+    function spanFrom(point: point, towards: int) {
+        code.select(dragStart.pressedAt, towards > 0 ? code.length : towards < 0 ? 0 : root.positionAt(point))
+    }
+    function positionAt(point: point): int {
+        const p = root.mapToItem(code, point.x, point.y)
+        return code.positionAt(p.x, p.y)
+    }
 
     width: root.maxWidth
     implicitHeight: header.height + flick.height
@@ -78,7 +95,7 @@ Rectangle {
         TextEdit {
             id: code
             readOnly: true
-            selectByMouse: true
+            selectByMouse: !root.spanning
             textFormat: TextEdit.RichText
             text: MessageViewSupport.withEmojiImages(root.model.text, font.pixelSize)
             padding: Theme.codePadding
@@ -98,6 +115,18 @@ Rectangle {
             }
             TapHandler {
                 onTapped: root.tapped()
+            }
+            PointHandler {
+                id: dragStart
+                property int pressedAt: 0
+                acceptedButtons: Qt.LeftButton
+                onActiveChanged: {
+                    if (active)
+                        pressedAt = code.positionAt(point.pressPosition.x, point.pressPosition.y)
+                    else
+                        root.dragEnded()
+                }
+                onPointChanged: if (active && point.position !== point.pressPosition) root.dragMoved(code.mapToItem(root, point.position))
             }
         }
     }

@@ -46,16 +46,23 @@ BlockColumn {
     }
     showAll: root.hasSelection
 
-    // The selected text of all blocks, in order, as the toolbar's copy takes it.
+    // The selected text of all blocks, in order, as the toolbar's copy takes it: blocks apart
+    // by an empty line as paragraphs are, the items of a list by a line break.
     function selectedText() {
-        const parts = []
+        let out = ""
+        let lastType = ""
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
             const text = item && item.plainSelection !== undefined ? item.plainSelection() : ""
-            if (text.length > 0)
-                parts.push(text)
+            if (text.length === 0)
+                continue
+            const type = item.model.type
+            if (out.length > 0)
+                out += type === "listItem" && lastType === "listItem" ? "\n" : "\n\n"
+            out += text
+            lastType = type
         }
-        return parts.join("\n")
+        return out
     }
     // Select All marks every block and takes the focus itself, so the blocks keep their
     // selections (a text that loses the focus would drop its own) and the usual copy shortcut
@@ -88,17 +95,80 @@ BlockColumn {
         }
         if (has && !d.whole)
             block.forceActiveFocus()
-        else if (!has && d.whole)
+        else if (!has && d.whole && d.dragFrom === null)
+            root.deselect()
+    }
+    // A drag that began in block `from` is at `point` (in this view): the selection runs from
+    // where it began to the block under the point, over the blocks between. Once it leaves its
+    // first block the blocks keep their selections as after Select All.
+    function dragTo(from: Item, point: point) {
+        const start = d.blockIndex(from)
+        let end = start
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (item && item.spanTo !== undefined && item.visible && item.height > 0 && item.y <= point.y)
+                end = i
+        }
+        if (end === start && !d.whole)
+            return
+        if (!d.whole) {
+            d.whole = true
+            d.dragFrom = from
+        }
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (!item || item.spanTo === undefined)
+                continue
+            if (i === start)
+                item.spanFrom(root.mapToItem(item, point.x, point.y), end === start ? 0 : end > start ? 1 : -1)
+            else if (i === end)
+                item.spanTo(root.mapToItem(item, point.x, point.y), end > start)
+            else if ((i > start && i < end) || (i < start && i > end))
+                item.selectAll()
+            else
+                item.deselect()
+        }
+    }
+    // The drag is over: a selection over several blocks is the message's, as Select All.
+    function dragEnded() {
+        if (d.dragFrom === null)
+            return
+        d.dragFrom = null
+        if (root.hasSelection)
+            root.forceActiveFocus()
+        else
             root.deselect()
     }
     function copySelection() {
         MessageViewSupport.copySelection(root.selectedText())
+    }
+    // How far a block sits from the left: a quote level per enclosing quote, then the list's
+    // nesting. An item's marker stands one step left of the text of its item, so what
+    // continues an item (paragraphs, code, tables, nested items) lines up with that text.
+    function inset(type: string, indent: int, quoteLevel: int): real {
+        return quoteLevel * Theme.quoteIndent + Math.max(0, type === "listItem" ? indent - 1 : indent) * Theme.listIndent
+    }
+    // The title of a link of a block, by its target ("" when it has none).
+    function linkTitle(links: var, target: string): string {
+        for (let i = 0; i < (links ? links.length : 0); ++i) {
+            if (links[i].target === target)
+                return links[i].title
+        }
+        return ""
     }
 
     QtObject {
         id: d
         property int selecting: 0
         property bool whole: false // Select All: every block keeps its selection
+        property Item dragFrom: null // the first block of a drag over several
+        function blockIndex(block: Item): int {
+            for (let i = 0; i < repeater.count; ++i) {
+                if (repeater.itemAt(i) === block)
+                    return i
+            }
+            return -1
+        }
     }
 
     // The rich text blocks: a read-only selectable text that passes taps and links on.
@@ -106,7 +176,10 @@ BlockColumn {
     // would lay the text out a second time, unwrapped); the column takes the used width.
     component TextBlock: TextEdit {
         id: block
-        property string blockText: ""
+        required property var model
+        property string blockText: model.text
+        property var links: model.links
+        leftPadding: root.inset(model.type, model.indent, model.quoteLevel)
         readonly property real usedWidth: Math.min(Math.ceil(contentWidth) + leftPadding + rightPadding, width)
         width: root.maxWidth
         // Presses and taps only on the text's own width, not on the empty rest of the line
@@ -117,7 +190,6 @@ BlockColumn {
             }
         }
         readOnly: true
-        selectByMouse: true
         persistentSelection: d.whole
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.RichText
@@ -129,8 +201,38 @@ BlockColumn {
         property bool counted: false
         onSelectedTextChanged: root.blockSelectionChanged(block, block, selectedText.length > 0)
         Component.onDestruction: if (counted) d.selecting -= 1
-        onLinkActivated: link => MessageViewSupport.logLinkTap(link, "")
+        onLinkActivated: link => MessageViewSupport.logLinkTap(link, root.linkTitle(block.links, link))
         function plainSelection() { return MessageViewSupport.selectedText(block) }
+        // In a drag over several blocks: from the start to `point` (this block's), or from
+        // there to the end.
+        function spanTo(point: point, forward: bool) {
+            const at = block.positionAt(point.x, point.y)
+            if (forward)
+                block.select(0, at)
+            else
+                block.select(at, block.length)
+        }
+        // The first block of such a drag: from where it began to the end (`towards` 1), to the
+        // start (-1) or to `point` (0, the drag is back in it).
+        function spanFrom(point: point, towards: int) {
+            block.select(dragStart.pressedAt, towards > 0 ? block.length : towards < 0 ? 0
+                                                                                       : block.positionAt(point.x, point.y))
+        }
+        // Selection by the text itself stops at its edges; a drag on past them goes on over
+        // the other blocks. The text takes no further part while it does.
+        selectByMouse: d.dragFrom === null
+        PointHandler {
+            id: dragStart
+            property int pressedAt: 0
+            acceptedButtons: Qt.LeftButton
+            onActiveChanged: {
+                if (active)
+                    pressedAt = block.positionAt(point.pressPosition.x, point.pressPosition.y)
+                else
+                    root.dragEnded()
+            }
+            onPointChanged: if (active && point.position !== point.pressPosition) root.dragTo(block, block.mapToItem(root, point.position))
+        }
         // The copy shortcut gives the emoji pictures back as characters, as the toolbar does.
         Keys.onPressed: event => {
             if (event.matches(StandardKey.Copy)) {
@@ -143,6 +245,27 @@ BlockColumn {
                 if (block.linkAt(eventPoint.position.x, eventPoint.position.y) === "")
                     root.tapped()
             }
+        }
+        QuoteBars {
+            level: block.model.quoteLevel
+        }
+    }
+
+    // A bar beside a block for each quote around it, reaching into the spacing above and
+    // below so the bars of a quote's blocks join up. Made inside the block, whose x is given.
+    component QuoteBars: Repeater {
+        id: bars
+        property int level: 0
+        property real blockX: 0
+        model: level
+        Rectangle {
+            required property int index
+            objectName: "quoteBar"
+            x: index * Theme.quoteIndent - bars.blockX
+            y: -root.spacing / 2
+            width: Theme.quoteBarWidth
+            height: (parent ? parent.height : 0) + root.spacing
+            color: Theme.quoteBar
         }
     }
 
@@ -162,6 +285,7 @@ BlockColumn {
             spacing: 4
             // The buttons leave the focus where it is: on the selection.
             ToolButton {
+                objectName: "toolbarCopy"
                 focusPolicy: Qt.NoFocus
                 text: I18n.t("Copy")
                 onClicked: root.copySelection()
@@ -184,19 +308,13 @@ BlockColumn {
             DelegateChoice {
                 roleValue: "paragraph"
                 TextBlock {
-                    required property var model
                     objectName: "paragraphBlock"
-                    blockText: model.text
-                    leftPadding: model.quoteLevel * Theme.quoteIndent
                 }
             }
             DelegateChoice {
                 roleValue: "heading"
                 TextBlock {
-                    required property var model
                     objectName: "headingBlock"
-                    blockText: model.text
-                    leftPadding: model.quoteLevel * Theme.quoteIndent
                     font.pixelSize: Theme.headingSize(model.level)
                     font.bold: true
                 }
@@ -204,48 +322,77 @@ BlockColumn {
             DelegateChoice {
                 roleValue: "listItem"
                 TextBlock {
-                    required property var model
+                    objectName: "listItemBlock"
                     blockText: (model.checked === 1 ? "☑ " : model.checked === 0 ? "☐ " : model.marker + " ") + model.text
-                    leftPadding: (model.indent - 1) * Theme.listIndent + model.quoteLevel * Theme.quoteIndent
                 }
             }
             DelegateChoice {
                 roleValue: "codeBlock"
                 CodeBlock {
                     id: codeBlock
+                    objectName: "codeBlock"
                     // A selection in the code counts as the message's (toolbar, blocks kept drawn).
                     property bool counted: false
-                    maxWidth: root.maxWidth
+                    x: root.inset("codeBlock", model.indent, model.quoteLevel)
+                    maxWidth: root.maxWidth - x
                     darkTheme: root.darkTheme
                     keepSelection: d.whole
                     onSelectionChanged: (text, has) => root.blockSelectionChanged(codeBlock, text, has)
                     Component.onDestruction: if (counted) d.selecting -= 1
                     onTapped: root.tapped()
+                    spanning: d.dragFrom !== null
+                    onDragMoved: point => root.dragTo(codeBlock, codeBlock.mapToItem(root, point))
+                    onDragEnded: root.dragEnded()
+                    QuoteBars {
+                        level: codeBlock.model.quoteLevel
+                        blockX: codeBlock.x
+                    }
                 }
             }
             DelegateChoice {
                 roleValue: "table"
                 TableBlock {
-                    maxWidth: root.maxWidth
+                    id: tableBlock
+                    objectName: "tableBlock"
+                    x: root.inset("table", model.indent, model.quoteLevel)
+                    maxWidth: root.maxWidth - x
+                    QuoteBars {
+                        level: tableBlock.model.quoteLevel
+                        blockX: tableBlock.x
+                    }
                 }
             }
             DelegateChoice {
                 roleValue: "thematicBreak"
                 Rectangle {
-                    width: root.maxWidth
+                    id: rule
+                    required property var model
+                    objectName: "ruleBlock"
+                    x: root.inset("thematicBreak", model.indent, model.quoteLevel)
+                    width: root.maxWidth - x
                     height: 1
                     color: Theme.divider
+                    QuoteBars {
+                        level: rule.model.quoteLevel
+                        blockX: rule.x
+                    }
                 }
             }
             DelegateChoice {
                 roleValue: "image"
                 ImageBuilderExtension {
+                    id: imageBlock
+                    x: root.inset("image", model.indent, model.quoteLevel)
                     messageText: root.blocks.content
                     favorite: FavoriteMakers.messageFavorite(root.isAssistant, root.messageId, root.blocks.content,
                                                              root.defaultTitle)
                     imgUrls: root.imgUrls
-                    maxWidth: root.maxWidth
+                    maxWidth: root.maxWidth - x
                     onPreviewRequested: (url, favorite) => root.previewRequested(url, favorite)
+                    QuoteBars {
+                        level: imageBlock.model.quoteLevel
+                        blockX: imageBlock.x
+                    }
                 }
             }
         }

@@ -45,7 +45,8 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
         QQuickItem *block = value.item;
         Watched watched;
         watched.connections = {connect(block, &QQuickItem::widthChanged, this, &BlockColumn::blockResized),
-                               connect(block, &QQuickItem::heightChanged, this, &BlockColumn::blockResized)};
+                               connect(block, &QQuickItem::heightChanged, this, &BlockColumn::blockResized),
+                               connect(block, &QQuickItem::xChanged, this, &BlockColumn::blockResized)};
         const int used = block->metaObject()->indexOfProperty("usedWidth");
         if (used >= 0) {
             watched.usedWidth = block->metaObject()->property(used);
@@ -86,11 +87,12 @@ void BlockColumn::layoutBlocks()
         if (!first)
             y += m_spacing;
         first = false;
-        block->setPosition(QPointF(0, y));
+        block->setY(y); // its x is its own: how far it is indented
         y += block->height();
         const auto watched = m_watched.constFind(block);
         const bool fillsLess = watched != m_watched.cend() && watched->usedWidth.isValid();
-        width = std::max(width, fillsLess ? watched->usedWidth.read(block).toReal() : block->width());
+        width = std::max(width,
+                         block->x() + (fillsLess ? watched->usedWidth.read(block).toReal() : block->width()));
     }
     setImplicitSize(width, y);
 }

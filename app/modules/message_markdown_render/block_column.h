@@ -2,7 +2,7 @@
 // The blocks of one message, one under the other (as a Column, with spacing; blocks of zero
 // width or height take no place; a block's visibility is the column's own, see below). The column is as wide
 // as its widest block; a block that fills less than its width (a text laid out at the message's full width)
-// says so in a "usedWidth" property.
+// says so in a "usedWidth" property. A block keeps its own x (its indent), which counts in the width.
 //
 // A long message keeps its far blocks out of the scene graph: when the message is taller than
 // two screens of the list it lies in, the blocks more than a screen away from the list's

@@ -248,18 +248,33 @@ QString withEmojiImages(const QString &richText, int pixelSize)
     return out;
 }
 
+namespace {
+// A rich text's selection marks its line and paragraph breaks with separator characters
+// that other programs show as blanks or nothing; a line feed each, as in plain text.
+QString withLineFeeds(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+} // namespace
+
 QString selectedText(QObject *textEdit)
 {
     if (!textEdit)
         return {};
     QString text = textEdit->property("selectedText").toString();
     if (!text.contains(QChar::ObjectReplacementCharacter))
-        return text;
+        return withLineFeeds(text);
     auto *quickDocument = textEdit->property("textDocument").value<QQuickTextDocument *>();
     QTextDocument *document = quickDocument ? quickDocument->textDocument() : nullptr;
     const int start = textEdit->property("selectionStart").toInt();
     if (!document || textEdit->property("selectionEnd").toInt() - start != text.size())
-        return text;
+        return withLineFeeds(text);
     QString out;
     out.reserve(text.size() * 2);
     QTextCursor cursor(document);
@@ -274,7 +289,7 @@ QString selectedText(QObject *textEdit)
         }
         out += text[i];
     }
-    return out;
+    return withLineFeeds(out);
 }
 
 void EmojiImageProvider::install(QQmlEngine *engine)

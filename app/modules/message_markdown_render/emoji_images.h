@@ -23,7 +23,8 @@ QString emojiFamily();
 QString withEmojiImages(const QString &richText, int pixelSize);
 
 // The selected text of a TextEdit (any QObject with "selectedText", "selectionStart" and
-// "textDocument"), each emoji picture in it given back as its characters.
+// "textDocument"), each emoji picture in it given back as its characters and its line and
+// paragraph breaks as line feeds.
 QString selectedText(QObject *textEdit);
 
 class EmojiImageProvider : public QQuickImageProvider

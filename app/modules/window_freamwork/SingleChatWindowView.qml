@@ -36,8 +36,15 @@ Rectangle {
         if (imageController)
             imageController.checkMessages()
         chat.opening = true
-        // Qt.callLater is defined on the JavaScript side, where the linter cannot type it.
-        Qt.callLater(chat.jumpToEnd) // qmllint disable type
+        endJump.request()
+    }
+
+    // Jumps to the end happen in the polish phase of the frame, after the list and its rows
+    // are laid out, and what they change is laid out in that frame too: a chat opens showing
+    // its end in its first frame, and a streamed piece is followed in the frame that shows it.
+    PolishCall {
+        id: endJump
+        onDue: if (chat.canAutoScroll) chat.jumpToEnd()
     }
 
     // Our own jumps to the end keep following on, whatever the list's estimate of its
@@ -329,7 +336,7 @@ Rectangle {
 
     function followEnd() {
         if (canAutoScroll)
-            Qt.callLater(jumpToEnd) // qmllint disable type
+            endJump.request()
     }
 
     component TipsRow: Item {

@@ -153,11 +153,13 @@ QString lineHtml(CodeTheme theme)
 
 QString plainLine(QStringView line) { return escapeCode(line); }
 
+// Qt's rich-text reader drops a line feed right after the opening tag and one right before
+// the closing tag; one of each is added so blank first and last lines of the code stay.
 QString wrap(const QString &lines, CodeTheme theme)
 {
     return u"<div style=\"white-space:pre;color:"_s +
-           QLatin1String(theme == CodeTheme::Dark ? kLooks[0].dark : kLooks[0].light) + u"\">"_s + lines +
-           u"</div>"_s;
+           QLatin1String(theme == CodeTheme::Dark ? kLooks[0].dark : kLooks[0].light) + u"\">\n"_s + lines +
+           u"\n</div>"_s;
 }
 
 // Guards what source-highlight shares between the preloading worker and the UI thread: its

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import services
+import widgets
 import message_markdown_render
 import TolvenTest
 
@@ -301,6 +302,122 @@ Item {
             mouseClick(child(view, "favoriteItem"), 4, 4)
             compare(MessageHarness.favorites().length, 0)
             compare(MessageHarness.toastTexts(), ["Added to favorites", "Removed from favorites"])
+        }
+
+        // Every block keeps its place in lists and quotes: what continues an item lines up
+        // with the item's text, a nested item's blocks one step further, and each quote level
+        // adds its indent and a bar beside the block.
+        function test_nesting_indents_every_block() {
+            const text = "1. Install the package:\n\n   ```sh\n   npm install x\n   ```\n\n   Then run it.\n\n"
+                       + "   - nested\n\n     | a | b |\n     |---|---|\n     | 1 | 2 |\n\n"
+                       + "> quoted\n>\n> ```\n> code\n> ```\n>\n> ---\n>\n> > deeper\n"
+            const view = make({ text: text, role: "assistant" })
+            const markdown = child(view, "markdown")
+            const step = Theme.listIndent
+            const q = Theme.quoteIndent
+            const left = item => item.mapToItem(markdown, 0, 0).x
+            const textLeft = item => left(item) + item.leftPadding
+            const items = children(view, "listItemBlock")
+            compare(items.length, 2)
+            compare(textLeft(items[0]), 0)
+            compare(textLeft(items[1]), step)
+            const codes = children(view, "codeBlock")
+            compare(codes.length, 2)
+            compare(left(codes[0]), step) // under "1. Install the package:"
+            compare(codes[0].width, markdown.maxWidth - step)
+            compare(left(codes[1]), q) // in the quote
+            const paragraphs = children(view, "paragraphBlock")
+            compare(paragraphs.map(p => p.text.indexOf("Then") >= 0 ? "then" : p.text.indexOf("deeper") >= 0 ? "deeper" : "quoted"),
+                    ["then", "quoted", "deeper"])
+            compare(textLeft(paragraphs[0]), step)
+            compare(textLeft(paragraphs[1]), q)
+            compare(textLeft(paragraphs[2]), 2 * q)
+            compare(left(child(view, "tableBlock")), 2 * step) // the nested item's table
+            compare(left(child(view, "ruleBlock")), q)
+            // Bars: one per quote level, at the level's place, as high as the block and more.
+            const barsOf = block => children(block, "quoteBar").map(b => left(b)).sort((a, b) => a - b)
+            compare(barsOf(paragraphs[0]), [])
+            compare(barsOf(codes[0]), [])
+            compare(barsOf(paragraphs[1]), [0])
+            compare(barsOf(codes[1]), [0])
+            compare(barsOf(child(view, "ruleBlock")), [0])
+            compare(barsOf(paragraphs[2]), [0, q])
+            const bar = children(codes[1], "quoteBar")[0]
+            verify(bar.height >= codes[1].height, bar.height)
+            verify(bar.visible && bar.width > 0)
+        }
+
+        // The code shown is the code the copy button copies, blank first and last lines too.
+        function test_code_shown_as_copied_data() {
+            return [
+                { tag: "plain", code: "make all" },
+                { tag: "blank first line", code: "\nfirst" },
+                { tag: "blank last line", code: "last\n" },
+                { tag: "two blank lines each end", code: "\n\nboth\n\n" },
+                { tag: "blank line inside", code: "a\n\nb" },
+            ]
+        }
+        function test_code_shown_as_copied(data) {
+            const view = make({ text: "```\n" + data.code + "\n```\n", role: "assistant" })
+            const code = child(view, "codeBlock")
+            code.selectAll()
+            compare(child(view, "markdown").selectedText(), data.code)
+            code.deselect()
+            mouseClick(child(view, "codeCopyButton"))
+            compare(MessageHarness.clipboardText(), data.code)
+        }
+
+        // Copying a whole reply keeps its paragraph breaks and every line of its code, by the
+        // toolbar, by the copy shortcut after Select All, and after a drag over all of it.
+        function test_copy_of_a_mixed_reply() {
+            const text = "Intro line\n\n```sh\nmake\n\nmake install\n```\n\n- one\n- two\n\nEnd here."
+            const expected = "Intro line\n\nmake\n\nmake install\n\n• one\n• two\n\nEnd here."
+            const view = make({ text: text, role: "assistant" })
+            const markdown = child(view, "markdown")
+            markdown.selectAll()
+            compare(markdown.selectedText(), expected)
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), expected)
+            MessageHarness.reset()
+            const toolbar = child(markdown, "selectionToolbar")
+            tryVerify(() => toolbar.opened)
+            mouseClick(findChild(toolbar.contentItem, "toolbarCopy"))
+            compare(MessageHarness.clipboardText(), expected)
+            markdown.deselect()
+            verify(!markdown.hasSelection)
+        }
+
+        // A drag from one paragraph into another selects over the blocks between them, code
+        // included; the copy shortcut then copies all of it.
+        function test_drag_selects_across_blocks() {
+            const view = make({ text: "First paragraph here\n\n```\nx = 1\ny = 2\n```\n\nLast paragraph here", role: "assistant" })
+            const markdown = child(view, "markdown")
+            const paragraphs = children(view, "paragraphBlock")
+            compare(paragraphs.length, 2)
+            const first = paragraphs[0]
+            const last = paragraphs[1]
+            const lastAt = last.mapToItem(first, last.leftPadding + last.contentWidth / 2, last.height / 2)
+            mousePress(first, 1, first.height / 2)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(first, 1 + (lastAt.x - 1) * i / 10, first.height / 2 + (lastAt.y - first.height / 2) * i / 10)
+            mouseRelease(first, lastAt.x, lastAt.y)
+            const selected = markdown.selectedText()
+            verify(selected.startsWith("First paragraph here\n\nx = 1\ny = 2\n\nLast"), selected)
+            verify(selected.length < "First paragraph here\n\nx = 1\ny = 2\n\nLast paragraph here".length, selected)
+            verify(markdown.hasSelection)
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), selected)
+            markdown.deselect()
+            verify(!markdown.hasSelection)
+        }
+
+        // A tapped link is only logged: its target and its title.
+        function test_link_tap_logs_target_and_title() {
+            const view = make({ text: "see [the docs](http://127.0.0.1:9/docs \"Docs title\") now", role: "assistant" })
+            const paragraph = child(view, "paragraphBlock")
+            MessageHarness.keepDebugLines()
+            paragraph.linkActivated("http://127.0.0.1:9/docs")
+            compare(MessageHarness.debugLines(), ["link tap: http://127.0.0.1:9/docs Docs title"])
         }
 
         function test_heading_and_table_look() {

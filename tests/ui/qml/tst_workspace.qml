@@ -344,6 +344,37 @@ Item {
             tryVerify(() => Math.abs(view.distanceToEnd) <= 1)
         }
 
+        // A long chat opens at its end: the first frame that shows its rows shows the end,
+        // with no frames at other places before it.
+        function test_long_chat_opens_at_its_end() {
+            start([config("o", { "genImage": true }), config("p")])
+            let view = waitChat("o")
+            for (let i = 0; i < 40; ++i) {
+                view.window.userEdited("line " + i + "\n".repeat(3) + "end")
+                view.window.send()
+                Harness.advance(1000)
+            }
+            controller().switchChat(Services.chatHistory.configList.get(1))
+            waitChat("p")
+            const shown = []
+            const record = () => {
+                const v = chatView()
+                const list = v ? findChild(v, "messageList") : null
+                if (v && v.window && v.window.key === "o" && list && list.count > 0)
+                    shown.push(Math.round(v.distanceToEnd))
+            }
+            const window = root.Window.window
+            window.frameSwapped.connect(record)
+            controller().currentIndex = 0
+            view = waitChat("o")
+            tryVerify(() => shown.length >= 1)
+            wait(300) // any later frames
+            window.frameSwapped.disconnect(record)
+            const list = findChild(view, "messageList")
+            verify(list.contentHeight > 3 * list.height, list.contentHeight)
+            compare(shown.filter(distance => distance !== 0), []) // each frame shown at the end
+        }
+
         function test_switching_keeps_text_drops_images() {
             start([config("m", { "genImage": true, "serviceType": "midJourney" }), config("n")])
             let view = waitChat("m")
