@@ -257,7 +257,9 @@ private Q_SLOTS:
     }
 
     // A chat deleted and opened again while its reply still streams: one controller writes
-    // its record, so the reply's end and a newer message both survive a restart.
+    // its record, so the reply's end and a newer message both survive a restart. It works
+    // on the configuration the list holds now: an edit in its window is saved, and its next
+    // message moves it to the top of the list.
     void reopenedChatKeepsOneWriter()
     {
         m_user.store->write(ChatWindowHistoryService::kStoreKey,
@@ -277,10 +279,18 @@ private Q_SLOTS:
         SingleChatControllerInterface *reopened = windows->currentWindow()->controller();
         QCOMPARE(reopened, running);
         QCOMPARE(windows->chatWindowList()->count(), 2);
+        QCOMPARE(reopened->config(), s->findByKey(QStringLiteral("B")));
+        s->addConfig(makeConfig(QStringLiteral("C")));
+        QCOMPARE(listKeys(*s), (QStringList{"C", "B", "A"}));
 
         running->message()->replace(1,
                                     msg(QStringLiteral("assistant"), QStringLiteral("the answer"), answerId));
         reopened->message()->append(msg(QStringLiteral("user"), QStringLiteral("newer")));
+        reopened->configObject()->setDefaultTitle(QStringLiteral("Renamed")); // as its editor saves
+        clock()->advance(1);
+        reopened->config()->updateLastMessageTime(); // as a send does
+        clock()->advance(ChatWindowHistoryService::kResortDelayMs);
+        QCOMPARE(listKeys(*s), (QStringList{"B", "C", "A"}));
 
         QCoro::waitFor(m_user.store->flushed());
         m_user.store.reset();
@@ -289,6 +299,9 @@ private Q_SLOTS:
         for (const auto &v : historyRecord(m_user.store.get(), "B").value("message").toArray())
             contents << v.toObject().value("content").toString();
         QCOMPARE(contents, (QStringList{"question", "the answer", "newer"}));
+        const QJsonArray stored = storedList(m_user.store.get());
+        QCOMPARE(keysOf(stored), (QStringList{"B", "C", "A"}));
+        QCOMPARE(stored.at(0).toObject().value("defaultTitle").toString(), QStringLiteral("Renamed"));
     }
 
     // ---------------------------------------------------------------- history recorder

@@ -23,8 +23,10 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUuid>
+#include <QWebSocket>
 
 using namespace tolven;
 using namespace tolven::test;
@@ -304,6 +306,34 @@ private Q_SLOTS:
         QCOMPARE(reply(c).value("content"), replyFor(jobObject(jobId), c->config()->uniqueKey()));
         QCOMPARE(m_service->runningJobs(), 0);
         QVERIFY(!subscribedTo(jobId));
+        QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
+    }
+
+    // The connection is down when the job starts, and the job finishes before the follower's
+    // first subscription stands: that subscription reads the job too, so the reply ends at
+    // 100 instead of timing out.
+    void jobFinishedBeforeTheFirstSubscriptionEndsAtHundred()
+    {
+        // Another subscription keeps the connection in use, so a lost one waits to reconnect.
+        QPointer<parse::LiveQuerySubscription> other =
+            liveQuery().subscribe("MidJourneyMsg", QVariantMap{{"objectId", "none"}});
+        const auto dropOther = qScopeGuard([&] { liveQuery().unsubscribe(other); });
+        QVERIFY(waitFor([&] { return other->isSubscribed(); }));
+        for (auto *socket : liveQuery().findChildren<QWebSocket *>())
+            socket->abort();
+        QTRY_COMPARE(liveQuery().state(), parse::LiveQueryClient::State::WaitingToReconnect);
+
+        // The virtual clock stands still meanwhile, and so does the reconnection.
+        auto *c = chat();
+        send(c, "A quiet lake");
+        QTRY_VERIFY(!reply(c).value("msgObjectId").isEmpty());
+        const QString jobId = reply(c).value("msgObjectId");
+        QTRY_COMPARE_WITH_TIMEOUT(jobObject(jobId).value("process").toInt(), 100, 10000);
+        QCOMPARE(reply(c).value("content"), kFirstText);
+
+        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).value("content")); }, {}, 10000));
+        QCOMPARE(reply(c).value("content"), replyFor(jobObject(jobId), c->config()->uniqueKey()));
+        QCOMPARE(m_service->runningJobs(), 0);
         QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
     }
 

@@ -23,11 +23,27 @@ SingleChatControllerInterface::SingleChatControllerInterface(SingleChatConfigPtr
     QQmlEngine::setObjectOwnership(m_message, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_histroyMessage, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_config.data(), QQmlEngine::CppOwnership);
-    if (!m_config->defaultTitle().isEmpty()) {
-        m_windowEmoji = m_config->emojiIcon();
-        m_windowTitle = m_config->defaultTitle();
-        m_windowDescribe = m_config->describe();
-    }
+    takeWindowTexts();
+}
+
+void SingleChatControllerInterface::takeWindowTexts()
+{
+    if (m_config->defaultTitle().isEmpty())
+        return;
+    setWindowEmoji(m_config->emojiIcon());
+    setWindowTitle(m_config->defaultTitle());
+    setWindowDescribe(m_config->describe());
+}
+
+void SingleChatControllerInterface::setConfig(SingleChatConfigPtr config)
+{
+    if (!config || config == m_config)
+        return;
+    Q_ASSERT(config->uniqueKey() == m_config->uniqueKey()); // the history record stays the same
+    m_config = std::move(config);
+    QQmlEngine::setObjectOwnership(m_config.data(), QQmlEngine::CppOwnership);
+    takeWindowTexts();
+    Q_EMIT configChanged();
 }
 
 SingleChatControllerInterface::~SingleChatControllerInterface() = default;

@@ -26,7 +26,7 @@ class SingleChatControllerInterface : public QObject
     Q_PROPERTY(QString windowTitle READ windowTitle WRITE setWindowTitle NOTIFY windowTitleChanged)
     Q_PROPERTY(
         QString windowDescribe READ windowDescribe WRITE setWindowDescribe NOTIFY windowDescribeChanged)
-    Q_PROPERTY(tolven::SingleChatConfig *config READ configObject CONSTANT)
+    Q_PROPERTY(tolven::SingleChatConfig *config READ configObject NOTIFY configChanged)
     Q_PROPERTY(tolven::MessageListModel *message READ message CONSTANT)
     Q_PROPERTY(tolven::SessionListModel *histroyMessage READ histroyMessage CONSTANT)
     Q_PROPERTY(QString sendMessages READ sendMessages WRITE setSendMessages NOTIFY sendMessagesChanged)
@@ -45,6 +45,9 @@ public:
 
     const SingleChatConfigPtr &config() const { return m_config; }
     SingleChatConfig *configObject() const { return m_config.data(); }
+    // A chat removed and added back: its still running controller takes the configuration
+    // the list now holds (same key), so edits and new message times reach the list.
+    void setConfig(SingleChatConfigPtr config);
     HistoryRecorder *historyRecoder() const { return m_historyRecoder.get(); }
     MessageListModel *message() const { return m_message; }
     SessionListModel *histroyMessage() const { return m_histroyMessage; }
@@ -74,6 +77,7 @@ Q_SIGNALS:
     void windowTitleChanged();
     void windowDescribeChanged();
     void sendMessagesChanged();
+    void configChanged();
     void closed();
     // "New Chat" is about to copy the current session to the archive and empty it.
     void archivingCurrent();
@@ -85,6 +89,8 @@ protected:
     void startHistory();
 
 private:
+    void takeWindowTexts();
+
     QString m_windowEmoji;
     QString m_windowTitle;
     QString m_windowDescribe;

@@ -164,12 +164,14 @@ SingleChatWindow *WindowFreamworkController::createWindowFromConfig(const Single
     // A removed window of this configuration still has its controller open (a reply or an
     // image job may still be writing). It comes back instead of a second controller and
     // recorder over the same history record, which would overwrite each other's messages.
+    // It works on the configuration the list holds now, not on the removed one.
     for (qsizetype i = 0; i < m_removed.size(); ++i) {
         SingleChatWindow *old = m_removed.at(i);
         if (!old || old->controller()->isClosed() ||
             old->controller()->config()->uniqueKey() != config->uniqueKey())
             continue;
         m_removed.removeAt(i);
+        old->controller()->setConfig(config);
         m_chatWindowList->append(old);
         switchChat(config);
         return old;

@@ -61,15 +61,16 @@ void GetMjListener::subscript()
     query.whereEqualTo(QStringLiteral("objectId"), m_msgObjectId);
     m_subscription = m_liveQuery->subscribe(query);
     // The subscription stands again after every reconnection; the limit counts from the first.
+    // The job may have moved on before any of them stood (also before the first, when the
+    // connection was down as the job started), and those updates are not sent again.
     connect(m_subscription, &parse::LiveQuerySubscription::subscribed, this, [this] {
         if (!m_following)
             return;
-        if (m_armed) {
-            readCurrentState(); // a re-subscription
-            return;
+        if (!m_armed) {
+            m_armed = true;
+            m_timer->start(kTimeoutMs);
         }
-        m_armed = true;
-        m_timer->start(kTimeoutMs);
+        readCurrentState();
     });
     connect(m_subscription, &parse::LiveQuerySubscription::updated, this, &GetMjListener::onObject);
     chatLog(QStringLiteral("GetMjListener subscribed: ") + m_msgObjectId);
@@ -101,14 +102,14 @@ QCoro::Task<> GetMjListener::readCurrentState()
     if (!self || !m_following)
         co_return;
     if (!response.success || response.result.typeId() != QMetaType::QVariantMap) {
-        qCWarning(lcApp).noquote() << "image job" << id
-                                   << "could not be read after reconnecting; followed on";
+        qCWarning(lcApp).noquote() << "image job" << id << "could not be read after subscribing; followed on";
         co_return;
     }
     const QVariantMap object = response.result.toMap();
-    // An update that came meanwhile may be newer than what the read saw.
+    // Only progress beyond what the reply shows is written: an update that came meanwhile
+    // may be newer than what the read saw, and a job still at 0 keeps the first text.
     const std::optional<int> process = processOf(object.value(u"process"_s));
-    if (process && *process < m_lastProcess)
+    if (process && *process <= m_lastProcess)
         co_return;
     onObject(object);
 }

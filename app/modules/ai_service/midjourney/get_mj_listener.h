@@ -49,7 +49,7 @@ Q_SIGNALS:
 
 private:
     void onObject(const QVariantMap &object);
-    // Updates sent while the connection was down are not sent again: read the job once.
+    // Updates sent before a subscription stood are not sent again: read the job once.
     QCoro::Task<> readCurrentState();
     void onTimeout();
 
