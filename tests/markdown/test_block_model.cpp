@@ -27,6 +27,29 @@ const QString kMixed = QStringLiteral(
     "```\nno language\n```\n~~~js\nlet a = `x`;\n~~~\n\n"
     "Prompt: ```a cat``` \n\nProcess:`100%`  ![MjImage K1 J0b1 4 512 512](http://h/p.png)\n\n<div>raw</div>\n\n***\n");
 
+// Link reference definitions that reach across blocks, and lines that only look like one.
+const QString kLabelOverLines = QStringLiteral(
+    "See [the guide] here.\n\nmiddle\n\n[The\nguide]: http://g.example \"G\"\n\nand [the guide] again.\n\nlast\n");
+const QString kEscapedLabel =
+    QStringLiteral("[x\\]y] first\n\nmiddle\n\n[x\\]y]: http://e.example\n\nthen [x\\]y]\n\nlast\n");
+const QString kAfterCarriageReturn =
+    QStringLiteral("[r] used\r\rmiddle\r\r[r]: http://c.example\r\rafter [r]\r\rlast\r");
+const QString kLookAlikes = QStringLiteral(
+    "**[Note]:** read this\n\n- [Optional]: pass it when needed\n- two\n\n> [Quote]: not an address\n\n[Note] stays text");
+// Long single blocks, which streaming splits inside.
+const QString kLongList =
+    QStringLiteral("Steps:\n\n1. one\n1. two [link](http://l.example)\n   - inner\n   - inner two\n\n"
+                                        "1. three, after a blank\n7. four\n   ```sh\n   ls\n   ```\n1. five\n"
+                                        "- [x] other list\n- [ ] open\n  lazy\ncontinued\n\n  - deeper\n\nEnd.");
+const QString kLongQuote =
+    QStringLiteral("> a\n> b\n>\n> - x\n> - y\n>\n> 3) p\n> 4) q\n>\n> > inner\n> > more\n>\n"
+                                         "> ```js\n> let a;\n> let b;\n> ```\n>\n> | h | [k](http://k) |\n> |---|---|\n"
+                                         "> | 1 | [l](http://l) |\n> | 2 | 3 |\nlazy\n\nafter");
+const QString kLongCode = QStringLiteral("```python\ndef f():\n    s = \"\"\"open\n    ``\n    still\"\"\"\r\n\n  ```not a close\n    return 1\n"
+                                        "```\n\n~~~~\nplain ~~~\n~~~\nx\n~~~~~\ntail");
+const QString kLongTable = QStringLiteral("Intro\n| [h](http://h) | b | c |\n|:-|:-:|-:|\n| 1 | [a](http://a) | x |\n| 2 |\n"
+                                         "| 3 | 4 | 5 | 6 |\nno pipes\n| [b](http://b) | `c|d` | \\| |\n\n| x |\n|---|\n| y |\n> z");
+
 // Every role of every row, as the view sees it.
 QStringList snapshot(const MarkdownBlockModel &m)
 {
@@ -74,6 +97,14 @@ private Q_SLOTS:
             QTest::addRow("list by %d", size) << kList << size;
             QTest::addRow("table by %d", size) << kTable << size;
             QTest::addRow("mixed by %d", size) << kMixed << size;
+            QTest::addRow("label over lines by %d", size) << kLabelOverLines << size;
+            QTest::addRow("escaped label by %d", size) << kEscapedLabel << size;
+            QTest::addRow("after a carriage return by %d", size) << kAfterCarriageReturn << size;
+            QTest::addRow("look-alike definitions by %d", size) << kLookAlikes << size;
+            QTest::addRow("long list by %d", size) << kLongList << size;
+            QTest::addRow("long quote by %d", size) << kLongQuote << size;
+            QTest::addRow("long code by %d", size) << kLongCode << size;
+            QTest::addRow("long table by %d", size) << kLongTable << size;
         }
     }
 
@@ -193,19 +224,48 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
     }
 
-    // However long the reply, a piece parses again only from the last block on.
+    // However long the reply, and however long its last block, a piece parses again only
+    // from near the end: from the last block, list item, quoted block, table row or code line.
+    void parsingRestartsNearTheEnd_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("paragraphs") << ""
+                                    << "Paragraph %1 with *some* text.\n\n";
+        QTest::newRow("list") << ""
+                              << "%1. item with **bold**\n   - nested %1\n";
+        QTest::newRow("quote") << ""
+                               << "> quoted %1 with *some* text\n>\n";
+        QTest::newRow("list in a quote") << "> intro\n>\n"
+                                         << "> - quoted item %1\n";
+        QTest::newRow("code") << "```cpp\n"
+                              << "int v%1 = 0; /* some code */\n";
+        QTest::newRow("code in a quote") << "> ~~~\n"
+                                         << "> code line %1\n";
+        QTest::newRow("table") << "| a | b |\n|---|---|\n"
+                               << "| %1 | [link](http://e.example/%1) |\n";
+        QTest::newRow("look-alike definitions") << "**[Note]:** first\n\n- [Optional]: a value\n\n"
+                                                << "Paragraph %1 with *some* text.\n\n";
+    }
     void parsingRestartsNearTheEnd()
     {
+        QFETCH(QString, opening);
+        QFETCH(QString, unit);
         MarkdownBlockModel m;
-        QString text;
-        for (int i = 0; i < 200; ++i) {
-            const QString block = QStringLiteral("Paragraph %1 with *some* text.\n\n").arg(i);
-            m.appendText(block);
-            text += block;
-            QVERIFY2(text.size() - m.lastParseStart() <= 2 * block.size(),
-                     qPrintable(QString::number(m.lastParseStart())));
+        m.appendText(opening);
+        QString text = opening;
+        for (int i = 1; i <= 200; ++i) {
+            const QString more = unit.arg(i);
+            for (const QString &piece : pieces(more, 5)) {
+                m.appendText(piece);
+                text += piece;
+                QVERIFY2(text.size() - m.lastParseStart() <= opening.size() + 2 * more.size(),
+                         qPrintable(QStringLiteral("%1 of %2").arg(m.lastParseStart()).arg(text.size())));
+            }
         }
-        QCOMPARE(m.rowCount(), 200);
+        MarkdownBlockModel whole;
+        whole.setText(text);
+        QCOMPARE(snapshot(m), snapshot(whole));
     }
 
     // An image job's reply is rewritten as the job moves on: rows before the change stay.

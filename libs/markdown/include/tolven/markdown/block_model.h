@@ -84,13 +84,21 @@ private:
     };
     struct Checkpoint
     {
-        qsizetype chars = 0; // text before it is made of finished blocks
-        int rows = 0;        // rows those blocks make
+        qsizetype chars = 0; // text before it is final
+        int rows = 0;        // rows wholly before it
+        QString lead;        // parsed in front of the text from chars on
+        int listNumber = -1; // the list item that begins here is numbered so
+        // A code block or table that goes on after the point: its part before the point
+        // (type Paragraph when the point lies between blocks).
+        Block head;
+        int headerLinks = 0; // tables: links in the header row
     };
 
     void update(const QString &text, qsizetype unchangedPrefix);
     void reconcile(int firstRow, QList<Block> &&blocks);
-    QList<int> fill(Row &row, Block &&block, const Row *old) const;
+    Checkpoint nextCheckpoint(const Checkpoint &from, QStringView parsedText,
+                              const ParsedBlocks &parsed) const;
+    QList<int> fill(Row &row, Block &&block, Row *old) const;
 
     QString m_text;
     CodeTheme m_theme = CodeTheme::Light;
