@@ -7,10 +7,12 @@
 #include <tolven/markdown/block_model.h>
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace tolven::markdown;
+using namespace Qt::Literals::StringLiterals;
 using namespace tolven::markdown::test;
 
 namespace {
@@ -292,6 +294,107 @@ private Q_SLOTS:
         QCOMPARE(removed.count(), 1);
         m.setText(QString());
         QCOMPARE(m.rowCount(), 0);
+    }
+
+    // Long blocks in pieces of every size up to 13, with the theme switched halfway and the
+    // reply rewritten inside its blocks afterwards: always what one parse gives.
+    void anyPieceSize()
+    {
+        const QString text =
+            kLongList + u"\n\n"_s + kLongQuote + u"\n\n"_s + kLongCode + u"\n\n"_s + kLongTable;
+        MarkdownBlockModel whole;
+        whole.setDarkTheme(true);
+        whole.setText(text);
+        for (int size = 2; size <= 13; ++size) {
+            MarkdownBlockModel streamed;
+            const QStringList parts = pieces(text, size);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i == parts.size() / 2)
+                    streamed.setDarkTheme(true);
+                streamed.appendText(parts.at(i));
+            }
+            QCOMPARE(snapshot(streamed), snapshot(whole));
+            for (const QString &from : {u"inner two"_s, u"let b;"_s, u"still"_s, u"| 2 |"_s, u"x"_s}) {
+                QString edited = text;
+                edited.replace(edited.indexOf(from), from.size(), u"e\n\n|-|\n"_s + from);
+                streamed.setText(edited);
+                MarkdownBlockModel reference;
+                reference.setDarkTheme(true);
+                reference.setText(edited);
+                QCOMPARE(snapshot(streamed), snapshot(reference));
+            }
+        }
+    }
+
+    // Documents drawn at random from lines that open, go on and close lists, quotes, fences
+    // and tables, streamed in pieces of random size: after every piece what one parse gives.
+    void randomDocuments()
+    {
+        const QStringList lines{
+            "- a",
+            "- [ ] b",
+            "1. c",
+            "1. [d](http://d)",
+            "3) e",
+            "   - f",
+            "  g",
+            "    h",
+            "> i",
+            "> - j",
+            "> 2. k",
+            ">",
+            "> > l",
+            "> ```",
+            "> m",
+            "```js",
+            "~~~",
+            "```",
+            "n `o`",
+            "| p | q |",
+            "|---|:-:|",
+            "| r | [s] |",
+            "> | t |",
+            "> |---|",
+            "# u",
+            "v",
+            "---",
+            "***",
+            "",
+            "",
+            "[s]: http://s",
+            "w [x]",
+            "<div>",
+            "y #z",
+            "- ```",
+            "  ```",
+            "1.",
+            "-",
+            "    - deep",
+            "> > - deeper",
+        };
+        const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
+        QRandomGenerator random(20261215);
+        for (int round = 0; round < 25; ++round) {
+            QString text;
+            const int count = random.bounded(5, 40);
+            for (int i = 0; i < count; ++i)
+                text += lines.at(random.bounded(lines.size())) + breaks.at(random.bounded(breaks.size()));
+            if (random.bounded(2))
+                text.chop(1);
+            MarkdownBlockModel streamed;
+            QString sofar;
+            for (qsizetype i = 0; i < text.size();) {
+                const QString piece = text.mid(i, random.bounded(1, 11));
+                i += piece.size();
+                streamed.appendText(piece);
+                sofar += piece;
+                MarkdownBlockModel reference;
+                reference.setText(sofar);
+                if (snapshot(streamed) != snapshot(reference))
+                    qWarning().noquote() << QString(sofar).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+                QCOMPARE(snapshot(streamed), snapshot(reference));
+            }
+        }
     }
 
     // A link reference defined later still turns the earlier text into a link.

@@ -17,6 +17,22 @@ qsizetype commonPrefix(QStringView a, QStringView b)
     return std::mismatch(a.begin(), end, b.begin()).first - a.begin();
 }
 
+// held's first `before` elements followed by tail's from `skip` on, into tail; held's storage is
+// reused when nothing else holds it.
+template <typename List>
+void joinTail(List &held, qsizetype before, List &tail, qsizetype skip)
+{
+    if (held.size() - before == tail.size() - skip &&
+        std::equal(held.cbegin() + before, held.cend(), tail.cbegin() + skip)) {
+        tail = held; // unchanged: the row keeps its value
+        return;
+    }
+    List joined = std::move(held);
+    joined.resize(before);
+    joined.append(tail.sliced(skip));
+    tail = std::move(joined);
+}
+
 QVariantList linkList(const QList<Link> &links)
 {
     QVariantList out;
@@ -126,7 +142,8 @@ void MarkdownBlockModel::appendText(const QString &piece)
     if (piece.isEmpty())
         return;
     const qsizetype unchanged = m_text.size();
-    update(m_text + piece, unchanged);
+    m_text += piece; // in place while nothing else holds the text
+    update(m_text, unchanged);
 }
 
 void MarkdownBlockModel::setDarkTheme(bool dark)
@@ -171,20 +188,12 @@ void MarkdownBlockModel::update(const QString &text, qsizetype unchangedPrefix)
             if (m_wholeText)
                 continue;
         }
-        const BlockType split = from.head.type;
-        if (split != BlockType::Paragraph) {
-            if (parsed.blocks.isEmpty() || parsed.blocks.first().type != split) {
-                qCWarning(lcApp) << "markdown: a block did not go on where parsing began again";
-                m_checkpoints.pop_back();
-                continue;
-            }
-            Block &first = parsed.blocks.first();
-            if (split == BlockType::CodeBlock) {
-                first.code = from.head.code + first.code;
-            } else {
-                first.cells = from.head.cells + first.cells.mid(1);
-                first.links = from.head.links + first.links.mid(from.headerLinks);
-            }
+        const BlockType split = from.split;
+        if (split != BlockType::Paragraph &&
+            (parsed.blocks.isEmpty() || !goOn(from, parsed.blocks.first()))) {
+            qCWarning(lcApp) << "markdown: a block did not go on where parsing began again";
+            m_checkpoints.pop_back();
+            continue;
         }
         m_lastParseStart = from.chars;
         const int firstRow = from.rows;
@@ -220,20 +229,40 @@ MarkdownBlockModel::Checkpoint MarkdownBlockModel::nextCheckpoint(const Checkpoi
     next.listNumber = parsed.tailListNumber;
     if (parsed.tailCodeBefore < 0 && parsed.tailCellsBefore < 0)
         return next;
-    // The part before the point of the block it splits, from the row as merged.
+    // The part before the point of the block it splits, in the row as merged.
     const Block &row = m_rows[size_t(next.rows)].block;
-    const bool goesOn = parsed.tailRow == 0 && from.head.type == row.type;
-    next.head.type = row.type;
-    if (parsed.tailCodeBefore >= 0) {
-        next.head.code = row.code.left((goesOn ? from.head.code.size() : 0) + parsed.tailCodeBefore);
-    } else {
-        next.head.cells =
-            row.cells.mid(0, (goesOn ? from.head.cells.size() - 1 : 0) + parsed.tailCellsBefore);
-        next.head.links = row.links.mid(0, (goesOn ? from.head.links.size() - parsed.tailHeaderLinks : 0) +
-                                               parsed.tailLinksBefore);
-        next.headerLinks = parsed.tailHeaderLinks;
-    }
+    const bool goesOn = parsed.tailRow == 0 && from.split == row.type;
+    next.split = row.type;
+    next.codeBefore = (goesOn ? from.codeBefore : 0) + std::max<qsizetype>(parsed.tailCodeBefore, 0);
+    next.cellsBefore = (goesOn ? from.cellsBefore - 1 : 0) + std::max(parsed.tailCellsBefore, 0);
+    next.linksBefore =
+        (goesOn ? from.linksBefore - parsed.tailHeaderLinks : 0) + std::max(parsed.tailLinksBefore, 0);
+    next.headerLinks = std::max(parsed.tailHeaderLinks, 0);
     return next;
+}
+
+// The first block parsed from a point inside a code block or table, made whole with the part
+// before the point that its row holds. The row's code and cells are reused in place when
+// nothing else holds them, so a piece costs only its own lines.
+bool MarkdownBlockModel::goOn(const Checkpoint &from, Block &first)
+{
+    if (first.type != from.split || size_t(from.rows) >= m_rows.size())
+        return false;
+    Block &old = m_rows[size_t(from.rows)].block;
+    if (old.type != from.split)
+        return false;
+    if (from.split == BlockType::CodeBlock) {
+        if (old.code.size() < from.codeBefore)
+            return false;
+        joinTail(old.code, from.codeBefore, first.code, 0);
+        return true;
+    }
+    if (old.cells.size() < from.cellsBefore || old.links.size() < from.linksBefore || first.cells.isEmpty() ||
+        first.links.size() < from.headerLinks)
+        return false;
+    joinTail(old.cells, from.cellsBefore, first.cells, 1);
+    joinTail(old.links, from.linksBefore, first.links, from.headerLinks);
+    return true;
 }
 
 // The roles in which row, filled from block, differs from old (all of them for a new row).

@@ -629,7 +629,11 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
             parsed.tailListNumber += firstListNumber - cmark_node_get_list_start(builder.renumbered);
         if (point.leadFrom > 0) {
             const qsizetype from = lineOffset(markdown, point.leadFrom);
-            parsed.tailLead = markdown.mid(from, lineOffset(markdown, point.leadTo + 1) - from).toString();
+            // Ended by a line feed: a lone CR would join a line feed that opens the rest.
+            QStringView lead = markdown.mid(from, lineOffset(markdown, point.leadTo + 1) - from);
+            while (lead.endsWith(u'\n') || lead.endsWith(u'\r'))
+                lead.chop(1);
+            parsed.tailLead = lead.toString() + u'\n';
         }
         if (point.codeLines >= 0) {
             const QString &code = parsed.blocks.at(parsed.tailRow).code;

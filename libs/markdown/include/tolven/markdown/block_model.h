@@ -88,14 +88,19 @@ private:
         int rows = 0;        // rows wholly before it
         QString lead;        // parsed in front of the text from chars on
         int listNumber = -1; // the list item that begins here is numbered so
-        // A code block or table that goes on after the point: its part before the point
-        // (type Paragraph when the point lies between blocks).
-        Block head;
+        // A code block or table that goes on after the point (Paragraph when the point lies
+        // between blocks). Its row holds the part before the point: this much of its code, or
+        // of its rows of cells and its links (header included).
+        BlockType split = BlockType::Paragraph;
+        qsizetype codeBefore = 0;
+        int cellsBefore = 0;
+        int linksBefore = 0;
         int headerLinks = 0; // tables: links in the header row
     };
 
     void update(const QString &text, qsizetype unchangedPrefix);
     void reconcile(int firstRow, QList<Block> &&blocks);
+    bool goOn(const Checkpoint &from, Block &first);
     Checkpoint nextCheckpoint(const Checkpoint &from, QStringView parsedText,
                               const ParsedBlocks &parsed) const;
     QList<int> fill(Row &row, Block &&block, Row *old) const;
