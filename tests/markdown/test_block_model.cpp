@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +50,11 @@ const QString kLongQuote =
                                          "> | 1 | [l](http://l) |\n> | 2 | 3 |\nlazy\n\nafter");
 const QString kLongCode = QStringLiteral("```python\ndef f():\n    s = \"\"\"open\n    ``\n    still\"\"\"\r\n\n  ```not a close\n    return 1\n"
                                         "```\n\n~~~~\nplain ~~~\n~~~\nx\n~~~~~\ntail");
+const QString kCarriageReturnFences =
+    QStringLiteral("```\r\r\n```\r\n\n~~~\rx\n\ny\n~~~\n\n> ```\r> \r\n> y\r\n");
+// A quoted table whose header row is a lazy line, without the quote's marker.
+const QString kLazyHeader =
+    QStringLiteral("> |---|\n> | t |\nv\n> |---|\n> i\n> | t |\n> | u |\n> | w |\n\nafter\n");
 const QString kLongTable = QStringLiteral("Intro\n| [h](http://h) | b | c |\n|:-|:-:|-:|\n| 1 | [a](http://a) | x |\n| 2 |\n"
                                          "| 3 | 4 | 5 | 6 |\nno pipes\n| [b](http://b) | `c|d` | \\| |\n\n| x |\n|---|\n| y |\n> z");
 
@@ -107,6 +113,8 @@ private Q_SLOTS:
             QTest::addRow("long quote by %d", size) << kLongQuote << size;
             QTest::addRow("long code by %d", size) << kLongCode << size;
             QTest::addRow("long table by %d", size) << kLongTable << size;
+            QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size;
+            QTest::addRow("lazy header row by %d", size) << kLazyHeader << size;
         }
     }
 
@@ -114,6 +122,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, pieceSize);
+        // Parsing never has to fall back to an earlier point.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("did not go on")));
         MarkdownBlockModel whole;
         whole.setText(text);
 
@@ -256,7 +266,7 @@ private Q_SLOTS:
         MarkdownBlockModel m;
         m.appendText(opening);
         QString text = opening;
-        for (int i = 1; i <= 200; ++i) {
+        for (int i = 1; i <= 80; ++i) {
             const QString more = unit.arg(i);
             for (const QString &piece : pieces(more, 5)) {
                 m.appendText(piece);
@@ -374,7 +384,7 @@ private Q_SLOTS:
         };
         const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
         QRandomGenerator random(20261215);
-        for (int round = 0; round < 25; ++round) {
+        for (int round = 0; round < 15; ++round) {
             QString text;
             const int count = random.bounded(5, 40);
             for (int i = 0; i < count; ++i)

@@ -18,19 +18,20 @@ qsizetype commonPrefix(QStringView a, QStringView b)
 }
 
 // held's first `before` elements followed by tail's from `skip` on, into tail; held's storage is
-// reused when nothing else holds it.
+// reused when nothing else holds it. Returns whether it was (the result then differs from held).
 template <typename List>
-void joinTail(List &held, qsizetype before, List &tail, qsizetype skip)
+bool joinTail(List &held, qsizetype before, List &tail, qsizetype skip)
 {
     if (held.size() - before == tail.size() - skip &&
         std::equal(held.cbegin() + before, held.cend(), tail.cbegin() + skip)) {
         tail = held; // unchanged: the row keeps its value
-        return;
+        return false;
     }
     List joined = std::move(held);
     joined.resize(before);
     joined.append(tail.sliced(skip));
     tail = std::move(joined);
+    return true;
 }
 
 QVariantList linkList(const QList<Link> &links)
@@ -248,20 +249,21 @@ bool MarkdownBlockModel::goOn(const Checkpoint &from, Block &first)
 {
     if (first.type != from.split || size_t(from.rows) >= m_rows.size())
         return false;
-    Block &old = m_rows[size_t(from.rows)].block;
+    Row &row = m_rows[size_t(from.rows)];
+    Block &old = row.block;
     if (old.type != from.split)
         return false;
     if (from.split == BlockType::CodeBlock) {
         if (old.code.size() < from.codeBefore)
             return false;
-        joinTail(old.code, from.codeBefore, first.code, 0);
+        row.codeTaken = joinTail(old.code, from.codeBefore, first.code, 0);
         return true;
     }
     if (old.cells.size() < from.cellsBefore || old.links.size() < from.linksBefore || first.cells.isEmpty() ||
         first.links.size() < from.headerLinks)
         return false;
-    joinTail(old.cells, from.cellsBefore, first.cells, 1);
-    joinTail(old.links, from.linksBefore, first.links, from.headerLinks);
+    row.cellsTaken = joinTail(old.cells, from.cellsBefore, first.cells, 1);
+    row.linksTaken = joinTail(old.links, from.linksBefore, first.links, from.headerLinks);
     return true;
 }
 
@@ -281,7 +283,7 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, Row *old) const
                                  old->highlight->theme() == m_theme;
         std::shared_ptr<CodeHighlightSession> session =
             sameSession ? old->highlight : std::make_shared<CodeHighlightSession>(block.language, m_theme);
-        if (was && was->type == BlockType::CodeBlock && was->code == block.code &&
+        if (was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code &&
             was->language == block.language) {
             row.shown = old->shown;
         } else if (sameSession) {
@@ -301,21 +303,21 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, Row *old) const
     if (was) {
         differs(was->type != block.type, {TypeRole});
         differs(shownChanged || was->text != block.text, {TextRole});
-        differs(was->code != block.code, {CodeRole});
+        differs(old->codeTaken || was->code != block.code, {CodeRole});
         differs(was->language != block.language, {LanguageRole});
         differs(was->level != block.level, {LevelRole});
         differs(was->indent != block.indent, {IndentRole});
         differs(was->quoteLevel != block.quoteLevel, {QuoteLevelRole});
         differs(was->marker != block.marker, {MarkerRole});
         differs(was->checked != block.checked, {CheckedRole});
-        differs(was->cells != block.cells, {CellsRole});
+        differs(old->cellsTaken || was->cells != block.cells, {CellsRole});
         differs(was->alignments != block.alignments, {AlignmentsRole});
         differs(was->destination != block.destination, {DestinationRole});
         differs(old->image.kind != row.image.kind, {ImageKindRole});
         differs(old->image.url != row.image.url, {ImageUrlRole});
         differs(was->description != block.description, {DescriptionRole});
         differs(was->title != block.title, {TitleRole});
-        differs(was->links != block.links, {LinksRole});
+        differs(old->linksTaken || was->links != block.links, {LinksRole});
     }
     row.block = std::move(block);
     return roles;

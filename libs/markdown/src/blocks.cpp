@@ -584,6 +584,18 @@ cmark_node *leadingList(cmark_node *doc)
 
 } // namespace
 
+// The header and delimiter lines of table make the same table when parsed alone.
+static bool leadsToSameTable(const QString &lead, const Block &table)
+{
+    const QList<Block> alone = parseBlocks(lead).blocks;
+    if (alone.size() != 1)
+        return false;
+    const Block &t = alone.first();
+    return t.type == BlockType::Table && t.quoteLevel == table.quoteLevel && t.indent == table.indent &&
+           t.alignments == table.alignments && !t.cells.isEmpty() && !table.cells.isEmpty() &&
+           t.cells.first() == table.cells.first();
+}
+
 qsizetype lineOffset(QStringView text, int line)
 {
     qsizetype i = 0;
@@ -641,6 +653,13 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
             for (int n = 0; n < point.codeLines; ++n)
                 at = code.indexOf(u'\n', at) + 1;
             parsed.tailCodeBefore = at;
+        }
+        // A header row read lazily (a quote's line without its marker) is no table alone.
+        if (point.cellsBefore >= 0 && !leadsToSameTable(parsed.tailLead, parsed.blocks.at(parsed.tailRow))) {
+            parsed.tailRow = 0;
+            parsed.tailLine = 0;
+            parsed.tailLead.clear();
+            return parsed;
         }
         parsed.tailCellsBefore = point.cellsBefore;
         parsed.tailLinksBefore = point.linksBefore;

@@ -81,6 +81,11 @@ private:
         QString shown; // code blocks: highlighted
         ImageAddress image;
         std::shared_ptr<CodeHighlightSession> highlight; // rows that may still grow
+        // Its code, cells or links were taken to grow the row that replaces it, which then
+        // differs from it in them.
+        bool codeTaken = false;
+        bool cellsTaken = false;
+        bool linksTaken = false;
     };
     struct Checkpoint
     {
