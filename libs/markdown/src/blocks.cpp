@@ -440,14 +440,17 @@ bool breaksLine(QStringView text, qsizetype i)
 // Links that a table's cells list (an image's description lists none).
 int countLinks(cmark_node *node)
 {
-    int n = 0;
-    for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c)) {
-        if (cmark_node_get_type(c) == CMARK_NODE_LINK)
-            ++n;
-        if (cmark_node_get_type(c) != CMARK_NODE_IMAGE)
-            n += countLinks(c);
+    int links = 0;
+    int inImage = 0;
+    std::unique_ptr<cmark_iter, void (*)(cmark_iter *)> it(cmark_iter_new(node), cmark_iter_free);
+    for (cmark_event_type ev; (ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
+        const cmark_node_type type = cmark_node_get_type(cmark_iter_get_node(it.get()));
+        if (type == CMARK_NODE_IMAGE)
+            inImage += ev == CMARK_EVENT_ENTER ? 1 : -1;
+        else if (type == CMARK_NODE_LINK && ev == CMARK_EVENT_ENTER && !inImage)
+            ++links;
     }
-    return n;
+    return links;
 }
 
 // Where parsing may begin again. Only points whose text parses alone just as it did in the
@@ -548,9 +551,8 @@ private:
         cmark_node *first = header ? cmark_node_next(header) : nullptr;
         if (!first || cmark_node_get_start_line(first) < 3)
             return;
-        int cells = 2;
         cmark_node *at = nullptr;
-        for (cmark_node *r = cmark_node_next(first); r; r = cmark_node_next(r), ++cells) {
+        for (cmark_node *r = cmark_node_next(first); r; r = cmark_node_next(r)) {
             const int line = cmark_node_get_start_line(r);
             if (line < 1 || line > m_complete)
                 break;
@@ -573,6 +575,18 @@ private:
     int m_complete;
 };
 
+// The header and delimiter lines of table make the same table when parsed alone.
+bool leadsToSameTable(const QString &lead, const Block &table)
+{
+    const QList<Block> alone = parseBlocks(lead).blocks;
+    if (alone.size() != 1)
+        return false;
+    const Block &t = alone.first();
+    return t.type == BlockType::Table && t.quoteLevel == table.quoteLevel && t.indent == table.indent &&
+           t.alignments == table.alignments && !t.cells.isEmpty() && !table.cells.isEmpty() &&
+           t.cells.first() == table.cells.first();
+}
+
 // The first list of the text, when the text begins with it (inside block quotes or not).
 cmark_node *leadingList(cmark_node *doc)
 {
@@ -583,18 +597,6 @@ cmark_node *leadingList(cmark_node *doc)
 }
 
 } // namespace
-
-// The header and delimiter lines of table make the same table when parsed alone.
-static bool leadsToSameTable(const QString &lead, const Block &table)
-{
-    const QList<Block> alone = parseBlocks(lead).blocks;
-    if (alone.size() != 1)
-        return false;
-    const Block &t = alone.first();
-    return t.type == BlockType::Table && t.quoteLevel == table.quoteLevel && t.indent == table.indent &&
-           t.alignments == table.alignments && !t.cells.isEmpty() && !table.cells.isEmpty() &&
-           t.cells.first() == table.cells.first();
-}
 
 qsizetype lineOffset(QStringView text, int line)
 {

@@ -1,8 +1,10 @@
 #pragma once
 // One message's Markdown as a list model of typed blocks, for a QML ListView/Repeater with a
 // DelegateChooser on the "type" role. Made for streamed replies: setText/appendText parse
-// again only from the last block that may still change, finished blocks keep their rows
-// untouched, and a change names only the roles that changed.
+// again only from the last point that is final (between blocks, list items or quoted blocks,
+// or inside an open code block or a table), so a piece costs the same however long the block
+// it lands in; finished blocks keep their rows untouched, and a change names only the roles
+// that changed. Link reference definitions reach every block: a text with one is parsed whole.
 
 #include <tolven/markdown/blocks.h>
 #include <tolven/markdown/code_highlighter.h>
@@ -56,7 +58,7 @@ public:
 
     QString text() const { return m_text; }
     // The whole text; when it extends or shares a beginning with the current text, only the
-    // part from the last unfinished block on is parsed again.
+    // part from the last final point in that beginning on is parsed again.
     void setText(const QString &text);
     // A streamed piece.
     Q_INVOKABLE void appendText(const QString &piece);
