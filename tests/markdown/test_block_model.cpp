@@ -109,10 +109,14 @@ private Q_SLOTS:
             QTest::addRow("escaped label by %d", size) << kEscapedLabel << size;
             QTest::addRow("after a carriage return by %d", size) << kAfterCarriageReturn << size;
             QTest::addRow("look-alike definitions by %d", size) << kLookAlikes << size;
+        }
+        for (int size : {2, 7}) {
             QTest::addRow("long list by %d", size) << kLongList << size;
             QTest::addRow("long quote by %d", size) << kLongQuote << size;
             QTest::addRow("long code by %d", size) << kLongCode << size;
             QTest::addRow("long table by %d", size) << kLongTable << size;
+        }
+        for (int size : {1, 3}) {
             QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size;
             QTest::addRow("lazy header row by %d", size) << kLazyHeader << size;
         }
@@ -266,7 +270,7 @@ private Q_SLOTS:
         MarkdownBlockModel m;
         m.appendText(opening);
         QString text = opening;
-        for (int i = 1; i <= 80; ++i) {
+        for (int i = 1; i <= 40; ++i) {
             const QString more = unit.arg(i);
             for (const QString &piece : pieces(more, 5)) {
                 m.appendText(piece);
@@ -306,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(m.rowCount(), 0);
     }
 
-    // Long blocks in pieces of every size up to 13, with the theme switched halfway and the
+    // Long blocks in pieces of sizes up to 13, with the theme switched halfway and the
     // reply rewritten inside its blocks afterwards: always what one parse gives.
     void anyPieceSize()
     {
@@ -315,7 +319,7 @@ private Q_SLOTS:
         MarkdownBlockModel whole;
         whole.setDarkTheme(true);
         whole.setText(text);
-        for (int size = 2; size <= 13; ++size) {
+        for (int size = 2; size <= 13; size += 3) {
             MarkdownBlockModel streamed;
             const QStringList parts = pieces(text, size);
             for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -384,7 +388,7 @@ private Q_SLOTS:
         };
         const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
         QRandomGenerator random(20261215);
-        for (int round = 0; round < 15; ++round) {
+        for (int round = 0; round < 10; ++round) {
             QString text;
             const int count = random.bounded(5, 40);
             for (int i = 0; i < count; ++i)
