@@ -1,9 +1,12 @@
 // The message view's engine on the UI thread: the cost of one streamed piece of a reply
 // (Markdown parse of the unfinished tail, block model update, code highlighting), for a
 // 2,000-piece reply of Markdown with code, from 1K to 20K characters, in plain ASCII and in
-// Chinese with emoji. The cost should stay flat as the reply grows.
+// Chinese with emoji. The cost should stay flat as the reply grows, also when the reply is one
+// long block (a code block, a list, a table, a quote) or holds a line that only looks like a
+// link reference definition; those shapes stream in 5-character pieces.
 //
 //   markdown_bench                      all cases; prints µs per piece (median, worst)
+//   markdown_bench --benchmark_filter=Shape   the one-block shapes (median, last quarter)
 
 #include <tolven/markdown/block_model.h>
 
@@ -123,6 +126,100 @@ void BM_StreamReply(benchmark::State &state)
                 cpu[cpu.size() / 2], cpu[cpu.size() * 99 / 100], cpu.back());
 }
 
+// Replies that are one long block, streamed in pieces of this many characters.
+constexpr int kShapeLength = 20000;
+constexpr int kShapePiece = 5;
+
+enum class Shape { Mixed, Code, List, Table, Quote, NoteMixed };
+
+const char *shapeName(Shape shape)
+{
+    switch (shape) {
+    case Shape::Mixed:
+        return "mixed";
+    case Shape::Code:
+        return "one code block";
+    case Shape::List:
+        return "one list";
+    case Shape::Table:
+        return "one table";
+    case Shape::Quote:
+        return "one quote";
+    case Shape::NoteMixed:
+        return "mixed, **[Note]:**";
+    }
+    return "";
+}
+
+QString shapeText(Shape shape, int length)
+{
+    QString text;
+    switch (shape) {
+    case Shape::Mixed:
+        text = reply(length, false);
+        break;
+    case Shape::Code:
+        text = QStringLiteral("```cpp\n");
+        for (int n = 1; text.size() < length; ++n)
+            text += QStringLiteral("int value%1 = sum(v) + %1; // \"add\" the /* next */ one\n").arg(n);
+        break;
+    case Shape::List:
+        for (int n = 1; text.size() < length; ++n)
+            text += QStringLiteral("- item %1 with **bold**, `code` and #tag%1\n").arg(n);
+        break;
+    case Shape::Table:
+        text = QStringLiteral("| name | value | note |\n|:--|--:|---|\n");
+        for (int n = 1; text.size() < length; ++n)
+            text += QStringLiteral("| row %1 | %1 | with **bold** and `code` |\n").arg(n);
+        break;
+    case Shape::Quote:
+        for (int n = 1; text.size() < length; ++n)
+            text += QStringLiteral("> Quoted line %1 with *emphasis* and a [link](http://e.example/%1).\n>\n") .arg(n);
+        break;
+    case Shape::NoteMixed:
+        text = QStringLiteral("**[Note]:** the answer follows.\n\n") + reply(length, false);
+        break;
+    }
+    text.truncate(length);
+    return text;
+}
+
+QStringList piecesOf(const QString &text, int size)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); i += size)
+        out.append(text.mid(i, size));
+    return out;
+}
+
+void BM_StreamShape(benchmark::State &state)
+{
+    const auto shape = Shape(state.range(0));
+    const QStringList parts = piecesOf(shapeText(shape, kShapeLength), kShapePiece);
+    std::vector<double> all, lastQuarter;
+    for (auto _ : state) {
+        MarkdownBlockModel model;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const double start = threadCpuUs();
+            model.appendText(parts.at(i));
+            const double us = threadCpuUs() - start;
+            all.push_back(us);
+            if (i >= parts.size() * 3 / 4)
+                lastQuarter.push_back(us);
+        }
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(lastQuarter.begin(), lastQuarter.end());
+    state.counters["us_median"] = all[all.size() / 2];
+    state.counters["us_last_quarter"] = lastQuarter[lastQuarter.size() / 2];
+    state.counters["us_worst"] = all.back();
+    std::printf("%-20s %d chars by %d: %7.1f us/piece median, %7.1f us last quarter (median), %8.1f us "
+                "worst (thread CPU)\n",
+                shapeName(shape), kShapeLength, kShapePiece, all[all.size() / 2],
+                lastQuarter[lastQuarter.size() / 2], all.back());
+}
+
 } // namespace
 
 BENCHMARK(BM_StreamReply)
@@ -130,5 +227,11 @@ BENCHMARK(BM_StreamReply)
     ->ArgNames({"chars", "wide"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+BENCHMARK(BM_StreamShape)
+    ->DenseRange(0, int(Shape::NoteMixed))
+    ->ArgName("shape")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

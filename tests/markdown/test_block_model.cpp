@@ -7,10 +7,13 @@
 #include <tolven/markdown/block_model.h>
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace tolven::markdown;
+using namespace Qt::Literals::StringLiterals;
 using namespace tolven::markdown::test;
 
 namespace {
@@ -26,6 +29,34 @@ const QString kMixed = QStringLiteral(
     "# Title\n\n> quoted\n> > deeper\n\nSetext\n---\n\n[ref] link\n\n[ref]: http://r.example \"R\"\n\n"
     "```\nno language\n```\n~~~js\nlet a = `x`;\n~~~\n\n"
     "Prompt: ```a cat``` \n\nProcess:`100%`  ![MjImage K1 J0b1 4 512 512](http://h/p.png)\n\n<div>raw</div>\n\n***\n");
+
+// Link reference definitions that reach across blocks, and lines that only look like one.
+const QString kLabelOverLines = QStringLiteral(
+    "See [the guide] here.\n\nmiddle\n\n[The\nguide]: http://g.example \"G\"\n\nand [the guide] again.\n\nlast\n");
+const QString kEscapedLabel =
+    QStringLiteral("[x\\]y] first\n\nmiddle\n\n[x\\]y]: http://e.example\n\nthen [x\\]y]\n\nlast\n");
+const QString kAfterCarriageReturn =
+    QStringLiteral("[r] used\r\rmiddle\r\r[r]: http://c.example\r\rafter [r]\r\rlast\r");
+const QString kLookAlikes = QStringLiteral(
+    "**[Note]:** read this\n\n- [Optional]: pass it when needed\n- two\n\n> [Quote]: not an address\n\n[Note] stays text");
+// Long single blocks, which streaming splits inside.
+const QString kLongList =
+    QStringLiteral("Steps:\n\n1. one\n1. two [link](http://l.example)\n   - inner\n   - inner two\n\n"
+                                        "1. three, after a blank\n7. four\n   ```sh\n   ls\n   ```\n1. five\n"
+                                        "- [x] other list\n- [ ] open\n  lazy\ncontinued\n\n  - deeper\n\nEnd.");
+const QString kLongQuote =
+    QStringLiteral("> a\n> b\n>\n> - x\n> - y\n>\n> 3) p\n> 4) q\n>\n> > inner\n> > more\n>\n"
+                                         "> ```js\n> let a;\n> let b;\n> ```\n>\n> | h | [k](http://k) |\n> |---|---|\n"
+                                         "> | 1 | [l](http://l) |\n> | 2 | 3 |\nlazy\n\nafter");
+const QString kLongCode = QStringLiteral("```python\ndef f():\n    s = \"\"\"open\n    ``\n    still\"\"\"\r\n\n  ```not a close\n    return 1\n"
+                                        "```\n\n~~~~\nplain ~~~\n~~~\nx\n~~~~~\ntail");
+const QString kCarriageReturnFences =
+    QStringLiteral("```\r\r\n```\r\n\n~~~\rx\n\ny\n~~~\n\n> ```\r> \r\n> y\r\n");
+// A quoted table whose header row is a lazy line, without the quote's marker.
+const QString kLazyHeader =
+    QStringLiteral("> |---|\n> | t |\nv\n> |---|\n> i\n> | t |\n> | u |\n> | w |\n\nafter\n");
+const QString kLongTable = QStringLiteral("Intro\n| [h](http://h) | b | c |\n|:-|:-:|-:|\n| 1 | [a](http://a) | x |\n| 2 |\n"
+                                         "| 3 | 4 | 5 | 6 |\nno pipes\n| [b](http://b) | `c|d` | \\| |\n\n| x |\n|---|\n| y |\n> z");
 
 // Every role of every row, as the view sees it.
 QStringList snapshot(const MarkdownBlockModel &m)
@@ -74,6 +105,20 @@ private Q_SLOTS:
             QTest::addRow("list by %d", size) << kList << size;
             QTest::addRow("table by %d", size) << kTable << size;
             QTest::addRow("mixed by %d", size) << kMixed << size;
+            QTest::addRow("label over lines by %d", size) << kLabelOverLines << size;
+            QTest::addRow("escaped label by %d", size) << kEscapedLabel << size;
+            QTest::addRow("after a carriage return by %d", size) << kAfterCarriageReturn << size;
+            QTest::addRow("look-alike definitions by %d", size) << kLookAlikes << size;
+        }
+        for (int size : {2, 7}) {
+            QTest::addRow("long list by %d", size) << kLongList << size;
+            QTest::addRow("long quote by %d", size) << kLongQuote << size;
+            QTest::addRow("long code by %d", size) << kLongCode << size;
+            QTest::addRow("long table by %d", size) << kLongTable << size;
+        }
+        for (int size : {1, 3}) {
+            QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size;
+            QTest::addRow("lazy header row by %d", size) << kLazyHeader << size;
         }
     }
 
@@ -81,6 +126,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, pieceSize);
+        // Parsing never has to fall back to an earlier point.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("did not go on")));
         MarkdownBlockModel whole;
         whole.setText(text);
 
@@ -193,19 +240,48 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
     }
 
-    // However long the reply, a piece parses again only from the last block on.
+    // However long the reply, and however long its last block, a piece parses again only
+    // from near the end: from the last block, list item, quoted block, table row or code line.
+    void parsingRestartsNearTheEnd_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("paragraphs") << ""
+                                    << "Paragraph %1 with *some* text.\n\n";
+        QTest::newRow("list") << ""
+                              << "%1. item with **bold**\n   - nested %1\n";
+        QTest::newRow("quote") << ""
+                               << "> quoted %1 with *some* text\n>\n";
+        QTest::newRow("list in a quote") << "> intro\n>\n"
+                                         << "> - quoted item %1\n";
+        QTest::newRow("code") << "```cpp\n"
+                              << "int v%1 = 0; /* some code */\n";
+        QTest::newRow("code in a quote") << "> ~~~\n"
+                                         << "> code line %1\n";
+        QTest::newRow("table") << "| a | b |\n|---|---|\n"
+                               << "| %1 | [link](http://e.example/%1) |\n";
+        QTest::newRow("look-alike definitions") << "**[Note]:** first\n\n- [Optional]: a value\n\n"
+                                                << "Paragraph %1 with *some* text.\n\n";
+    }
     void parsingRestartsNearTheEnd()
     {
+        QFETCH(QString, opening);
+        QFETCH(QString, unit);
         MarkdownBlockModel m;
-        QString text;
-        for (int i = 0; i < 200; ++i) {
-            const QString block = QStringLiteral("Paragraph %1 with *some* text.\n\n").arg(i);
-            m.appendText(block);
-            text += block;
-            QVERIFY2(text.size() - m.lastParseStart() <= 2 * block.size(),
-                     qPrintable(QString::number(m.lastParseStart())));
+        m.appendText(opening);
+        QString text = opening;
+        for (int i = 1; i <= 40; ++i) {
+            const QString more = unit.arg(i);
+            for (const QString &piece : pieces(more, 5)) {
+                m.appendText(piece);
+                text += piece;
+                QVERIFY2(text.size() - m.lastParseStart() <= opening.size() + 2 * more.size(),
+                         qPrintable(QStringLiteral("%1 of %2").arg(m.lastParseStart()).arg(text.size())));
+            }
         }
-        QCOMPARE(m.rowCount(), 200);
+        MarkdownBlockModel whole;
+        whole.setText(text);
+        QCOMPARE(snapshot(m), snapshot(whole));
     }
 
     // An image job's reply is rewritten as the job moves on: rows before the change stay.
@@ -232,6 +308,107 @@ private Q_SLOTS:
         QCOMPARE(removed.count(), 1);
         m.setText(QString());
         QCOMPARE(m.rowCount(), 0);
+    }
+
+    // Long blocks in pieces of sizes up to 13, with the theme switched halfway and the
+    // reply rewritten inside its blocks afterwards: always what one parse gives.
+    void anyPieceSize()
+    {
+        const QString text =
+            kLongList + u"\n\n"_s + kLongQuote + u"\n\n"_s + kLongCode + u"\n\n"_s + kLongTable;
+        MarkdownBlockModel whole;
+        whole.setDarkTheme(true);
+        whole.setText(text);
+        for (int size = 2; size <= 13; size += 3) {
+            MarkdownBlockModel streamed;
+            const QStringList parts = pieces(text, size);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i == parts.size() / 2)
+                    streamed.setDarkTheme(true);
+                streamed.appendText(parts.at(i));
+            }
+            QCOMPARE(snapshot(streamed), snapshot(whole));
+            for (const QString &from : {u"inner two"_s, u"let b;"_s, u"still"_s, u"| 2 |"_s, u"x"_s}) {
+                QString edited = text;
+                edited.replace(edited.indexOf(from), from.size(), u"e\n\n|-|\n"_s + from);
+                streamed.setText(edited);
+                MarkdownBlockModel reference;
+                reference.setDarkTheme(true);
+                reference.setText(edited);
+                QCOMPARE(snapshot(streamed), snapshot(reference));
+            }
+        }
+    }
+
+    // Documents drawn at random from lines that open, go on and close lists, quotes, fences
+    // and tables, streamed in pieces of random size: after every piece what one parse gives.
+    void randomDocuments()
+    {
+        const QStringList lines{
+            "- a",
+            "- [ ] b",
+            "1. c",
+            "1. [d](http://d)",
+            "3) e",
+            "   - f",
+            "  g",
+            "    h",
+            "> i",
+            "> - j",
+            "> 2. k",
+            ">",
+            "> > l",
+            "> ```",
+            "> m",
+            "```js",
+            "~~~",
+            "```",
+            "n `o`",
+            "| p | q |",
+            "|---|:-:|",
+            "| r | [s] |",
+            "> | t |",
+            "> |---|",
+            "# u",
+            "v",
+            "---",
+            "***",
+            "",
+            "",
+            "[s]: http://s",
+            "w [x]",
+            "<div>",
+            "y #z",
+            "- ```",
+            "  ```",
+            "1.",
+            "-",
+            "    - deep",
+            "> > - deeper",
+        };
+        const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
+        QRandomGenerator random(20261215);
+        for (int round = 0; round < 10; ++round) {
+            QString text;
+            const int count = random.bounded(5, 40);
+            for (int i = 0; i < count; ++i)
+                text += lines.at(random.bounded(lines.size())) + breaks.at(random.bounded(breaks.size()));
+            if (random.bounded(2))
+                text.chop(1);
+            MarkdownBlockModel streamed;
+            QString sofar;
+            for (qsizetype i = 0; i < text.size();) {
+                const QString piece = text.mid(i, random.bounded(1, 11));
+                i += piece.size();
+                streamed.appendText(piece);
+                sofar += piece;
+                MarkdownBlockModel reference;
+                reference.setText(sofar);
+                if (snapshot(streamed) != snapshot(reference))
+                    qWarning().noquote() << QString(sofar).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+                QCOMPARE(snapshot(streamed), snapshot(reference));
+            }
+        }
     }
 
     // A link reference defined later still turns the earlier text into a link.

@@ -85,6 +85,16 @@ private Q_SLOTS:
         edited.replace(QStringLiteral("/* open"), QStringLiteral("// open"));
         QCOMPARE(session.highlight(edited), CodeHighlighter::highlight(edited, "cpp", CodeTheme::Dark));
         QCOMPARE(session.linesHighlightedLastTime(), 3);
+        // The same text again costs nothing; a shorter one keeps the lines it still begins with.
+        QCOMPARE(session.highlight(edited), CodeHighlighter::highlight(edited, "cpp", CodeTheme::Dark));
+        QCOMPARE(session.linesHighlightedLastTime(), 0);
+        const qsizetype firstLine = edited.indexOf(u'\n');
+        const QList<std::pair<qsizetype, int>> cuts{{firstLine + 1, 1}, {firstLine, 0}, {0, 1}};
+        for (const auto &[cut, fresh] : cuts) {
+            QCOMPARE(session.highlight(QStringView(edited).left(cut)),
+                     CodeHighlighter::highlight(QStringView(edited).left(cut), "cpp", CodeTheme::Dark));
+            QCOMPARE(session.linesHighlightedLastTime(), fresh);
+        }
     }
 
     // The usual languages are read on a worker thread, while the UI thread goes on

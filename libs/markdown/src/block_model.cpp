@@ -1,6 +1,6 @@
 #include <tolven/markdown/block_model.h>
 
-#include <QRegularExpression>
+#include <tolven/core/log.h>
 
 #include <algorithm>
 
@@ -10,31 +10,28 @@ namespace tolven::markdown {
 
 namespace {
 
-// A line that may define a link reference ("[name]: address"), also inside quotes and lists.
-bool mayDefineReference(QStringView text)
-{
-    static const QRegularExpression re(u"^[ \\t>*+\\-0-9.)]*\\[[^\\]\\n]+\\]:"_s,
-                                       QRegularExpression::MultilineOption);
-    return re.match(text).hasMatch();
-}
-
-// Position of line (1-based) as the parser counts lines (\n, \r\n and \r end a line).
-qsizetype offsetOfLine(QStringView text, int line)
-{
-    qsizetype i = 0;
-    for (int current = 1; current < line && i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text.at(i + 1) != u'\n')))
-            ++current;
-    }
-    return i;
-}
-
 qsizetype commonPrefix(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     const auto end = a.begin() + n;
     return std::mismatch(a.begin(), end, b.begin()).first - a.begin();
+}
+
+// held's first `before` elements followed by tail's from `skip` on, into tail; held's storage is
+// reused when nothing else holds it. Returns whether it was (the result then differs from held).
+template <typename List>
+bool joinTail(List &held, qsizetype before, List &tail, qsizetype skip)
+{
+    if (held.size() - before == tail.size() - skip &&
+        std::equal(held.cbegin() + before, held.cend(), tail.cbegin() + skip)) {
+        tail = held; // unchanged: the row keeps its value
+        return false;
+    }
+    List joined = std::move(held);
+    joined.resize(before);
+    joined.append(tail.sliced(skip));
+    tail = std::move(joined);
+    return true;
 }
 
 QVariantList linkList(const QList<Link> &links)
@@ -146,7 +143,8 @@ void MarkdownBlockModel::appendText(const QString &piece)
     if (piece.isEmpty())
         return;
     const qsizetype unchanged = m_text.size();
-    update(m_text + piece, unchanged);
+    m_text += piece; // in place while nothing else holds the text
+    update(m_text, unchanged);
 }
 
 void MarkdownBlockModel::setDarkTheme(bool dark)
@@ -174,37 +172,103 @@ void MarkdownBlockModel::setDarkTheme(bool dark)
 
 void MarkdownBlockModel::update(const QString &text, qsizetype unchangedPrefix)
 {
-    // Finished blocks that lie wholly in the unchanged beginning stay as they are.
+    // What lies wholly in the unchanged beginning stays as it is.
     while (m_checkpoints.size() > 1 && m_checkpoints.back().chars > unchangedPrefix)
         m_checkpoints.pop_back();
-    if (m_wholeText && unchangedPrefix < m_text.size())
-        m_wholeText = mayDefineReference(text);
-
-    Checkpoint from = m_checkpoints.back();
-    QStringView tail = QStringView(text).mid(from.chars);
-    if (!m_wholeText && mayDefineReference(tail)) {
-        m_wholeText = true;
-        m_checkpoints.assign(1, Checkpoint());
-        from = Checkpoint();
-        tail = QStringView(text);
-    }
     m_text = text;
-    m_lastParseStart = from.chars;
-
-    ParsedBlocks parsed = parseBlocks(tail);
-    reconcile(from.rows, std::move(parsed.blocks));
-    if (!m_wholeText && parsed.tailLine > 0) {
-        const Checkpoint next{from.chars + offsetOfLine(tail, parsed.tailLine), from.rows + parsed.tailRow};
-        m_checkpoints.push_back(next);
-        // Finished code blocks are highlighted for good.
-        for (int r = from.rows; r < next.rows; ++r)
-            m_rows[size_t(r)].highlight.reset();
+    while (true) {
+        const Checkpoint from = m_wholeText ? Checkpoint() : m_checkpoints.back();
+        const QString led =
+            from.lead.isEmpty() ? QString() : from.lead + QStringView(text).mid(from.chars).toString();
+        const QStringView source = from.lead.isEmpty() ? QStringView(text).mid(from.chars) : QStringView(led);
+        ParsedBlocks parsed = parseBlocks(source, from.listNumber);
+        if (parsed.definesReferences != m_wholeText) {
+            // A reference defined anywhere changes links before and after it.
+            m_wholeText = parsed.definesReferences;
+            m_checkpoints.assign(1, Checkpoint());
+            if (m_wholeText)
+                continue;
+        }
+        const BlockType split = from.split;
+        if (split != BlockType::Paragraph &&
+            (parsed.blocks.isEmpty() || !goOn(from, parsed.blocks.first()))) {
+            qCWarning(lcApp) << "markdown: a block did not go on where parsing began again";
+            m_checkpoints.pop_back();
+            continue;
+        }
+        m_lastParseStart = from.chars;
+        const int firstRow = from.rows;
+        QList<Block> blocks = std::move(parsed.blocks);
+        const int tailRow = parsed.tailRow;
+        reconcile(firstRow, std::move(blocks));
+        if (!m_wholeText && parsed.tailLine > 0) {
+            Checkpoint next = nextCheckpoint(from, source, parsed);
+            if (next.chars > from.chars) {
+                // Finished code blocks are highlighted for good.
+                for (int r = from.rows; r < next.rows; ++r)
+                    m_rows[size_t(r)].highlight.reset();
+                // A block split again keeps one point inside it: each would hold its beginning.
+                if (tailRow == 0 && split != BlockType::Paragraph && m_checkpoints.size() > 1)
+                    m_checkpoints.back() = std::move(next);
+                else
+                    m_checkpoints.push_back(std::move(next));
+            }
+        }
+        break;
     }
     Q_EMIT textChanged();
 }
 
+MarkdownBlockModel::Checkpoint MarkdownBlockModel::nextCheckpoint(const Checkpoint &from,
+                                                                  QStringView parsedText,
+                                                                  const ParsedBlocks &parsed) const
+{
+    Checkpoint next;
+    next.chars = from.chars + lineOffset(parsedText, parsed.tailLine) - from.lead.size();
+    next.rows = from.rows + parsed.tailRow;
+    next.lead = parsed.tailLead;
+    next.listNumber = parsed.tailListNumber;
+    if (parsed.tailCodeBefore < 0 && parsed.tailCellsBefore < 0)
+        return next;
+    // The part before the point of the block it splits, in the row as merged.
+    const Block &row = m_rows[size_t(next.rows)].block;
+    const bool goesOn = parsed.tailRow == 0 && from.split == row.type;
+    next.split = row.type;
+    next.codeBefore = (goesOn ? from.codeBefore : 0) + std::max<qsizetype>(parsed.tailCodeBefore, 0);
+    next.cellsBefore = (goesOn ? from.cellsBefore - 1 : 0) + std::max(parsed.tailCellsBefore, 0);
+    next.linksBefore =
+        (goesOn ? from.linksBefore - parsed.tailHeaderLinks : 0) + std::max(parsed.tailLinksBefore, 0);
+    next.headerLinks = std::max(parsed.tailHeaderLinks, 0);
+    return next;
+}
+
+// The first block parsed from a point inside a code block or table, made whole with the part
+// before the point that its row holds. The row's code and cells are reused in place when
+// nothing else holds them, so a piece costs only its own lines.
+bool MarkdownBlockModel::goOn(const Checkpoint &from, Block &first)
+{
+    if (first.type != from.split || size_t(from.rows) >= m_rows.size())
+        return false;
+    Row &row = m_rows[size_t(from.rows)];
+    Block &old = row.block;
+    if (old.type != from.split)
+        return false;
+    if (from.split == BlockType::CodeBlock) {
+        if (old.code.size() < from.codeBefore)
+            return false;
+        row.codeTaken = joinTail(old.code, from.codeBefore, first.code, 0);
+        return true;
+    }
+    if (old.cells.size() < from.cellsBefore || old.links.size() < from.linksBefore || first.cells.isEmpty() ||
+        first.links.size() < from.headerLinks)
+        return false;
+    row.cellsTaken = joinTail(old.cells, from.cellsBefore, first.cells, 1);
+    row.linksTaken = joinTail(old.links, from.linksBefore, first.links, from.headerLinks);
+    return true;
+}
+
 // The roles in which row, filled from block, differs from old (all of them for a new row).
-QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, const Row *old) const
+QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, Row *old) const
 {
     QList<int> roles;
     auto differs = [&](bool changed, std::initializer_list<int> r) {
@@ -212,39 +276,48 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, const Row *old) con
             roles.append(r);
     };
     const Block *was = old ? &old->block : nullptr;
+    bool shownChanged = false;
     if (block.type == BlockType::CodeBlock) {
-        std::shared_ptr<CodeHighlightSession> session;
-        if (old && old->highlight && was->type == BlockType::CodeBlock &&
-            old->highlight->language() == block.language && old->highlight->theme() == m_theme)
-            session = old->highlight;
-        else
-            session = std::make_shared<CodeHighlightSession>(block.language, m_theme);
-        row.shown = was && was->type == BlockType::CodeBlock && was->code == block.code &&
-                            was->language == block.language
-                        ? old->shown
-                        : session->highlight(block.code);
+        const bool sameSession = old && old->highlight && was->type == BlockType::CodeBlock &&
+                                 old->highlight->language() == block.language &&
+                                 old->highlight->theme() == m_theme;
+        std::shared_ptr<CodeHighlightSession> session =
+            sameSession ? old->highlight : std::make_shared<CodeHighlightSession>(block.language, m_theme);
+        if (was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code &&
+            was->language == block.language) {
+            row.shown = old->shown;
+        } else if (sameSession) {
+            // Other code in the same language reads differently. The session grows its text
+            // in place once the old row lets go of it.
+            old->shown.clear();
+            row.shown = session->highlight(block.code);
+            shownChanged = true;
+        } else {
+            row.shown = session->highlight(block.code);
+            shownChanged = !old || old->shown != row.shown;
+        }
         row.highlight = std::move(session);
     }
     if (block.type == BlockType::Image)
         row.image = classifyImageAddress(block.destination);
     if (was) {
         differs(was->type != block.type, {TypeRole});
-        differs(old->shown != row.shown || was->text != block.text, {TextRole});
-        differs(was->code != block.code, {CodeRole});
+        differs(shownChanged || was->text != block.text, {TextRole});
+        differs(old->codeTaken || was->code != block.code, {CodeRole});
         differs(was->language != block.language, {LanguageRole});
         differs(was->level != block.level, {LevelRole});
         differs(was->indent != block.indent, {IndentRole});
         differs(was->quoteLevel != block.quoteLevel, {QuoteLevelRole});
         differs(was->marker != block.marker, {MarkerRole});
         differs(was->checked != block.checked, {CheckedRole});
-        differs(was->cells != block.cells, {CellsRole});
+        differs(old->cellsTaken || was->cells != block.cells, {CellsRole});
         differs(was->alignments != block.alignments, {AlignmentsRole});
         differs(was->destination != block.destination, {DestinationRole});
         differs(old->image.kind != row.image.kind, {ImageKindRole});
         differs(old->image.url != row.image.url, {ImageUrlRole});
         differs(was->description != block.description, {DescriptionRole});
         differs(was->title != block.title, {TitleRole});
-        differs(was->links != block.links, {LinksRole});
+        differs(old->linksTaken || was->links != block.links, {LinksRole});
     }
     row.block = std::move(block);
     return roles;

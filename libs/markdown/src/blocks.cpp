@@ -4,7 +4,10 @@
 #include "example_syntax.h"
 
 #include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
+// The parser's table of link references, which the public interface does not show.
+#include <cmark-gfm/parser.h>
 
 #include <cstring>
 #include <memory>
@@ -40,6 +43,26 @@ QString utf8(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 
 bool isType(cmark_node *n, const char *name) { return std::strcmp(cmark_node_get_type_string(n), name) == 0; }
 
+// Set while a parse runs on this thread: whether it found link reference definitions.
+thread_local bool *t_referencesFound = nullptr;
+
+// Looks at the parser's reference table once the document is read (the table is emptied
+// right after).
+cmark_syntax_extension *referenceProbe()
+{
+    static cmark_syntax_extension *ext = [] {
+        cmark_syntax_extension *e = cmark_syntax_extension_new("tolven-reference-probe");
+        cmark_syntax_extension_set_postprocess_func(
+            e, [](cmark_syntax_extension *, cmark_parser *parser, cmark_node *) -> cmark_node * {
+                if (t_referencesFound && parser->refmap && parser->refmap->refs)
+                    *t_referencesFound = true;
+                return nullptr;
+            });
+        return e;
+    }();
+    return ext;
+}
+
 cmark_parser *newParser()
 {
     static const bool registered = [] {
@@ -53,6 +76,7 @@ cmark_parser *newParser()
             cmark_parser_attach_syntax_extension(parser, ext);
     }
     cmark_parser_attach_syntax_extension(parser, ExampleSyntax::extension());
+    cmark_parser_attach_syntax_extension(parser, referenceProbe());
     return parser;
 }
 
@@ -226,6 +250,12 @@ class Builder
 {
 public:
     QList<Block> blocks;
+    // The first row of this block or list item is noted in watchedRow.
+    cmark_node *watched = nullptr;
+    int watchedRow = -1;
+    // This list numbers its items from renumberedFrom on.
+    cmark_node *renumbered = nullptr;
+    int renumberedFrom = 1;
 
     void children(cmark_node *parent, Context ctx)
     {
@@ -235,6 +265,8 @@ public:
 
     void block(cmark_node *node, Context ctx, Block *item = nullptr)
     {
+        if (node == watched)
+            watchedRow = int(blocks.size());
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_PARAGRAPH:
             paragraph(node, ctx, item);
@@ -348,8 +380,10 @@ private:
         const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
         const QString delim = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? u")"_s : u"."_s;
         const Context inner{ctx.indent + 1, ctx.quoteLevel};
-        int number = cmark_node_get_list_start(node);
+        int number = node == renumbered ? renumberedFrom : cmark_node_get_list_start(node);
         for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++number) {
+            if (item == watched)
+                watchedRow = int(blocks.size());
             Block head = base(BlockType::ListItem, inner);
             if (ordered)
                 head.marker = QString::number(number) + delim;
@@ -397,50 +431,241 @@ private:
     }
 };
 
+bool breaksLine(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    return c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text.at(i + 1) != u'\n'));
+}
+
+// Links that a table's cells list (an image's description lists none).
+int countLinks(cmark_node *node)
+{
+    int links = 0;
+    int inImage = 0;
+    std::unique_ptr<cmark_iter, void (*)(cmark_iter *)> it(cmark_iter_new(node), cmark_iter_free);
+    for (cmark_event_type ev; (ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
+        const cmark_node_type type = cmark_node_get_type(cmark_iter_get_node(it.get()));
+        if (type == CMARK_NODE_IMAGE)
+            inImage += ev == CMARK_EVENT_ENTER ? 1 : -1;
+        else if (type == CMARK_NODE_LINK && ev == CMARK_EVENT_ENTER && !inImage)
+            ++links;
+    }
+    return links;
+}
+
+// Where parsing may begin again. Only points whose text parses alone just as it did in the
+// whole are taken: a block after a closed one at the top or inside block quotes (the quotes'
+// markers stand on every line), the next item of a list there (numbered on), the lines of an
+// open fenced code block there (after its fence line) and the rows of a table there (after
+// its header and delimiter lines).
+struct RestartPoint
+{
+    cmark_node *node = nullptr; // the block or list item whose first row it begins
+    int line = 0;
+    int leadFrom = 0, leadTo = 0; // lines parsed in front (tailLead)
+    int listNumber = -1;
+    int codeLines = -1; // code lines before the point
+    int cellsBefore = -1, linksBefore = -1, headerLinks = -1;
+};
+
+class RestartSearch
+{
+public:
+    explicit RestartSearch(int completeLines) : m_complete(completeLines) {}
+
+    RestartPoint find(cmark_node *doc)
+    {
+        RestartPoint best;
+        for (cmark_node *container = doc; container;) {
+            cmark_node *last = cmark_node_last_child(container);
+            for (cmark_node *c = last; c && cmark_node_previous(c); c = cmark_node_previous(c)) {
+                if (closedBefore(cmark_node_previous(c), c)) {
+                    best = RestartPoint{c, cmark_node_get_start_line(c)};
+                    break;
+                }
+            }
+            if (!last)
+                break;
+            container = nullptr;
+            if (cmark_node_get_type(last) == CMARK_NODE_BLOCK_QUOTE)
+                container = last;
+            else if (cmark_node_get_type(last) == CMARK_NODE_LIST)
+                listItem(last, best);
+            else if (cmark_node_get_type(last) == CMARK_NODE_CODE_BLOCK)
+                codeLine(last, best);
+            else if (isType(last, "table"))
+                tableRow(last, best);
+        }
+        return best;
+    }
+
+private:
+    // next begins on a complete line after before has ended. The table extension gives a
+    // table (and the paragraph it splits off) the wrong lines, so neither is taken.
+    bool closedBefore(cmark_node *before, cmark_node *next) const
+    {
+        const int start = cmark_node_get_start_line(next);
+        return !isType(next, "table") && start >= 1 && start <= m_complete &&
+               cmark_node_get_start_line(before) >= 1 && cmark_node_get_end_line(before) < start;
+    }
+
+    void listItem(cmark_node *list, RestartPoint &best) const
+    {
+        int index = 0;
+        for (cmark_node *c = cmark_node_first_child(list); c; c = cmark_node_next(c))
+            ++index;
+        for (cmark_node *c = cmark_node_last_child(list); c && cmark_node_previous(c);
+             c = cmark_node_previous(c), --index) {
+            if (closedBefore(cmark_node_previous(c), c)) {
+                best = RestartPoint{c, cmark_node_get_start_line(c)};
+                best.listNumber = cmark_node_get_list_start(list) + index - 1;
+                return;
+            }
+        }
+    }
+
+    // An open fence's complete lines are final (a closing fence ends the block for good).
+    void codeLine(cmark_node *code, RestartPoint &best) const
+    {
+        const int fence = cmark_node_get_start_line(code);
+        int length = 0, offset = 0;
+        char mark = 0;
+        if (!cmark_node_get_fenced(code, &length, &offset, &mark) || fence < 1)
+            return;
+        const char *literal = cmark_node_get_literal(code);
+        int lines = 0; // each line of the literal ends with a line feed
+        for (const char *p = literal; p && *p; ++p)
+            lines += *p == '\n';
+        // Restart at the last complete line of code, so that its part is never empty.
+        const int line = std::min(fence + lines, m_complete);
+        if (line <= fence)
+            return;
+        best = RestartPoint{code, line, fence, fence};
+        best.codeLines = line - fence - 1;
+    }
+
+    // Rows are one line each, the delimiter row lies right above the first body row.
+    void tableRow(cmark_node *table, RestartPoint &best) const
+    {
+        cmark_node *header = cmark_node_first_child(table);
+        cmark_node *first = header ? cmark_node_next(header) : nullptr;
+        if (!first || cmark_node_get_start_line(first) < 3)
+            return;
+        cmark_node *at = nullptr;
+        for (cmark_node *r = cmark_node_next(first); r; r = cmark_node_next(r)) {
+            const int line = cmark_node_get_start_line(r);
+            if (line < 1 || line > m_complete)
+                break;
+            at = r;
+        }
+        if (!at)
+            return;
+        RestartPoint p{table, cmark_node_get_start_line(at), cmark_node_get_start_line(first) - 2,
+                       cmark_node_get_start_line(first) - 1};
+        p.cellsBefore = 0;
+        p.linksBefore = 0;
+        p.headerLinks = countLinks(header);
+        for (cmark_node *r = header; r != at; r = cmark_node_next(r)) {
+            ++p.cellsBefore;
+            p.linksBefore += countLinks(r);
+        }
+        best = p;
+    }
+
+    int m_complete;
+};
+
+// The header and delimiter lines of table make the same table when parsed alone.
+bool leadsToSameTable(const QString &lead, const Block &table)
+{
+    const QList<Block> alone = parseBlocks(lead).blocks;
+    if (alone.size() != 1)
+        return false;
+    const Block &t = alone.first();
+    return t.type == BlockType::Table && t.quoteLevel == table.quoteLevel && t.indent == table.indent &&
+           t.alignments == table.alignments && !t.cells.isEmpty() && !table.cells.isEmpty() &&
+           t.cells.first() == table.cells.first();
+}
+
+// The first list of the text, when the text begins with it (inside block quotes or not).
+cmark_node *leadingList(cmark_node *doc)
+{
+    cmark_node *n = cmark_node_first_child(doc);
+    while (n && cmark_node_get_type(n) == CMARK_NODE_BLOCK_QUOTE)
+        n = cmark_node_first_child(n);
+    return n && cmark_node_get_type(n) == CMARK_NODE_LIST ? n : nullptr;
+}
+
 } // namespace
 
-ParsedBlocks parseBlocks(QStringView markdown)
+qsizetype lineOffset(QStringView text, int line)
 {
+    qsizetype i = 0;
+    for (int current = 1; current < line && i < text.size(); ++i) {
+        if (breaksLine(text, i))
+            ++current;
+    }
+    return i;
+}
+
+ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
+{
+    ParsedBlocks parsed;
     const QByteArray bytes = markdown.toUtf8();
     std::unique_ptr<cmark_parser, void (*)(cmark_parser *)> parser(newParser(), cmark_parser_free);
     cmark_parser_feed(parser.get(), bytes.constData(), size_t(bytes.size()));
+    t_referencesFound = &parsed.definesReferences;
     std::unique_ptr<cmark_node, void (*)(cmark_node *)> doc(cmark_parser_finish(parser.get()),
                                                             cmark_node_free);
+    t_referencesFound = nullptr;
+
+    // Blocks before the point are closed for good once the line that closed them is complete
+    // (a partial last line may still turn into a table row or a list item).
+    int completeLines = 0;
+    for (qsizetype i = 0; i < markdown.size(); ++i)
+        completeLines += breaksLine(markdown, i);
+    const RestartPoint point = RestartSearch(completeLines).find(doc.get());
 
     Builder builder;
-    struct Top
-    {
-        int startLine, endLine, firstRow;
-        bool table;
-    };
-    QList<Top> tops;
-    for (cmark_node *c = cmark_node_first_child(doc.get()); c; c = cmark_node_next(c)) {
-        tops.append({cmark_node_get_start_line(c), cmark_node_get_end_line(c), int(builder.blocks.size()),
-                     isType(c, "table")});
-        builder.block(c, Context());
+    builder.watched = point.node;
+    if (firstListNumber >= 0) {
+        builder.renumbered = leadingList(doc.get());
+        builder.renumberedFrom = firstListNumber;
     }
-
-    ParsedBlocks parsed;
+    builder.children(doc.get(), Context());
     parsed.blocks = std::move(builder.blocks);
-    // Blocks before the last are closed for good once the line that closed them is complete
-    // (a partial last line may still turn into a table row or a list item). A restart point
-    // must also begin a block whose lines are known: the table extension gives a table (and
-    // the paragraph it splits off) the wrong lines, so neither is taken.
-    int completeLines = 0;
-    for (qsizetype i = 0; i < markdown.size(); ++i) {
-        const QChar c = markdown.at(i);
-        if (c == u'\n' || (c == u'\r' && (i + 1 >= markdown.size() || markdown.at(i + 1) != u'\n')))
-            ++completeLines;
-    }
-    for (qsizetype k = tops.size() - 1; k >= 1; --k) {
-        const Top &t = tops.at(k);
-        const Top &before = tops.at(k - 1);
-        if (!t.table && t.startLine >= 1 && t.startLine <= completeLines && before.startLine >= 1 &&
-            before.endLine < t.startLine) {
-            parsed.tailRow = t.firstRow;
-            parsed.tailLine = t.startLine;
-            break;
+
+    if (point.node && builder.watchedRow >= 0) {
+        parsed.tailRow = builder.watchedRow;
+        parsed.tailLine = point.line;
+        parsed.tailListNumber = point.listNumber;
+        if (point.listNumber >= 0 && cmark_node_parent(point.node) == builder.renumbered)
+            parsed.tailListNumber += firstListNumber - cmark_node_get_list_start(builder.renumbered);
+        if (point.leadFrom > 0) {
+            const qsizetype from = lineOffset(markdown, point.leadFrom);
+            // Ended by a line feed: a lone CR would join a line feed that opens the rest.
+            QStringView lead = markdown.mid(from, lineOffset(markdown, point.leadTo + 1) - from);
+            while (lead.endsWith(u'\n') || lead.endsWith(u'\r'))
+                lead.chop(1);
+            parsed.tailLead = lead.toString() + u'\n';
         }
+        if (point.codeLines >= 0) {
+            const QString &code = parsed.blocks.at(parsed.tailRow).code;
+            qsizetype at = 0;
+            for (int n = 0; n < point.codeLines; ++n)
+                at = code.indexOf(u'\n', at) + 1;
+            parsed.tailCodeBefore = at;
+        }
+        // A header row read lazily (a quote's line without its marker) is no table alone.
+        if (point.cellsBefore >= 0 && !leadsToSameTable(parsed.tailLead, parsed.blocks.at(parsed.tailRow))) {
+            parsed.tailRow = 0;
+            parsed.tailLine = 0;
+            parsed.tailLead.clear();
+            return parsed;
+        }
+        parsed.tailCellsBefore = point.cellsBefore;
+        parsed.tailLinksBefore = point.linksBefore;
+        parsed.tailHeaderLinks = point.headerLinks;
     }
     return parsed;
 }

@@ -155,12 +155,13 @@ QString plainLine(QStringView line) { return escapeCode(line); }
 
 // Qt's rich-text reader drops a line feed right after the opening tag and one right before
 // the closing tag; one of each is added so blank first and last lines of the code stay.
-QString wrap(const QString &lines, CodeTheme theme)
+QString blockOpening(CodeTheme theme)
 {
     return u"<div style=\"white-space:pre;color:"_s +
-           QLatin1String(theme == CodeTheme::Dark ? kLooks[0].dark : kLooks[0].light) + u"\">\n"_s + lines +
-           u"\n</div>"_s;
+           QLatin1String(theme == CodeTheme::Dark ? kLooks[0].dark : kLooks[0].light) + u"\">\n"_s;
 }
+
+const QLatin1String kBlockClosing("\n</div>");
 
 // Guards what source-highlight shares between the preloading worker and the UI thread: its
 // language map and definition manager, our caches of both, and the states' id counter (a
@@ -273,7 +274,7 @@ struct CodeHighlightSession::Impl
     struct Line
     {
         QString text;
-        QString html;
+        qsizetype htmlEnd = 0;              // where its rich text ends in html
         srchilite::HighlightStatePtr state; // after the line
         srchilite::HighlightStateStackPtr stack;
     };
@@ -283,6 +284,9 @@ struct CodeHighlightSession::Impl
     srchilite::HighlightStatePtr mainState;
     std::unique_ptr<srchilite::SourceHighlighter> highlighter;
     std::vector<Line> lines;
+    QString doneText; // all lines but the last, each with its line feed
+    // The result, grown and cut in place (a streamed block rewrites only its end).
+    QString html;
     int fresh = 0;
 };
 
@@ -306,52 +310,82 @@ const QString &CodeHighlightSession::language() const { return d->language; }
 CodeTheme CodeHighlightSession::theme() const { return d->theme; }
 int CodeHighlightSession::linesHighlightedLastTime() const { return d->fresh; }
 
-QString CodeHighlightSession::highlight(QStringView code)
+const QString &CodeHighlightSession::highlight(QStringView code)
 {
-    const QList<QStringView> lines = code.split(u'\n');
+    std::vector<Impl::Line> &lines = d->lines;
+    // Cached lines are kept while the code still begins with them. A streamed block only
+    // grows, so all lines but the last are usually kept at the cost of one comparison.
     size_t kept = 0;
-    while (kept < d->lines.size() && kept < size_t(lines.size()) &&
-           d->lines[kept].text == lines.at(qsizetype(kept)))
-        ++kept;
-    d->lines.resize(kept);
-    d->fresh = int(lines.size() - qsizetype(kept));
-
-    srchilite::SourceHighlighter *hl = d->highlighter.get();
-    if (hl) {
-        if (kept == 0) {
-            hl->setCurrentState(d->mainState);
-            hl->setStateStack(boost::make_shared<srchilite::HighlightStateStack>());
-        } else {
-            const Impl::Line &last = d->lines.back();
-            hl->setCurrentState(last.state);
-            hl->setStateStack(boost::make_shared<srchilite::HighlightStateStack>(*last.stack));
-        }
+    qsizetype pos = 0;
+    if (!lines.empty() && code.startsWith(d->doneText)) {
+        kept = lines.size() - 1;
+        pos = d->doneText.size();
+    } else {
+        d->doneText.clear();
     }
-    // Uncontended but for the moments a preload is reading a definition.
-    QMutexLocker lock(hl ? &sharedStateMutex() : nullptr);
-    for (qsizetype i = qsizetype(kept); i < lines.size(); ++i) {
-        Impl::Line line;
-        line.text = lines.at(i).toString();
+    bool ends = false; // the code ends with the last kept line
+    for (; kept < lines.size(); ++kept) {
+        const qsizetype end = code.indexOf(u'\n', pos);
+        if (code.sliced(pos, (end < 0 ? code.size() : end) - pos) != lines[kept].text)
+            break;
+        if (end < 0) {
+            ++kept;
+            ends = true;
+            break;
+        }
+        d->doneText += lines[kept].text + u'\n';
+        pos = end + 1;
+    }
+    d->fresh = 0;
+    if (ends && kept == lines.size() && !d->html.isEmpty())
+        return d->html; // unchanged
+    lines.resize(kept);
+    if (kept == 0)
+        d->html = blockOpening(d->theme);
+    else
+        d->html.truncate(lines.back().htmlEnd);
+    if (!ends) {
+        srchilite::SourceHighlighter *hl = d->highlighter.get();
         if (hl) {
-            sink().bytes.clear();
-            sink().looks.clear();
-            hl->highlightParagraph(line.text.toStdString());
-            line.html = lineHtml(d->theme);
-            line.state = hl->getCurrentState();
-            line.stack = boost::make_shared<srchilite::HighlightStateStack>(*hl->getStateStack());
-        } else {
-            line.html = plainLine(line.text);
+            if (kept == 0) {
+                hl->setCurrentState(d->mainState);
+                hl->setStateStack(boost::make_shared<srchilite::HighlightStateStack>());
+            } else {
+                const Impl::Line &last = lines.back();
+                hl->setCurrentState(last.state);
+                hl->setStateStack(boost::make_shared<srchilite::HighlightStateStack>(*last.stack));
+            }
         }
-        d->lines.push_back(std::move(line));
+        // Uncontended but for the moments a preload is reading a definition.
+        QMutexLocker lock(hl ? &sharedStateMutex() : nullptr);
+        while (true) {
+            const qsizetype end = code.indexOf(u'\n', pos);
+            Impl::Line line;
+            line.text = code.sliced(pos, (end < 0 ? code.size() : end) - pos).toString();
+            if (!lines.empty())
+                d->html += u'\n';
+            if (hl) {
+                sink().bytes.clear();
+                sink().looks.clear();
+                hl->highlightParagraph(line.text.toStdString());
+                d->html += lineHtml(d->theme);
+                line.state = hl->getCurrentState();
+                line.stack = boost::make_shared<srchilite::HighlightStateStack>(*hl->getStateStack());
+            } else {
+                d->html += plainLine(line.text);
+            }
+            line.htmlEnd = d->html.size();
+            ++d->fresh;
+            if (end >= 0)
+                d->doneText += line.text + u'\n';
+            lines.push_back(std::move(line));
+            if (end < 0)
+                break;
+            pos = end + 1;
+        }
     }
-
-    QString joined;
-    for (size_t i = 0; i < d->lines.size(); ++i) {
-        if (i > 0)
-            joined += u'\n';
-        joined += d->lines[i].html;
-    }
-    return wrap(joined, d->theme);
+    d->html += kBlockClosing;
+    return d->html;
 }
 
 } // namespace tolven::markdown

@@ -1,8 +1,10 @@
 #pragma once
 // One message's Markdown as a list model of typed blocks, for a QML ListView/Repeater with a
 // DelegateChooser on the "type" role. Made for streamed replies: setText/appendText parse
-// again only from the last block that may still change, finished blocks keep their rows
-// untouched, and a change names only the roles that changed.
+// again only from the last point that is final (between blocks, list items or quoted blocks,
+// or inside an open code block or a table), so a piece costs the same however long the block
+// it lands in; finished blocks keep their rows untouched, and a change names only the roles
+// that changed. Link reference definitions reach every block: a text with one is parsed whole.
 
 #include <tolven/markdown/blocks.h>
 #include <tolven/markdown/code_highlighter.h>
@@ -56,7 +58,7 @@ public:
 
     QString text() const { return m_text; }
     // The whole text; when it extends or shares a beginning with the current text, only the
-    // part from the last unfinished block on is parsed again.
+    // part from the last final point in that beginning on is parsed again.
     void setText(const QString &text);
     // A streamed piece.
     Q_INVOKABLE void appendText(const QString &piece);
@@ -81,16 +83,34 @@ private:
         QString shown; // code blocks: highlighted
         ImageAddress image;
         std::shared_ptr<CodeHighlightSession> highlight; // rows that may still grow
+        // Its code, cells or links were taken to grow the row that replaces it, which then
+        // differs from it in them.
+        bool codeTaken = false;
+        bool cellsTaken = false;
+        bool linksTaken = false;
     };
     struct Checkpoint
     {
-        qsizetype chars = 0; // text before it is made of finished blocks
-        int rows = 0;        // rows those blocks make
+        qsizetype chars = 0; // text before it is final
+        int rows = 0;        // rows wholly before it
+        QString lead;        // parsed in front of the text from chars on
+        int listNumber = -1; // the list item that begins here is numbered so
+        // A code block or table that goes on after the point (Paragraph when the point lies
+        // between blocks). Its row holds the part before the point: this much of its code, or
+        // of its rows of cells and its links (header included).
+        BlockType split = BlockType::Paragraph;
+        qsizetype codeBefore = 0;
+        int cellsBefore = 0;
+        int linksBefore = 0;
+        int headerLinks = 0; // tables: links in the header row
     };
 
     void update(const QString &text, qsizetype unchangedPrefix);
     void reconcile(int firstRow, QList<Block> &&blocks);
-    QList<int> fill(Row &row, Block &&block, const Row *old) const;
+    bool goOn(const Checkpoint &from, Block &first);
+    Checkpoint nextCheckpoint(const Checkpoint &from, QStringView parsedText,
+                              const ParsedBlocks &parsed) const;
+    QList<int> fill(Row &row, Block &&block, Row *old) const;
 
     QString m_text;
     CodeTheme m_theme = CodeTheme::Light;

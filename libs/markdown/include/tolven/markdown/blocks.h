@@ -54,13 +54,35 @@ struct Block
 struct ParsedBlocks
 {
     QList<Block> blocks;
-    // The last top-level block that text appended later may still change begins at this
-    // block row and at this line (1-based) of the parsed text. tailLine is 0 when no such
-    // point lies after the start.
+    // Where parsing may begin again once more text is appended: everything before this block
+    // row and this line (1-based) of the parsed text is final. tailLine is 0 when no such
+    // point lies after the start. The point may lie inside the last block: between the
+    // children of a block quote, between the items of a list, inside an open fenced code
+    // block or between the rows of a table.
     int tailRow = 0;
     int tailLine = 0;
+    // Parsed in front of the text from tailLine on, so that it reads in the same context: an
+    // open fence's line, or a table's header and delimiter lines.
+    QString tailLead;
+    // The list item at the point is numbered this in the parsed text (its list goes on from
+    // there); -1 when the point begins no list item.
+    int tailListNumber = -1;
+    // The part of the block at tailRow that lies before the point, when the point lies inside
+    // a code block (characters of its code) or a table (rows of cells and the links in them,
+    // header included, and the links of the header alone); -1 otherwise.
+    qsizetype tailCodeBefore = -1;
+    int tailCellsBefore = -1;
+    int tailLinksBefore = -1;
+    int tailHeaderLinks = -1;
+    // The text defines link references (which reach every block, before and after them).
+    bool definesReferences = false;
 };
 
-ParsedBlocks parseBlocks(QStringView markdown);
+// Where line (1-based) begins, as the parser counts lines (\n, \r\n and \r end a line).
+qsizetype lineOffset(QStringView text, int line);
+
+// firstListNumber, when not -1, numbers the first list of the text from it on (the text goes
+// on a list whose earlier items were parsed before).
+ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber = -1);
 
 } // namespace tolven::markdown

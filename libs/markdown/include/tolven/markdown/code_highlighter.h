@@ -45,7 +45,9 @@ public:
     CodeHighlightSession &operator=(const CodeHighlightSession &) = delete;
 
     // The code as rich text: a white-space preserving block, one text line per code line.
-    QString highlight(QStringView code);
+    // The text is kept and changed in place at the next call: a caller that lets go of its
+    // copy before that call spares a copy of the whole.
+    const QString &highlight(QStringView code);
     // Lines that the last call highlighted anew (the rest came from the cache).
     int linesHighlightedLastTime() const;
     const QString &language() const;
