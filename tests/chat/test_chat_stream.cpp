@@ -501,6 +501,25 @@ private Q_SLOTS:
         QCOMPARE(request.value("body").toObject().value("temperature").toDouble(), 0.3);
     }
 
+    // Cancelled while it streams, a translation fails and its end hands nothing on as done.
+    void translationCancelled()
+    {
+        QString text;
+        bool done = false;
+        QString failure;
+        m_service->translateWithSSE(
+            QStringLiteral("0"), QStringLiteral("[[pause:150]] 一只可爱的猫"),
+                                                [&](const QString &, const QString &piece) { text += piece; },
+                                                [&] { done = true; },
+                                                [&](MessageState, const QString &f) { failure = f; });
+        QVERIFY(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+        m_service->cancelGenerate();
+        QVERIFY(QTest::qWaitFor([&] { return !failure.isEmpty(); }, 10000));
+        QCOMPARE(failure, QStringLiteral("Network Error. The request was cancelled. null"));
+        QTest::qWait(100);
+        QVERIFY(!done);
+    }
+
     // Last: it signs the test's user out.
     void invalidSessionSignsOutAndStopsThisUsersChats()
     {
