@@ -103,6 +103,27 @@ class ChatStreamTest : public QObject
         return c->message()->at(row).value("errMsg");
     }
 
+    // What a translation handed to its three callbacks.
+    struct Translation
+    {
+        QStringList ids;
+        QString text;
+        bool done = false;
+        QString failure;
+    };
+    std::shared_ptr<Translation> translate(const QString &text)
+    {
+        auto t = std::make_shared<Translation>();
+        m_service->translateWithSSE(
+            QStringLiteral("0"), text,
+                           [t](const QString &id, const QString &piece) {
+                               t->ids << id;
+                               t->text += piece;
+                           },
+                           [t] { t->done = true; }, [t](MessageState, const QString &f) { t->failure = f; });
+        return t;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -480,25 +501,28 @@ private Q_SLOTS:
 
     void translation()
     {
-        QString text;
-        bool done = false;
-        QString failure;
-        m_service->translateWithSSE(
-            QStringLiteral("0"), QStringLiteral("一只可爱的猫"),
-                                                [&](const QString &id, const QString &piece) {
-                                                    QCOMPARE(id, QStringLiteral("0"));
-                                                    text += piece;
-                                                },
-                                                [&] { done = true; },
-                                                [&](MessageState, const QString &f) { failure = f; });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
-        QCOMPARE(text, QStringLiteral("A cute cat"));
-        QVERIFY(failure.isEmpty());
+        const auto t = translate(QStringLiteral("一只可爱的猫"));
+        QVERIFY(QTest::qWaitFor([&] { return t->done; }, 10000));
+        QCOMPARE(t->text, QStringLiteral("A cute cat"));
+        QCOMPARE(t->ids.filter(QStringLiteral("0")).size(), t->ids.size());
+        QVERIFY(t->failure.isEmpty());
         const QJsonObject request = lastProxyRequest();
         QCOMPARE(sentMessages(request).size(), 2);
         QVERIFY(sentMessages(request).at(0).startsWith(QStringLiteral("system:")));
         QCOMPARE(request.value("body").toObject().value("max_tokens").toInt(), 2000);
         QCOMPARE(request.value("body").toObject().value("temperature").toDouble(), 0.3);
+    }
+
+    // Cancelled while it streams, a translation fails and its end hands nothing on as done.
+    void translationCancelled()
+    {
+        const auto t = translate(QStringLiteral("[[pause:150]] 一只可爱的猫"));
+        QVERIFY(QTest::qWaitFor([&] { return !t->text.isEmpty(); }, 10000));
+        m_service->cancelGenerate();
+        QVERIFY(QTest::qWaitFor([&] { return !t->failure.isEmpty(); }, 10000));
+        QCOMPARE(t->failure, QStringLiteral("Network Error. The request was cancelled. null"));
+        QTest::qWait(100);
+        QVERIFY(!t->done);
     }
 
     // Last: it signs the test's user out.

@@ -20,6 +20,7 @@
 #include <tolven/core/log.h>
 #include <tolven/parse/live_query.h>
 #include <tolven/parse/parse_client.h>
+#include <tolven/parse/parse_query.h>
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -157,6 +158,14 @@ class ImageJobsTest : public QObject
         const bool ok = waitFor([&] { return updated.count() > 0; });
         liveQuery().unsubscribe(probe);
         return ok;
+    }
+    // The signed-in user's image jobs on the backend.
+    static QCoro::Task<int> ownJobCount()
+    {
+        parse::ParseQuery query(QString::fromLatin1("MidJourneyMsg"));
+        query.setLimit(1000);
+        const parse::ParseResponse r = co_await query.find();
+        co_return r.success ? int(r.result.toList().size()) : -1;
     }
     // A job started directly (not through a window), followed by nobody.
     QString startJob(const QString &prompt)
@@ -707,6 +716,40 @@ private Q_SLOTS:
         QVERIFY(updateDelivered(jobId, 100));
         clock()->advance(GetMjListener::kTimeoutMs);
         QCOMPARE(reply(c), last);
+
+        // Nor is a job of this user sent any more.
+        auto *later = chat();
+        send(later, "A boat in a storm");
+        QVERIFY(!waitFor([&] { return later->message()->count() > 1; }, {}, 800));
+        QVERIFY(!later->message()->at(0).contains("msgState"));
+    }
+
+    // Last: it signs the test's user out and in again. A sign-out cuts the translation of a
+    // Chinese prompt: the cut translation marks the prompt failed and starts no job, and no
+    // job reaches the backend, though the session was still valid while the sign-out began.
+    void signOutWhileTranslatingStartsNoJob()
+    {
+        auto &client = parse::ParseClient::instance();
+        const QString name = client.currentUser()->username();
+        const auto jobsBefore = await(ownJobCount());
+        QVERIFY(jobsBefore);
+        auto *c = chat();
+        send(c, "[[pause:150]] 一只可爱的猫");
+        QVERIFY(waitFor([&] { return !c->message()->at(0).value("translateContent").isEmpty(); }));
+        QVERIFY(c->message()->at(0).value("translating") == "translating");
+
+        const auto signedOut = start(findService<AuthService>()->logout());
+        QVERIFY(waitFor([signedOut] { return *signedOut; }));
+        QVERIFY(!waitFor([&] { return c->message()->count() > 1; }, {}, 1500));
+        const MessageMap user = c->message()->at(0);
+        QCOMPARE(user.value("msgState"), QStringLiteral("error"));
+        QCOMPARE(user.value("errMsg"), QStringLiteral("Network Error. The request was cancelled. null"));
+        QVERIFY(!user.value("translateContent").isEmpty()); // what came before the cut stays
+        QCOMPARE(m_service->runningJobs(), 0);
+
+        const auto signedIn = await(client.logIn(name, QStringLiteral("secret-pass-1")));
+        QVERIFY(signedIn && signedIn->success);
+        QCOMPARE(await(ownJobCount()), jobsBefore);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <main.h>
 #include <modules/auth_service/auth_service.h>
 #include <modules/i18n/translate.h>
+#include <modules/window_freamwork/window_freamwork_controller.h>
 #include <services/app_launch_service.h>
 #include <services/service_registry.h>
 
@@ -17,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -41,7 +43,8 @@ private:
     void click(const QString &name);
     void type(const QString &field, const QString &text);
     QString freshInviteCode();
-    void signOut();
+    // Signs out directly, or as the user does: the settings panel's "Sign out".
+    void signOut(bool throughSettings = false);
 
     std::unique_ptr<test::TestEnv> m_env;
     std::unique_ptr<QQuickView> m_view;
@@ -119,6 +122,7 @@ void TestScreensE2E::initTestCase()
     const QString config = QString::fromLocal8Bit(qgetenv("TOLVEN_TEST_CONFIG"));
     QVERIFY2(prepareProcess({u"test_screens_e2e"_s, u"--config"_s, config}, &error), qPrintable(error));
     i18n::setCurrentLocale(QLocale(u"en_US"_s));
+    test::collectLogLines(true);
 
     auto *launch = putService(new AppLaunchService);
     launch->initialize();
@@ -143,6 +147,7 @@ void TestScreensE2E::initTestCase()
 
 void TestScreensE2E::cleanupTestCase()
 {
+    test::collectLogLines(false);
     m_view.reset();
     m_env.reset();
 }
@@ -178,12 +183,39 @@ void TestScreensE2E::signUpWithInviteCode()
     QCOMPARE(Toast::instance().texts(u"success"_s).size(), 2);
 }
 
-void TestScreensE2E::signOut()
+void TestScreensE2E::signOut(bool throughSettings)
 {
     auto *auth = findService<AuthService>();
-    auth->startLogout();
+    auto *windows = findService<WindowFreamworkController>();
+    QVERIFY(windows);
+    QSignalSpy registered(&ServiceRegistry::instance(), &ServiceRegistry::changed);
+    test::clearLogLines();
+    if (throughSettings) {
+        click(u"tabMore"_s);
+        QVERIFY(waitShown(u"logoutButton"_s));
+        // The link is at the end of the panel's body: scroll it into view.
+        QQuickItem *body = find(u"settingBody"_s);
+        QVERIFY(body);
+        auto *content = body->property("contentItem").value<QQuickItem *>();
+        const qreal y = find(u"logoutButton"_s)->mapToItem(content, QPointF(0, 0)).y();
+        const qreal end = body->property("contentHeight").toReal() - body->height();
+        body->setProperty("contentY", qMax(0.0, qMin(y - 40, end)));
+        QTest::qWait(50);
+        click(u"logoutButton"_s);
+    } else {
+        auth->startLogout();
+    }
     QVERIFY(QTest::qWaitFor([&] { return !auth->isLogin(); }, 10000));
     QVERIFY(QTest::qWaitFor([&] { return shown(u"loginPage"_s) && !find(u"appWindowFreamwork"_s); }, 5000));
+    // No workspace was built on the way out: the signed-in user's controller is still the
+    // registered one, and every chat of it has stopped recording.
+    for (const QList<QVariant> &args : std::as_const(registered))
+        QVERIFY(args.at(0).toString() != u"WindowFreamworkController"_s);
+    QCOMPARE(findService<WindowFreamworkController>(), windows);
+    for (SingleChatWindow *w : windows->chatWindowList()->windows())
+        QVERIFY(w->controller()->isClosed());
+    QVERIFY(QTest::qWaitFor([&] { return !shown(u"settingPage"_s); }, 3000));
+    QCOMPARE(test::logLines().filter(u"TypeError"_s), QStringList());
     // A new launch page is the whole stack.
     QObject *navigation = m_view->rootObject()->findChild<QObject *>(u"navigation"_s);
     QVERIFY(navigation);
@@ -194,7 +226,7 @@ void TestScreensE2E::signOut()
 
 void TestScreensE2E::signOutAndInAgain()
 {
-    signOut();
+    signOut(/*throughSettings=*/true);
     // A new sign-in screen: the invite step again, with empty fields.
     QVERIFY(waitShown(u"inviteCodeView"_s));
     QCOMPARE(find(u"inviteStepCodeField"_s)->property("text").toString(), QString());
@@ -208,6 +240,10 @@ void TestScreensE2E::signOutAndInAgain()
     QVERIFY(QTest::qWaitFor([&] { return auth->isLogin(); }, 20000));
     QVERIFY(waitShown(u"appWindowFreamwork"_s));
     QCOMPARE(auth->userName(), m_email.toLower());
+    // The new workspace's chats are the only ones recording this user's history.
+    QVERIFY(QTest::qWaitFor([&] { return findService<WindowFreamworkController>()->currentWindow(); }, 5000));
+    QCOMPARE(test::logLines().filter(u"recorder took over"_s), QStringList());
+    QCOMPARE(test::logLines().filter(u"TypeError"_s), QStringList());
 }
 
 void TestScreensE2E::wrongPasswordShowsServerMessage()

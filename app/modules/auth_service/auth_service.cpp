@@ -190,8 +190,10 @@ QCoro::Task<> AuthService::logout()
     co_await client().logOut();
     if (!self)
         co_return;
-    Navigator::instance().resetToHome();
+    // Signed out before the new launch page is built: its root frame then makes the sign-in
+    // screen, not a workspace with a window controller and chats of the leaving user.
     setLogin(false);
+    Navigator::instance().resetToHome();
     Toast::instance().dismiss();
 }
 

@@ -96,6 +96,13 @@ void MidJourneyService::initUploadClient(QNetworkAccessManager *nam)
     m_uploadClient = new mj::UploadClient(nam, this);
 }
 
+bool MidJourneyService::stoppedBySignOut() const
+{
+    if (m_stopped)
+        qCInfo(lcApp) << "image job not sent: its user has signed out";
+    return m_stopped;
+}
+
 QString MidJourneyService::refusalText(const parse::ParseResponse &response)
 {
     if (response.error.code == parse::ParseError::ScriptError)
@@ -110,7 +117,7 @@ QCoro::Task<> MidJourneyService::generateImage(ImageJobTarget *controller, QStri
     // The target lives as long as its context, which is checked after every wait.
     ImageJobTarget *target = controller;
     QPointer<QObject> alive(controller ? controller->jobContext() : nullptr);
-    if (!alive)
+    if (!alive || stoppedBySignOut())
         co_return;
     if (userMessageId.isEmpty())
         userMessageId = target->lastMessageId();
@@ -131,7 +138,7 @@ QCoro::Task<> MidJourneyService::imageOpt(ImageJobTarget *controller, QString ms
     QPointer<MidJourneyService> self(this);
     ImageJobTarget *target = controller;
     QPointer<QObject> alive(controller ? controller->jobContext() : nullptr);
-    if (!alive)
+    if (!alive || stoppedBySignOut())
         co_return;
     const QString failMessageId = target->lastMessageId();
     const QVariantMap params = imageOptParams(msgObjectId, messageType, imgNumber);

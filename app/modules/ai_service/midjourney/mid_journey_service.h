@@ -87,7 +87,7 @@ public:
     // The followers of jobs still running.
     QList<GetMjListener *> followers() const;
     int runningJobs() const { return int(followers().size()); }
-    // Stops every follower (sign-out of this service's user); no later job is followed.
+    // Stops every follower (sign-out of this service's user); no later job is sent or followed.
     void stopFollowers();
     bool isStopped() const { return m_stopped; }
 
@@ -101,6 +101,8 @@ Q_SIGNALS:
     void runningJobsChanged();
 
 private:
+    // True, with a log line, once this service's user has signed out: no job is sent then.
+    bool stoppedBySignOut() const;
     void startReply(ImageJobTarget *controller, const parse::ParseResponse &response,
                     const QString &firstText, const QString &imgUrls, const QString &failMessageId);
     void follow(ImageJobTarget *controller, const QString &answerId, const QString &imgUrls,

@@ -194,14 +194,19 @@ void OpenAiService::translateWithSSE(const QString &msgId, const QString &text, 
                 if (onData)
                     onData(msgId, e.lastDeltaContent());
             });
-    connect(stream, &openai::ChatReplyStream::error, this, [onError](const ChatStreamError &e) {
+    // A cancelled translation (Cancel, or a sign-out) is no translation: it fails the prompt
+    // also once it has begun, and its end hands nothing on as done (that would start a job).
+    QPointer<openai::ChatCancelToken> cancel(stream->cancelToken());
+    connect(stream, &openai::ChatReplyStream::error, this, [onError, cancel](ChatStreamError e) {
         chatLog(QStringLiteral("GPT SDK Error: ") + e.message);
+        if (e.kind == ChatStreamError::Kind::Body && cancel && cancel->isCancelled())
+            e.kind = ChatStreamError::Kind::Transport;
         if (e.kind != ChatStreamError::Kind::Body && onError)
             onError(MessageState::error, failureText(e));
     });
-    connect(stream, &openai::ChatReplyStream::closed, this, [onDone] {
+    connect(stream, &openai::ChatReplyStream::closed, this, [onDone, cancel] {
         chatLog(QStringLiteral("onChatCompletionSSE Done!"));
-        if (onDone)
+        if (onDone && !(cancel && cancel->isCancelled()))
             onDone();
     });
 }
