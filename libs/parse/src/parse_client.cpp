@@ -96,6 +96,9 @@ bool staleConnection(QNetworkReply *reply, const QByteArray &body)
     return reply->error() == QNetworkReply::RemoteHostClosedError && body.isEmpty();
 }
 
+// Each resend uses up one stale connection; Qt keeps at most six to a host.
+constexpr int kMaxStaleRetries = 6;
+
 void logRequest(const QByteArray &method, const QString &path, const ParseResponse &r, bool timedOut)
 {
     const QString head = QString::fromLatin1(method) + u' ' + path + u" -> "_s;
@@ -129,9 +132,6 @@ QJsonObject credentials(const QString &username, const QString &password)
     body.insert(u"password"_s, password);
     return body;
 }
-
-// Each resend uses up one stale connection; Qt keeps at most six to a host.
-constexpr int kMaxStaleRetries = 6;
 
 ParseResponse missingSession()
 {
@@ -216,7 +216,7 @@ QCoro::Task<ParseResponse> ParseClient::sendWithToken(QByteArray method, QString
             !*timedOut && *opened == openedBefore && staleConnection(reply, bytes) && retry < kMaxStaleRetries;
         const ParseResponse r = finishReply(reply, bytes, *timedOut);
         reply->deleteLater();
-        if (resend && self) {
+        if (resend && self && m_nam) {
             if (debug)
                 qCDebug(lcParse).noquote() << QString::fromLatin1(method) + u' ' + path
                                                   + u" -> the kept connection was closed; sent again"_s;
