@@ -212,7 +212,7 @@ private Q_SLOTS:
     // failure on a connection opened for the request, is never sent again.
     void keptConnectionGivenUp_data()
     {
-        QTest::addColumn<int>("warm");            // kept connections earlier requests left
+        QTest::addColumn<int>("warm");             // kept connections earlier requests left
         QTest::addColumn<QByteArray>("lastWords"); // written on the idle connection as it closes
         QTest::addColumn<QString>("answer");       // to the request on a kept connection
         QTest::addColumn<bool>("success");

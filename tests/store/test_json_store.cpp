@@ -584,7 +584,8 @@ private Q_SLOTS:
         QVERIFY(store->hasUnsavedChanges());
         QVERIFY(!store->lastError().isEmpty());
         if (mode == SmallDisk::FileSizeLimit) // the process ignores SIGXFSZ: the write fails instead
-            QVERIFY2(store->lastError().contains(QStringLiteral("File too large")), qPrintable(store->lastError()));
+            QVERIFY2(store->lastError().contains(QStringLiteral("File too large")),
+                                                 qPrintable(store->lastError()));
         QCOMPARE(failing.count(), 1);
         QCOMPARE(failing.first().first().toBool(), true);
 

@@ -212,14 +212,14 @@ QCoro::Task<ParseResponse> ParseClient::sendWithToken(QByteArray method, QString
         co_await reply;
         clock.cancel(timer);
         const QByteArray bytes = reply->readAll();
-        const bool resend =
-            !*timedOut && *opened == openedBefore && staleConnection(reply, bytes) && retry < kMaxStaleRetries;
+        const bool resend = !*timedOut && *opened == openedBefore && staleConnection(reply, bytes) &&
+                            retry < kMaxStaleRetries;
         const ParseResponse r = finishReply(reply, bytes, *timedOut);
         reply->deleteLater();
         if (resend && self && m_nam) {
             if (debug)
-                qCDebug(lcParse).noquote() << QString::fromLatin1(method) + u' ' + path
-                                                  + u" -> the kept connection was closed; sent again"_s;
+                qCDebug(lcParse).noquote() << QString::fromLatin1(method) + u' ' + path +
+                                                  u" -> the kept connection was closed; sent again"_s;
             continue;
         }
         if (debug)

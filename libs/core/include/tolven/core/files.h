@@ -15,6 +15,7 @@ enum class Links {
 // Writes bytes to a temporary file beside path, checks that all of them reached it, then
 // renames it over path. On failure returns false with its text in *error (a full disk, or
 // "File too large" under a file size limit) and path is left as it was.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error, Links links = Links::Follow);
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                     Links links = Links::Follow);
 
 } // namespace tolven::files
