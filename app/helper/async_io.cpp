@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tolven::async {
 
@@ -21,20 +20,6 @@ std::optional<QByteArray> readNow(const QString &path)
     return f.readAll();
 }
 
-QString writeNow(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    if (f.write(bytes) != bytes.size()) {
-        const QString error = f.errorString();
-        f.cancelWriting();
-        return error;
-    }
-    if (!f.commit())
-        return f.errorString();
-    return QString();
-}
 } // namespace
 
 QCoro::Task<std::optional<QByteArray>> readFile(QString path)
@@ -43,9 +28,13 @@ QCoro::Task<std::optional<QByteArray>> readFile(QString path)
     co_return co_await job;
 }
 
-QCoro::Task<QString> writeFile(QString path, QByteArray bytes)
+QCoro::Task<QString> writeFile(QString path, QByteArray bytes, files::Links links)
 {
-    auto job = run([path, bytes] { return writeNow(path, bytes); });
+    auto job = run([path, bytes, links] {
+        QString error;
+        files::writeAtomically(path, bytes, &error, links);
+        return error;
+    });
     co_return co_await job;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <qcorotask.h>
+#include <tolven/core/files.h>
 
 #include <coroutine>
 #include <functional>
@@ -66,8 +67,9 @@ detail::PoolAwaiter<std::invoke_result_t<Fn>> run(Fn fn)
 
 // The file's bytes, or nothing when it cannot be read.
 QCoro::Task<std::optional<QByteArray>> readFile(QString path);
-// Writes through a temporary file and a rename; returns the failure's text, empty on success.
-QCoro::Task<QString> writeFile(QString path, QByteArray bytes);
+// Writes through a temporary file and a rename (files::writeAtomically); returns the
+// failure's text, empty on success.
+QCoro::Task<QString> writeFile(QString path, QByteArray bytes, files::Links links = files::Links::Follow);
 QCoro::Task<bool> exists(QString path);
 
 } // namespace tolven::async

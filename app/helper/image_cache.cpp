@@ -11,12 +11,21 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <qcoronetworkreply.h>
 
 #include <memory>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -85,9 +94,31 @@ ImageCache &ImageCache::instance()
     return *cache;
 }
 
-QString ImageCache::folderIn(const QString &temporaryDirectory)
+QString ImageCache::folderIn(const QString &cacheDirectory)
 {
-    return QDir(temporaryDirectory).filePath(u"imageCache"_s);
+    return QDir(cacheDirectory).filePath(u"imageCache"_s);
+}
+
+QString ImageCache::makePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return u"Cannot create the picture cache folder"_s;
+#ifdef Q_OS_UNIX
+    // Made with 0700 from the start, and whatever was there before is checked with lstat:
+    // a link, a folder of another user or one open to others is never written into.
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return u"Cannot create the picture cache folder"_s;
+    struct stat st = {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return u"The picture cache folder is not a private folder of this user"_s;
+    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return u"Cannot make the picture cache folder private"_s;
+#else
+    if (!QDir().mkpath(folder))
+        return u"Cannot create the picture cache folder"_s;
+#endif
+    return QString();
 }
 
 QString ImageCache::fileNameFor(const QUrl &url, const QByteArray &bytes)
@@ -163,16 +194,21 @@ QCoro::Task<ImageCache::Entry> ImageCache::fetch(QUrl url)
         qCWarning(lcApp).noquote() << "picture address refused, scheme:" << scheme;
         co_return out;
     }
-    const QString temp = co_await platform::temporaryDirectory();
-    if (temp.isEmpty()) {
-        out.error = u"No temporary folder for the picture cache"_s;
-        co_return out;
-    }
-    const QString folder = folderIn(temp);
-    auto making = async::run([folder] { return QDir().mkpath(folder); });
-    const bool made = co_await making;
-    if (!made) {
-        out.error = u"Cannot create the picture cache folder"_s;
+    // The user's own cache folder: a fixed name in the shared temporary folder could be made
+    // first, or filled with links, by another user.
+    auto making = async::run([] {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (base.isEmpty())
+            return std::make_pair(QString(), u"No cache folder for pictures"_s);
+        const QString folder = folderIn(base);
+        return std::make_pair(folder, makePrivateFolder(folder));
+    });
+    const std::pair<QString, QString> made = co_await making;
+    const QString folder = made.first;
+    const QString refusal = made.second;
+    if (!refusal.isEmpty()) {
+        out.error = refusal;
+        qCWarning(lcApp).noquote() << "picture cache unavailable:" << refusal;
         co_return out;
     }
 
@@ -210,7 +246,7 @@ QCoro::Task<ImageCache::Entry> ImageCache::fetch(QUrl url)
 
     const QString name = fileNameFor(url, bytes);
     const QString path = QDir(folder).filePath(name);
-    const QString error = co_await async::writeFile(path, bytes);
+    const QString error = co_await async::writeFile(path, bytes, files::Links::Refuse);
     if (!error.isEmpty()) {
         out.error = error;
         qCWarning(lcApp).noquote() << "picture not cached:" << error;

@@ -1,6 +1,6 @@
 #pragma once
-// The on-disk picture cache in the temporary folder: files named by a hash of their address,
-// an index (address -> file) in SQLite through the sqlite plug-in, downloads through the
+// The on-disk picture cache in the user's own cache folder (private to the user): files named by a hash of
+// their address, an index (address -> file) in SQLite through the sqlite plug-in, downloads through the
 // shared HTTP client.
 
 #include <QHash>
@@ -29,8 +29,11 @@ public:
     // into it. Only http and https addresses are fetched; any other is refused unread.
     QCoro::Task<Entry> fetch(QUrl url);
 
-    // The cache's folder inside the temporary folder.
-    static QString folderIn(const QString &temporaryDirectory);
+    // The cache's folder inside the user's cache folder.
+    static QString folderIn(const QString &cacheDirectory);
+    // Makes folder (blocking) private to this user: 0700, not a link, owned by the user.
+    // Returns why it cannot be used, empty when it can.
+    static QString makePrivateFolder(const QString &folder);
     // The file name for url: a hash of the address, with the picture's type as suffix
     // (from the address, else from the bytes).
     static QString fileNameFor(const QUrl &url, const QByteArray &bytes = {});

@@ -237,6 +237,7 @@ async function up(argv) {
       startDelayMs: Number(process.env.TOLVEN_DEVSTACK_START_DELAY_MS || 500),
       pauseMs: Number(process.env.TOLVEN_DEVSTACK_PAUSE_MS || 20),
       uploadMaxBytes: Number(process.env.TOLVEN_DEVSTACK_UPLOAD_MAX_BYTES || 10 * 1024 * 1024),
+      connectionsCheckMs: Number(process.env.TOLVEN_DEVSTACK_CONNECTIONS_CHECK_MS || 1000),
     };
     fs.writeFileSync(settingsFile, JSON.stringify(settings, null, 2), { mode: 0o600 });
 

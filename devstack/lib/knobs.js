@@ -43,6 +43,9 @@ function defaults(settings) {
       stickAt: null, // jobs stop at the last step not above this value
       fail: {}, // cloud function name -> {message, code, times}
       dayOffset: 0, // shifts the check-in day, in days
+      // Node's time limit for a request's headers on the Parse port; a connection that sent
+      // none for that long gets a bare 408 and is closed. Node's default: 60000.
+      headersTimeoutMs: 60000,
     },
     proxy: {
       mode: 'normal',
@@ -104,6 +107,7 @@ class Knobs {
       if (next.stickAt !== null && !intOk(next.stickAt)) throw new Error('stickAt must be an integer or null');
       if (typeof next.fail !== 'object' || next.fail === null) throw new Error('fail must be an object');
       if (!Number.isInteger(next.dayOffset)) throw new Error('dayOffset must be an integer');
+      if (!intOk(next.headersTimeoutMs, 1)) throw new Error('headersTimeoutMs must be an integer >= 1');
     } else if (section === 'proxy') {
       if (!PROXY_MODES.includes(next.mode)) throw new Error(`mode must be one of: ${PROXY_MODES.join(', ')}`);
       if (next.times !== null && !intOk(next.times, 1)) throw new Error('times must be an integer >= 1 or null');

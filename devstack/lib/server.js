@@ -35,7 +35,10 @@ async function main() {
 
   const app = express();
   app.disable('x-powered-by');
-  const mainServer = http.createServer(app);
+  // Node checks its request time limits every 30 s by default; checking often lets a test
+  // that shortens them (the parse knob headersTimeoutMs) see their effect in seconds.
+  const mainServer = http.createServer({ connectionsCheckingInterval: settings.connectionsCheckMs || 1000 }, app);
+  Object.defineProperty(mainServer, 'headersTimeout', { get: () => knobs.parse.headersTimeoutMs, set: () => {} });
   const proxyServer = http.createServer();
   const uploadServer = http.createServer();
   const controlServer = http.createServer();

@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "main.h"
 #include "test_dialogs.h"
 #include "test_env.h"
@@ -18,10 +19,14 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tolven;
 
@@ -94,6 +99,12 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Where the picture cache belongs: the user's own cache folder.
+QString cacheFolder()
+{
+    return ImageCache::folderIn(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+
 } // namespace
 
 class TestPictures : public QObject
@@ -106,7 +117,8 @@ private Q_SLOTS:
     {
         m_tmp = std::make_unique<QTemporaryDir>();
         m_target = std::make_unique<QTemporaryDir>();
-        qputenv("TMPDIR", m_tmp->path().toLocal8Bit()); // the cache's temporary folder
+        qputenv("TMPDIR",
+                m_tmp->path().toLocal8Bit()); // the shared temporary folder, which the cache leaves alone
         m_env = std::make_unique<test::TestEnv>(true);
         m_dialogs = std::make_unique<test::FakeDialogs>();
         FileDialogs::install(m_dialogs.get());
@@ -149,6 +161,9 @@ private Q_SLOTS:
                                     << "target" << QStringList{"error"} << false;
         QTest::newRow("target is a folder") << "/picture.png"
                                             << "folder" << QStringList{"loading", "error"} << true;
+        // A file size limit fails the write as a full disk does, not "Saved" over an empty file.
+        QTest::newRow("does not fit") << "/picture.png"
+                                      << "too large" << QStringList{"loading", "error"} << true;
     }
 
     void saveImage()
@@ -168,8 +183,15 @@ private Q_SLOTS:
             m_dialogs->answer = QDir(m_target->path()).filePath("missing/saved.png");
         else if (answer == "folder")
             m_dialogs->answer = m_target->path();
+        test::FileSizeLimit limit;
+        if (answer == "too large") {
+            m_dialogs->answer = target;
+            QVERIFY(QCoro::waitFor(ImageCache::instance().fetch(url)).ok()); // cached while it fits
+            QVERIFY(limit.lower(0));
+        }
 
         QCoro::waitFor(tolven::saveImage(url));
+        limit.lift();
 
         QCOMPARE(kinds(), toasts);
         QVERIFY(!Toast::instance().loading());
@@ -191,6 +213,8 @@ private Q_SLOTS:
         }
         if (toasts.last() == "error")
             QVERIFY(!Toast::instance().texts("error").first().isEmpty());
+        if (answer == "too large")
+            QCOMPARE(Toast::instance().texts("error"), QStringList{"File too large"});
     }
 
     // Only web addresses are fetched: anything else is neither read (no request, nothing in
@@ -232,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->titles.isEmpty());
         QVERIFY(!QFile::exists(target));
         QCOMPARE(server.requests, 0);
-        const QString cache = QDir(m_tmp->path()).filePath("Tolven/imageCache");
+        const QString cache = cacheFolder();
         const QStringList cached =
             QDir(cache).entryList({"*.png", "*.jpg", "*.gif", "*.bmp", "*.webp"}, QDir::Files);
         QVERIFY2(cached.isEmpty(), qPrintable(cached.join(", ")));
@@ -259,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(first.ok());
         QVERIFY(!first.fromCache);
         QCOMPARE(server.requests, 1);
-        QVERIFY(first.path.startsWith(QDir(m_tmp->path()).filePath("Tolven/imageCache/")));
+        QVERIFY(first.path.startsWith(cacheFolder() + u'/'));
         QCOMPARE(readFile(first.path), server.picture);
 
         auto second = QCoro::waitFor(ImageCache::instance().fetch(url));
@@ -306,7 +330,64 @@ private Q_SLOTS:
         const ImageCache::Entry entry = QCoro::waitFor(ImageCache::instance().fetch(url));
         QVERIFY(!entry.ok());
         QVERIFY(!entry.error.isEmpty());
-        QVERIFY(!QDir(m_tmp->path()).exists("Tolven/imageCache"));
+        QVERIFY(!QFileInfo::exists(cacheFolder()));
+    }
+
+    // The cache is the user's own: in the user's cache folder, not in the shared temporary
+    // one, private (0700), and never written through a link another user could plant.
+    void cacheIsPrivate_data()
+    {
+        QTest::addColumn<QString>("before"); // what is at the cache folder's place beforehand
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("own folder open to all") << "open folder" << true;
+        QTest::newRow("link to a folder") << "link" << false;
+        QTest::newRow("folder of another user") << "foreign folder" << false;
+    }
+    void cacheIsPrivate()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, usable);
+        const QString folder = cacheFolder();
+        const QString elsewhere = QDir(m_target->path()).filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        if (before == "open folder" || before == "foreign folder") {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        }
+        if (before == "foreign folder" &&
+            (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0))
+            QSKIP("needs root to give a folder to another user");
+        if (before == "link")
+            QVERIFY(QFile::link(elsewhere, folder));
+
+        PictureServer server;
+        const ImageCache::Entry entry =
+            QCoro::waitFor(ImageCache::instance().fetch(server.url("/picture.png")));
+        QCOMPARE(entry.ok(), usable);
+        QVERIFY(QDir(elsewhere).isEmpty());
+        QVERIFY(!QDir(m_tmp->path()).exists("Tolven/imageCache")); // the shared temporary folder
+        if (!usable) {
+            QVERIFY(!entry.error.isEmpty());
+            return;
+        }
+        QVERIFY(entry.path.startsWith(folder + u'/'));
+        struct stat st = {};
+        QVERIFY(::lstat(QFile::encodeName(folder).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+
+        // A link planted under the name a picture will get is refused, not followed.
+        const QString victim = QDir(elsewhere).filePath("victim");
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("keep");
+        v.close();
+        const QUrl other = server.url("/noSuffix");
+        QVERIFY(QFile::link(victim, QDir(folder).filePath(ImageCache::fileNameFor(other, server.picture))));
+        const ImageCache::Entry planted = QCoro::waitFor(ImageCache::instance().fetch(other));
+        QVERIFY(!planted.ok());
+        QCOMPARE(readFile(victim), QByteArray("keep"));
     }
 
     void shareHandsTheCachedFileOver()

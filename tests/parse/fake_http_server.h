@@ -17,6 +17,7 @@ struct FakeRequest
     QByteArray target;                     // path and query as sent
     QHash<QByteArray, QByteArray> headers; // lower-case names
     QByteArray body;
+    bool kept = false; // an earlier request came on the same connection
 };
 
 struct FakeReply
@@ -26,6 +27,8 @@ struct FakeReply
     QByteArray contentType = "application/json";
     bool hang = false;                                 // accept and never answer
     QList<QPair<QByteArray, QByteArray>> headers = {}; // more headers (a redirect's Location)
+    QByteArray raw = {};                               // sent as it stands, then the connection is closed
+    bool drop = false;                                 // close the connection without a byte of reply
 };
 
 class FakeHttpServer : public QObject
@@ -36,6 +39,7 @@ public:
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                ++m_connections;
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
                 connect(s, &QTcpSocket::disconnected, this, [this, s] {
                     m_buffers.remove(s);
@@ -61,6 +65,19 @@ public:
     }
     QList<FakeRequest> requests() const { return m_requests; }
     void clear() { m_requests.clear(); }
+    int connections() const { return m_connections; }
+
+    // What a server does to connections it gives up on: writes bytes ("" for none) on each
+    // open connection, then closes it.
+    void closeConnections(const QByteArray &lastWords)
+    {
+        for (QTcpSocket *s : m_server.findChildren<QTcpSocket *>()) {
+            if (s->state() != QAbstractSocket::ConnectedState)
+                continue;
+            s->write(lastWords);
+            s->disconnectFromHost();
+        }
+    }
 
 private:
     void onData(QTcpSocket *s)
@@ -87,10 +104,17 @@ private:
                 return;
             req.body = buf.mid(end + 4, length);
             buf.remove(0, end + 4 + length);
+            req.kept = s->property("served").toBool();
+            s->setProperty("served", true);
             m_requests << req;
             const FakeReply r = m_handler ? m_handler(req) : FakeReply{404, R"({"error":"no handler"})"};
             if (r.hang)
                 continue;
+            if (r.drop || !r.raw.isEmpty()) {
+                s->write(r.raw);
+                s->disconnectFromHost();
+                return;
+            }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\n";
             out += "Content-Type: " + r.contentType + "\r\n";
             for (const auto &[name, value] : r.headers)
@@ -104,6 +128,7 @@ private:
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<FakeRequest> m_requests;
+    int m_connections = 0;
     std::function<FakeReply(const FakeRequest &)> m_handler;
 };
 

@@ -209,6 +209,27 @@ private Q_SLOTS:
         QVERIFY(client.sessionToken() != restoredToken);
     }
 
+    // A connection Qt opened and never used gets a bare 408 from Node once the header time
+    // limit passes, and Qt reads it as the reply to the next request sent there. The
+    // sign-up that goes out next still succeeds, and runs once (twice would be refused as a
+    // taken name).
+    void signUpAfterTheServerGaveUpAnIdleConnection()
+    {
+        control(u"/parse"_s, QJsonObject{{"headersTimeoutMs", 1000}});
+        QNetworkAccessManager nam;
+        ParseClient client;
+        QTemporaryDir dir;
+        QCoro::waitFor(client.initialize(stackConfig(dir.path()), &nam, platformPreferences()));
+        const QUrl server(client.config().serverUrl);
+        nam.connectToHost(server.host(), quint16(server.port()));
+        QTest::qWait(3000); // the time limit, Node's next check, and a margin
+
+        const Account account = signUp(client);
+        QVERIFY(client.currentUser());
+        QCOMPARE(client.currentUser()->username(), account.email);
+        control(u"/parse/reset"_s);
+    }
+
     void logOutOfflineForgetsTheSession()
     {
         QTemporaryDir dir;

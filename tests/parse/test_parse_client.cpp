@@ -206,6 +206,77 @@ private Q_SLOTS:
         QVERIFY(!r.error.message.isEmpty());
     }
 
+    // A kept-alive connection the server gave up on (Node writes a bare 408 on a connection
+    // that carried no request for a while, then closes it) must not fail the next request:
+    // it goes out again on another connection and runs there once. A real answer, or a
+    // failure on a connection opened for the request, is never sent again.
+    void keptConnectionGivenUp_data()
+    {
+        QTest::addColumn<int>("warm");             // kept connections earlier requests left
+        QTest::addColumn<QByteArray>("lastWords"); // written on the idle connection as it closes
+        QTest::addColumn<QString>("answer");       // to the request on a kept connection
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("received"); // the call's requests that reached the server
+
+        const QByteArray bare408 = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n\r\n";
+        QTest::newRow("bare 408 while idle") << 1 << bare408 << "ok" << true << 1;
+        QTest::newRow("bare 408 on two idle connections") << 2 << bare408 << "ok" << true << 1;
+        QTest::newRow("bare 408 to the request") << 1 << QByteArray() << "bare408" << true << 2;
+        QTest::newRow("closed at the request") << 1 << QByteArray() << "drop" << true << 2;
+        QTest::newRow("408 with a body") << 1 << QByteArray() << "json408" << false << 1;
+        QTest::newRow("bare 408 on a new connection") << 0 << QByteArray() << "bare408" << false << 1;
+    }
+    void keptConnectionGivenUp()
+    {
+        QFETCH(int, warm);
+        QFETCH(QByteArray, lastWords);
+        QFETCH(QString, answer);
+        QFETCH(bool, success);
+        QFETCH(int, received);
+
+        const QByteArray bare408 = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n\r\n";
+        FakeHttpServer server;
+        server.setHandler([&](const FakeRequest &req) {
+            FakeReply ok{200, R"({"result":{"ok":true}})"};
+            if (req.target.endsWith("/warm") || (warm > 0 && !req.kept))
+                return ok;
+            if (answer == u"bare408")
+                return FakeReply{0, {}, {}, false, {}, bare408};
+            if (answer == u"drop")
+                return FakeReply{0, {}, {}, false, {}, {}, true};
+            if (answer == u"json408")
+                return FakeReply{408, R"({"code":124,"error":"too slow"})"};
+            return ok;
+        });
+        ParseClient client;
+        init(client, config(server.url()));
+        if (warm) {
+            std::vector<QCoro::Task<ParseResponse>> calls;
+            for (int i = 0; i < warm; ++i)
+                calls.push_back(client.callFunction(QStringLiteral("warm")));
+            for (auto &call : calls)
+                QVERIFY(QCoro::waitFor(std::move(call)).success);
+            QCOMPARE(server.connections(), warm);
+            if (!lastWords.isEmpty()) {
+                server.closeConnections(lastWords);
+                QTest::qWait(100);
+            }
+        }
+        server.clear();
+
+        QVariantMap params;
+        params.insert(QStringLiteral("n"), 1);
+        const ParseResponse r = QCoro::waitFor(client.callFunction(QStringLiteral("signUpLike"), params));
+        QCOMPARE(r.success, success);
+        QCOMPARE(server.requests().size(), received);
+        for (const FakeRequest &req : server.requests())
+            QCOMPARE(req.body, QByteArray(R"({"n":1})"));
+        if (answer == u"json408")
+            QCOMPARE(r.error.message, QStringLiteral("too slow"));
+        if (warm == 0)
+            QCOMPARE(r.error.message, QStringLiteral("The server's reply is not JSON (HTTP 408)."));
+    }
+
     void silentServerTimesOutOnTheClock()
     {
         VirtualClock clock;

@@ -19,7 +19,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QTemporaryDir tmp;
-    qputenv("TMPDIR", tmp.path().toLocal8Bit()); // a picture cache of this run
+    qputenv("TMPDIR", tmp.path().toLocal8Bit()); // temporary files of this run
     test::ScreenshotRun run(app, u"showcase_screenshots"_s, /*virtualClock=*/true);
 
     auto *harness = new test::ShowcaseHarness(&run.env(), false, &app);

@@ -28,7 +28,7 @@ protected:
     void beforeEnvironment() override
     {
         qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
-    } // the picture cache's folder
+    } // temporary files of this run (the picture cache follows the test HOME)
     void registerTypes() override
     {
         qmlRegisterSingletonInstance("ShowcaseTest", 1, 0, "Gallery",

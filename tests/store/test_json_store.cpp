@@ -1,3 +1,5 @@
+#include "../support/file_size_limit.h"
+
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>
 #include <tolven/store/json_store.h>
@@ -13,12 +15,10 @@
 #include <QTest>
 
 #include <atomic>
-#include <csignal>
 #include <memory>
 #include <thread>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using tolven::VirtualClock;
@@ -87,8 +87,7 @@ QJsonObject history(int messages)
 }
 
 // A folder whose disk can be made full: a small tmpfs of its own where this process may
-// mount one (root), else the process's file size limit, under which writes fail (EFBIG)
-// just as they do on a full disk (ENOSPC).
+// mount one (root), else the process's file size limit (FileSizeLimit).
 class SmallDisk
 {
 public:
@@ -99,7 +98,7 @@ public:
         if (mode == Tmpfs)
             m_ready = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") == 0;
         else
-            m_ready = ::getrlimit(RLIMIT_FSIZE, &m_limit) == 0;
+            m_ready = m_limit.ready();
     }
     ~SmallDisk()
     {
@@ -112,10 +111,7 @@ public:
     bool fill()
     {
         if (m_mode == FileSizeLimit) {
-            m_oldSignal = std::signal(SIGXFSZ, SIG_IGN); // else the kernel ends the process
-            rlimit none = m_limit;
-            none.rlim_cur = 0;
-            m_full = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+            m_full = m_limit.lower(0);
             return m_full;
         }
         QFile filler(QDir(m_path).filePath("filler"));
@@ -134,8 +130,7 @@ public:
             return;
         m_full = false;
         if (m_mode == FileSizeLimit) {
-            ::setrlimit(RLIMIT_FSIZE, &m_limit);
-            std::signal(SIGXFSZ, m_oldSignal);
+            m_limit.lift();
         } else {
             QFile::remove(QDir(m_path).filePath("filler"));
         }
@@ -146,8 +141,7 @@ private:
     QString m_path;
     bool m_ready = false;
     bool m_full = false;
-    rlimit m_limit{};
-    void (*m_oldSignal)(int) = SIG_DFL;
+    tolven::test::FileSizeLimit m_limit;
 };
 
 // Every file of a folder with its bytes.
@@ -589,6 +583,9 @@ private Q_SLOTS:
         QVERIFY(store->saveFailing());
         QVERIFY(store->hasUnsavedChanges());
         QVERIFY(!store->lastError().isEmpty());
+        if (mode == SmallDisk::FileSizeLimit) // the process ignores SIGXFSZ: the write fails instead
+            QVERIFY2(store->lastError().contains(QStringLiteral("File too large")),
+                                                 qPrintable(store->lastError()));
         QCOMPARE(failing.count(), 1);
         QCOMPARE(failing.first().first().toBool(), true);
 

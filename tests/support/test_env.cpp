@@ -51,6 +51,7 @@ TestEnv::TestEnv(bool virtualClock)
     qputenv("HOME", m_home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (m_home.path() + QStringLiteral("/.cache")).toLocal8Bit());
     if (virtualClock) {
         m_clock = std::make_unique<VirtualClock>();
         Clock::install(m_clock.get());

@@ -70,7 +70,7 @@ Clock::TimerId armTimeout(Clock &clock, qint64 ms, QNetworkReply *reply, std::sh
     });
 }
 
-ParseResponse finishReply(QNetworkReply *reply, bool timedOut)
+ParseResponse finishReply(QNetworkReply *reply, const QByteArray &body, bool timedOut)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int httpStatus = status.isValid() ? status.toInt() : 0;
@@ -81,8 +81,23 @@ ParseResponse finishReply(QNetworkReply *reply, bool timedOut)
         transportError = reply->errorString();
     else
         transportError = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    return detail::interpretReply(httpStatus, reply->readAll(), transportError, timedOut);
+    return detail::interpretReply(httpStatus, body, transportError, timedOut);
 }
+
+// A kept-alive connection the server gave up on: Node answers a connection that carried no
+// request for a while with a bare 408 and closes it, and Qt reads that answer as the reply
+// to the next request it sends there; or the connection was closed before any reply byte.
+// Either way the server did not take the request, so it may go out again.
+bool staleConnection(QNetworkReply *reply, const QByteArray &body)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        return status.toInt() == 408 && body.isEmpty();
+    return reply->error() == QNetworkReply::RemoteHostClosedError && body.isEmpty();
+}
+
+// Each resend uses up one stale connection; Qt keeps at most six to a host.
+constexpr int kMaxStaleRetries = 6;
 
 void logRequest(const QByteArray &method, const QString &path, const ParseResponse &r, bool timedOut)
 {
@@ -181,18 +196,36 @@ QCoro::Task<ParseResponse> ParseClient::sendWithToken(QByteArray method, QString
 {
     if (!m_nam)
         co_return notInitialized();
+    QPointer<ParseClient> self(this);
     const bool debug = m_config.debug;
-    QNetworkReply *reply = startRequest(*m_nam, m_config, method, path, query, body, token);
-    auto timedOut = std::make_shared<bool>(false);
-    Clock &clock = Clock::get();
-    const Clock::TimerId timer = armTimeout(clock, m_config.requestTimeoutMs, reply, timedOut);
-    co_await reply;
-    clock.cancel(timer);
-    const ParseResponse r = finishReply(reply, *timedOut);
-    reply->deleteLater();
-    if (debug)
-        logRequest(method, path, r, *timedOut);
-    co_return r;
+    const std::shared_ptr<quint64> opened = m_connectionsOpened;
+    for (int retry = 0;; ++retry) {
+        QNetworkReply *reply = startRequest(*m_nam, m_config, method, path, query, body, token);
+        // Qt tells whichever waiting request it expects to send first that a connection is
+        // being opened, so a request counts as sent on a kept connection only when no
+        // connection opened while it was under way.
+        const quint64 openedBefore = *opened;
+        QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [opened] { ++*opened; });
+        auto timedOut = std::make_shared<bool>(false);
+        Clock &clock = Clock::get();
+        const Clock::TimerId timer = armTimeout(clock, m_config.requestTimeoutMs, reply, timedOut);
+        co_await reply;
+        clock.cancel(timer);
+        const QByteArray bytes = reply->readAll();
+        const bool resend = !*timedOut && *opened == openedBefore && staleConnection(reply, bytes) &&
+                            retry < kMaxStaleRetries;
+        const ParseResponse r = finishReply(reply, bytes, *timedOut);
+        reply->deleteLater();
+        if (resend && self && m_nam) {
+            if (debug)
+                qCDebug(lcParse).noquote() << QString::fromLatin1(method) + u' ' + path +
+                                                  u" -> the kept connection was closed; sent again"_s;
+            continue;
+        }
+        if (debug)
+            logRequest(method, path, r, *timedOut);
+        co_return r;
+    }
 }
 
 QCoro::Task<void> ParseClient::adoptUser(ParseUser user)

@@ -1,6 +1,7 @@
 #include "tolven/store/json_store.h"
 
 #include <tolven/core/clock.h>
+#include <tolven/core/files.h>
 #include <tolven/core/log.h>
 
 #include <QDateTime>
@@ -94,32 +95,11 @@ std::optional<QJsonObject> decode(const QByteArray &bytes)
     return doc.object();
 }
 
-// Temporary file in the same folder, then rename: readers see the old or the new file,
-// never a torn one. QSaveFile buffers small writes and its commit does not look at the
-// flush that happens while closing, so on a full disk it would rename an empty file over
-// the good one: flush and check here, before committing.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool writeBoth(const QString &file, const QString &backup, const QByteArray &bytes, QString *error)
 {
-    return writeAtomically(file, bytes, error) && writeAtomically(backup, bytes, error);
+    // Each through a temporary file and a rename: readers see the old or the new file, never a
+    // torn one.
+    return files::writeAtomically(file, bytes, error) && files::writeAtomically(backup, bytes, error);
 }
 
 // The file's bytes; empty when there is no file, nullopt when it exists but cannot be read.

@@ -130,6 +130,8 @@ private:
     std::optional<ParseUser> m_user;
     detail::SessionStore *m_store = nullptr;
     LiveQueryClient *m_liveQuery = nullptr;
+    // Connections Qt opened for this client's requests (shared with requests under way).
+    std::shared_ptr<quint64> m_connectionsOpened = std::make_shared<quint64>(0);
 };
 
 } // namespace tolven::parse
