@@ -42,8 +42,5 @@ Item {
         }
     }
 
-    ToastOverlay {
-        anchors.fill: parent
-        z: 1000
-    }
+    ToastOverlay {}
 }

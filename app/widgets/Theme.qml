@@ -39,6 +39,8 @@ QtObject {
     // so nothing behind them reads through).
     readonly property color backdrop: Qt.rgba(0, 0, 0, 0.54)
     readonly property color loadingMask: "#80000000"
+    // Above every popup: dialogs and full-window pages stay at the default 0.
+    readonly property real toastLayerZ: 1000
     readonly property color overlayCard: "#222222"
     readonly property color overlayText: "white"
     readonly property color toastSuccess: "#6BD98A"
