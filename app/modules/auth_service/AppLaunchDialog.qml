@@ -26,8 +26,16 @@ Item {
     }
 
     visible: shown
-    onShownChanged: if (shown) entrance.restart()
-    Component.onCompleted: if (shown) entrance.restart()
+    onShownChanged: if (shown) appear()
+    Component.onCompleted: if (shown) appear()
+
+    // It takes the keyboard while shown, so Escape closes a closable one and no key reaches
+    // the screen under the backdrop.
+    function appear() {
+        entrance.restart()
+        forceActiveFocus()
+    }
+    Keys.onEscapePressed: if (allowClose) dismiss()
 
     ParallelAnimation {
         id: entrance

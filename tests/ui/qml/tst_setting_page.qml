@@ -139,6 +139,12 @@ Item {
                 compare(description.text, String(data.value))
         }
 
+        function test_escape_closes() {
+            const page = open()
+            keyClick(Qt.Key_Escape)
+            tryCompare(page, "visible", false)
+        }
+
         function test_header_and_version() {
             Harness.auth.userName = "Mixed@Example.org"
             const page = open()
