@@ -26,14 +26,15 @@ Item {
     }
 
     visible: shown
-    onShownChanged: if (shown) appear()
-    Component.onCompleted: if (shown) appear()
-
+    onShownChanged: if (shown) entrance.restart()
     // It takes the keyboard while shown, so Escape closes a closable one and no key reaches
     // the screen under the backdrop.
-    function appear() {
-        entrance.restart()
-        forceActiveFocus()
+    onVisibleChanged: if (visible) forceActiveFocus()
+    Component.onCompleted: {
+        if (shown) {
+            entrance.restart()
+            forceActiveFocus()
+        }
     }
     Keys.onEscapePressed: if (allowClose) dismiss()
 
