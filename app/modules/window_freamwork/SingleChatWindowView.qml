@@ -73,15 +73,18 @@ Rectangle {
     // One open bar at a time: a tap while one is open only closes it.
     function actionPopTapped(view: OneMessageWidget) {
         messageTapped = true
+        Qt.callLater(chat.endMessageTap)
         openBarId = openBarId === "" ? view.messageId : ""
     }
 
     // A message's tap reaches the list's own tap handler after it, in the same release.
     property bool messageTapped: false
+    function endMessageTap() {
+        messageTapped = false
+    }
     function listTapped() {
         if (!messageTapped)
             hidePop()
-        messageTapped = false
     }
 
     function onEdit(isAssistant, text) {
@@ -89,7 +92,8 @@ Rectangle {
             return
         if (Services.windows)
             Services.windows.showEditorPanel = false
-        input.focusField()
+        // After the release over the list, which takes the focus from the field.
+        Qt.callLater(input.focusField)
     }
 
     function onInputTap() {

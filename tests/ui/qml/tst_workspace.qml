@@ -311,6 +311,7 @@ Item {
 
             // A tap on an empty part of the list closes the open bar; the next tap opens one.
             tap(a); verify(a.popShown)
+            wait(0) // the tap's own event has ended
             mouseClick(list, list.width / 2, list.height - 10)
             wait(0)
             verify(!a.popShown)
@@ -344,7 +345,7 @@ Item {
             mouseClick(findChild(a, "editItem"))
             compare(w.inputText, "x A")
             compare(w.controller.sendMessages, "x A")
-            verify(field().activeFocus)
+            tryVerify(() => field().activeFocus)
         }
 
         function test_following_the_end() {
@@ -526,6 +527,9 @@ Item {
             compare(field().text, "a")
             mouseClick(findChild(view, "translateButton"))
             verify(!bar.visible)
+            // Typing hides the bar.
+            mouseClick(findChild(view, "translateButton"))
+            verify(bar.visible)
             // A long translation is there whole; past four lines it scrolls.
             const text = findChild(bar, "translateText")
             text.text = "A translated line that wraps across the bar. ".repeat(20)
@@ -537,9 +541,6 @@ Item {
             verify(scroll.interactive)
             scroll.contentY = scroll.contentHeight - scroll.height
             verify(scroll.contentY > 0)
-            // Typing hides the bar.
-            mouseClick(findChild(view, "translateButton"))
-            verify(bar.visible)
             field().text = "ab"
             verify(!bar.visible)
         }
