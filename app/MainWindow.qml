@@ -12,7 +12,8 @@ Item {
     id: shell
     objectName: "mainWindow"
 
-    Material.theme: Material.System
+    // The same light look serves as light and as dark theme.
+    Material.theme: Material.Light
     Material.primary: Material.Blue
     Material.accent: Material.Blue
     LayoutMirroring.enabled: false
@@ -42,8 +43,5 @@ Item {
         }
     }
 
-    ToastOverlay {
-        anchors.fill: parent
-        z: 1000
-    }
+    ToastOverlay {}
 }

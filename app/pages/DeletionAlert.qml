@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import services
 
 // One of the account-deletion warnings. Its title and buttons are shown as written; a tap
 // outside and "Cancel" close only this dialog.
 Dialog {
     id: alert
+    // Popups do not take the theme of the screen below: the one light look, also in dark mode.
+    Material.theme: Material.Light
 
     signal confirmed()
 

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import services
 import widgets
@@ -11,6 +12,8 @@ import pages
 // cards that fill their lines. A tap closes the page, then opens a chat for the card's row.
 Popup {
     id: page
+    // Popups do not take the theme of the screen below: the one light look, also in dark mode.
+    Material.theme: Material.Light
 
     // The core service, found when the page is made.
     property AppCoreService appService: Services.core
@@ -121,7 +124,8 @@ Popup {
                     spacing: Theme.discoverGap
                     Repeater {
                         model: section.cards
-                        delegate: DiscoverCard {
+                        // The configuration list's row (as in the side menu).
+                        delegate: ListCellForChatConfigWidget {
                             required property var modelData
                             objectName: "discoverCard"
                             width: list.cardWidth

@@ -18,6 +18,9 @@ Item {
     readonly property alias tempConfig: state.tempConfig
     // True when another input of the screen holds the focus: the title field then leaves it.
     property bool otherInputHasFocus: false
+    // False while the page sits on a tab that is not shown; it opens when first shown.
+    property bool shown: true
+    property bool _opened: false
 
     readonly property alias editState: state
 
@@ -35,10 +38,20 @@ Item {
             emojiPanel.slideIn()
     }
 
-    Component.onCompleted: {
-        state.build()
+    // On opening the title takes the focus, unless another input holds it; a hidden page
+    // takes none (typing would edit a title nobody sees).
+    function _open() {
+        if (_opened || !shown)
+            return
+        _opened = true
         if (!otherInputHasFocus)
             titleField.forceActiveFocus()
+    }
+    onShownChanged: _open()
+
+    Component.onCompleted: {
+        state.build()
+        _open()
     }
 
     Rectangle {
@@ -221,7 +234,8 @@ Item {
                 objectName: "emojiPicker"
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: parent.height * Theme.emojiPickerShare
+                // A share of the window's height, within the editor.
+                height: Math.min(parent.height, picker.Window.height * Theme.emojiPickerShare)
                 selectedEmoji: state.selectedEmoji
                 onSelect: emoji => emojiPanel.select(emoji)
                 onCancel: state.hideEmojiPanel(false)

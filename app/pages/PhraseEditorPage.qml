@@ -167,9 +167,9 @@ ListView {
                     text: iconFace.keyword.keywordName
                     font.pixelSize: Theme.phraseImageLabelSize
                     color: Theme.phraseImageLabel
+                    // Cut off after the second line, without an ellipsis.
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
-                    elide: Text.ElideRight
                 }
             }
         }

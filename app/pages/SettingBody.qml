@@ -197,10 +197,10 @@ Flickable {
             }
         }
 
-        Item { Layout.preferredHeight: 20 - list.spacing }
-
         SettingListCellContainer {
             objectName: "logoutSection"
+            // 20 px after the section above.
+            Layout.topMargin: 20 - list.spacing
             LogoutButton {
                 authService: body.auth
                 onBack: body.settingPage.back()

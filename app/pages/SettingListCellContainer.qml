@@ -58,8 +58,21 @@ ColumnLayout {
         implicitHeight: rows.implicitHeight
         radius: Theme.sectionRadius
         color: Theme.panel
-        border.color: Theme.sectionShadow
-        clip: true
+
+        // A faint shadow: a few widening, fading layers under the card (not clipped by it).
+        Repeater {
+            model: 3
+            Rectangle {
+                required property int index
+                z: -1
+                anchors.fill: parent
+                anchors.margins: -(index + 1)
+                anchors.topMargin: -index
+                radius: Theme.sectionRadius + index + 1
+                color: Theme.sectionShadow
+                opacity: 1 - index * 0.3
+            }
+        }
 
         Column {
             id: rows

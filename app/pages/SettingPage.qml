@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import services
 import widgets
 import pages
@@ -11,6 +12,8 @@ import pages
 // read when it opens and whenever the body comes back. Nothing is read from a binding.
 Popup {
     id: page
+    // Popups do not take the theme of the screen below: the one light look, also in dark mode.
+    Material.theme: Material.Light
     objectName: "settingPage"
 
     property bool showProPlan: false
@@ -82,6 +85,8 @@ Popup {
     padding: 0
     modal: true
     dim: true
+    // Takes the focus, so Escape reaches it.
+    focus: true
     closePolicy: Popup.CloseOnEscape
     background: null
     Overlay.modal: Rectangle { color: Theme.backdrop }
@@ -128,7 +133,6 @@ Popup {
                         anchors.fill: parent
                         source: Theme.loginBackgroundImage
                         fillMode: Image.PreserveAspectCrop
-                        opacity: 0.18
                     }
                 }
                 // Taps on the card stay on the card.

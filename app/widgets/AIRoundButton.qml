@@ -33,7 +33,7 @@ Rectangle {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: button.title
-            font.pointSize: Theme.roundButtonFontPt
+            font.pixelSize: Theme.roundButtonFontSize
             color: Theme.textPrimary
         }
     }

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 
 // A page shown over the whole window when there is no StackView to push it on: it holds the
 // page made from `pageComponent` and closes (and goes) when the page emits `closed`.
 Popup {
     id: window
+    // Popups do not take the theme of the screen below: the one light look, also in dark mode.
+    Material.theme: Material.Light
     objectName: "pageWindow"
 
     property Component pageComponent

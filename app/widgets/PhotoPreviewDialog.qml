@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 
 // The opener of the photo preview: a dialog over the whole window that dims what is behind
 // it, fades in over 200 ms and closes on a tap anywhere outside the preview's pills (never
 // on a drag or a zoom). It destroys itself once closed.
 Popup {
     id: dialog
+    // Popups do not take the theme of the screen below: the one light look, also in dark mode.
+    Material.theme: Material.Light
     objectName: "photoPreviewDialog"
 
     property string url
@@ -20,6 +23,8 @@ Popup {
     padding: 0
     modal: true
     dim: true
+    // Takes the focus, so Escape reaches it.
+    focus: true
     closePolicy: Popup.CloseOnEscape
     background: Item {}
     Overlay.modal: Rectangle { color: Theme.backdrop }

@@ -39,6 +39,8 @@ QtObject {
     // so nothing behind them reads through).
     readonly property color backdrop: Qt.rgba(0, 0, 0, 0.54)
     readonly property color loadingMask: "#80000000"
+    // Above every popup: dialogs and full-window pages stay at the default 0.
+    readonly property real toastLayerZ: 1000
     readonly property color overlayCard: "#222222"
     readonly property color overlayText: "white"
     readonly property color toastSuccess: "#6BD98A"
@@ -103,9 +105,9 @@ QtObject {
     readonly property color roundButtonHover: "#39D7E0E5"
     readonly property int roundButtonRadius: 6
     readonly property int roundButtonHeight: 30
-    readonly property real roundButtonFontPt: 13
-    readonly property real translateFontPt: 13
-    readonly property real inputFontPt: 14
+    readonly property int roundButtonFontSize: 13
+    readonly property int translateFontSize: 13
+    readonly property int inputFontSize: 14
     // Right side panel tabs: the mark under the selected one.
     readonly property color tabMark: "#FF404040"
     readonly property int tabMarkWidth: 36
@@ -275,17 +277,6 @@ QtObject {
     readonly property color discoverTitle: "#111827"
     readonly property int discoverCaptionSize: 15
     readonly property color discoverCaption: "#374151"
-    readonly property color discoverCard: "white"
-    readonly property color discoverCardHoverEnd: "#C7F3F3F3"
-    readonly property int discoverCardRadius: 10
-    readonly property int discoverCardHeight: 56
-    readonly property int discoverCardHeightTwoLines: 64
-    readonly property int discoverCardSpacing: 12
-    readonly property int discoverCardEmojiSize: 28
-    readonly property int discoverCardTitleSize: 14
-    readonly property color discoverCardTitle: "black"
-    readonly property int discoverCardDescribeSize: 12
-    readonly property color discoverCardDescribe: "#8A8F99"
     readonly property url discoverIcon: icon("icon_discover_large")
     readonly property url closeIcon: icon("icon_close")
 

@@ -5,92 +5,121 @@ import services
 import widgets
 
 // Draws the Toast service: the spinner (with its status text and optional dark mask) and
-// the success / error / info toasts, on opaque cards.
-Item {
+// the success / error / info toasts, on opaque cards. A popup above every other one, so they
+// also show over dialogs and full-window pages. The popup itself has no size: its layer
+// overflows it to cover the window, so it takes neither the focus nor a tap, except on the
+// masked spinner's block.
+//   ToastOverlay {}   inside the item that fills the window
+Popup {
     id: overlay
     objectName: "toastOverlay"
     readonly property Toast toast: Services.toast
+    readonly property alias layer: layer
 
-    // Blocks taps only while a masked spinner shows.
-    MouseArea {
-        anchors.fill: parent
-        visible: overlay.toast.loading && overlay.toast.mask
-        enabled: visible
-        Rectangle { anchors.fill: parent; color: Theme.loadingMask }
-    }
+    Material.theme: Material.Light
+    x: 0
+    y: 0
+    width: 0
+    height: 0
+    padding: 0
+    z: Theme.toastLayerZ
+    modal: false
+    dim: false
+    focus: false
+    closePolicy: Popup.NoAutoClose
+    enter: null
+    exit: null
+    background: null
+    // Open only while there is something to show (a popup cannot open before its window exists).
+    visible: toast.loading || toast.toastVisible
 
-    TextMetrics {
-        id: statusMetrics
-        font: status.font
-        text: overlay.toast.loadingStatus
-    }
+    Item {
+        id: layer
+        objectName: "toastLayer"
+        width: overlay.parent ? overlay.parent.width : 0
+        height: overlay.parent ? overlay.parent.height : 0
 
-    Rectangle {
-        objectName: "loadingBox"
-        visible: overlay.toast.loading
-        anchors.centerIn: parent
-        width: Math.min(overlay.width - 48, Math.max(96, statusMetrics.advanceWidth + 40))
-        height: status.visible ? 124 : 96
-        radius: Theme.radius
-        color: Theme.overlayCard
-        Column {
+        // Blocks taps only while a masked spinner shows.
+        MouseArea {
+            anchors.fill: parent
+            visible: overlay.toast.loading && overlay.toast.mask
+            enabled: visible
+            Rectangle { anchors.fill: parent; color: Theme.loadingMask }
+        }
+
+        TextMetrics {
+            id: statusMetrics
+            font: status.font
+            text: overlay.toast.loadingStatus
+        }
+
+        Rectangle {
+            objectName: "loadingBox"
+            visible: overlay.toast.loading
             anchors.centerIn: parent
-            width: parent.width - 24
-            spacing: 10
-            BusyIndicator {
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: overlay.toast.loading
-                Material.accent: Theme.overlayText
-            }
-            Label {
-                id: status
-                objectName: "loadingStatus"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                text: overlay.toast.loadingStatus
-                color: Theme.overlayText
-                font.pixelSize: Theme.fontBody
-                visible: text.length > 0
+            width: Math.min(layer.width - 48, Math.max(96, statusMetrics.advanceWidth + 40))
+            height: status.visible ? 124 : 96
+            radius: Theme.radius
+            color: Theme.overlayCard
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 24
+                spacing: 10
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    running: overlay.toast.loading
+                    Material.accent: Theme.overlayText
+                }
+                Label {
+                    id: status
+                    objectName: "loadingStatus"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: overlay.toast.loadingStatus
+                    color: Theme.overlayText
+                    font.pixelSize: Theme.fontBody
+                    visible: text.length > 0
+                }
             }
         }
-    }
 
-    // The box takes the message's one-line width, up to 360 px, and wraps beyond that.
-    TextMetrics {
-        id: messageMetrics
-        font: message.font
-        text: overlay.toast.message
-    }
+        // The box takes the message's one-line width, up to 360 px, and wraps beyond that.
+        TextMetrics {
+            id: messageMetrics
+            font: message.font
+            text: overlay.toast.message
+        }
 
-    Rectangle {
-        objectName: "toastBox"
-        visible: overlay.toast.toastVisible
-        anchors.centerIn: parent
-        width: Math.min(overlay.width - 48, Math.max(96, Math.min(360, messageMetrics.advanceWidth) + 40))
-        height: toastColumn.implicitHeight + 32
-        radius: Theme.radius
-        color: Theme.overlayCard
-        Column {
-            id: toastColumn
+        Rectangle {
+            objectName: "toastBox"
+            visible: overlay.toast.toastVisible
             anchors.centerIn: parent
-            width: parent.width - 40
-            spacing: 8
-            ToastIcon {
-                objectName: "toastIcon"
-                anchors.horizontalCenter: parent.horizontalCenter
-                kind: overlay.toast.kind
-            }
-            Label {
-                id: message
-                objectName: "toastText"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                color: Theme.overlayText
-                font.pixelSize: Theme.fontField
-                text: overlay.toast.message
-                visible: text.length > 0
+            width: Math.min(layer.width - 48, Math.max(96, Math.min(360, messageMetrics.advanceWidth) + 40))
+            height: toastColumn.implicitHeight + 32
+            radius: Theme.radius
+            color: Theme.overlayCard
+            Column {
+                id: toastColumn
+                anchors.centerIn: parent
+                width: parent.width - 40
+                spacing: 8
+                ToastIcon {
+                    objectName: "toastIcon"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    kind: overlay.toast.kind
+                }
+                Label {
+                    id: message
+                    objectName: "toastText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: Theme.overlayText
+                    font.pixelSize: Theme.fontField
+                    text: overlay.toast.message
+                    visible: text.length > 0
+                }
             }
         }
     }

@@ -187,6 +187,28 @@ private Q_SLOTS:
         QCOMPARE(again.addConfig(makeConfig("N")), 0);
     }
 
+    // Configurations never used (equal times) keep their order when another one is used,
+    // however many there are (a sort that is not stable reorders long runs of equal keys).
+    void unusedKeepTheirOrder()
+    {
+        QJsonArray stored;
+        QStringList keys;
+        for (int i = 0; i < 40; ++i) {
+            keys << QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0'));
+            stored << configJson(keys.last(), 10);
+        }
+        m_user.store->write(ChatWindowHistoryService::kStoreKey, stored);
+        ChatWindowHistoryService s(m_user.store.get());
+        s.init();
+        const auto used = s.configList()->at(25);
+        clock()->advance(5);
+        used->updateLastMessageTime();
+        clock()->advance(500);
+        QStringList expected = keys;
+        expected.move(25, 0);
+        QCOMPARE(listKeys(s), expected);
+    }
+
     void twoMessagesSortTwice()
     {
         m_user.store->write(ChatWindowHistoryService::kStoreKey,

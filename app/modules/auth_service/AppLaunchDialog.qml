@@ -27,7 +27,16 @@ Item {
 
     visible: shown
     onShownChanged: if (shown) entrance.restart()
-    Component.onCompleted: if (shown) entrance.restart()
+    // It takes the keyboard while shown, so Escape closes a closable one and no key reaches
+    // the screen under the backdrop.
+    onVisibleChanged: if (visible) forceActiveFocus()
+    Component.onCompleted: {
+        if (shown) {
+            entrance.restart()
+            forceActiveFocus()
+        }
+    }
+    Keys.onEscapePressed: if (allowClose) dismiss()
 
     ParallelAnimation {
         id: entrance

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Qt.labs.qmlmodels
 import ai_service
 import services
@@ -34,6 +35,9 @@ BlockColumn {
     Keys.onPressed: event => {
         if (d.whole && event.matches(StandardKey.Copy)) {
             root.copySelection()
+            event.accepted = true
+        } else if (event.key === Qt.Key_Escape && root.hasSelection) { // also from the blocks
+            root.deselect()
             event.accepted = true
         }
     }
@@ -272,10 +276,14 @@ BlockColumn {
     // The selection toolbar (desktop): copy and select-all over the whole message.
     Popup {
         objectName: "selectionToolbar"
+        // Popups do not take the theme of the screen below: the one light look, also in dark mode.
+        Material.theme: Material.Light
         visible: root.hasSelection
         y: -height - 4
         padding: 4
-        closePolicy: Popup.NoAutoClose
+        // A press anywhere else ends the selection with the toolbar (Escape does in the text).
+        closePolicy: Popup.CloseOnPressOutside
+        onClosed: root.deselect()
         background: Rectangle {
             radius: Theme.radius
             color: Theme.actionBar

@@ -53,11 +53,18 @@ ColumnLayout {
         onSent: area.send()
     }
 
-    // "Panel" toggles the right side panel a moment after the focus has moved.
-    ClockTimer {
-        id: panelTimer
-        interval: 200
-        onTriggered: Services.windows.switchRightSideWindow("Editor")
+    // "Panel" toggles the right side panel a moment after the focus has moved; each press
+    // waits on its own, so two quick presses toggle twice.
+    Component {
+        id: panelToggle
+        ClockTimer {
+            id: toggle
+            interval: 200
+            onTriggered: {
+                Services.windows.switchRightSideWindow("Editor")
+                toggle.destroy()
+            }
+        }
     }
 
     Flow {
@@ -92,7 +99,7 @@ ColumnLayout {
                 else
                     field.focus = false
                 area.inputTap()
-                panelTimer.start()
+                panelToggle.createObject(area).start()
             }
         }
         AIRoundButton {
@@ -157,7 +164,7 @@ ColumnLayout {
                     property bool programmatic: false
                     placeholderText: I18n.t("Enter any content...")
                     wrapMode: TextEdit.Wrap
-                    font.pointSize: Theme.inputFontPt
+                    font.pixelSize: Theme.inputFontSize
                     color: Theme.textPrimary
                     background: null
                     padding: Theme.gapSmall

@@ -28,10 +28,11 @@ Rectangle {
         selectedTab = 0
     }
 
-    // The chat input holds the focus: the configuration editor then leaves it there.
-    function chatInputHasFocus() {
+    // An editable text (the chat input, a phrase field) holds the focus: the configuration
+    // editor then leaves it there.
+    function inputHasFocus() {
         const item = panel.Window.activeFocusItem
-        return item !== null && item.objectName === "inputField"
+        return item !== null && item.readOnly === false
     }
 
     function tabTitle(key) {
@@ -50,14 +51,13 @@ Rectangle {
         anchors.leftMargin: 1
         spacing: 0
 
-        Rectangle {
+        AppBarContainer {
+            objectName: "rightSideTitleBar"
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.headerBarHeight
-            color: Theme.panel
-            Row {
-                anchors.left: parent.left
+            child: Row {
                 anchors.leftMargin: Theme.gapSmall
-                height: parent.height
+                height: Theme.headerBarHeight
                 Repeater {
                     model: panel.tabKeys
                     delegate: AppBarTabButton {
@@ -70,12 +70,6 @@ Rectangle {
                     }
                 }
             }
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: Theme.divider
-            }
         }
 
         StackLayout {
@@ -87,6 +81,9 @@ Rectangle {
                 model: panel.tabKeys
                 delegate: Loader {
                     required property string modelData
+                    required property int index
+                    // Read by the page it holds.
+                    readonly property bool shown: panel.selectedTab === index // qmllint disable unqualified
                     objectName: "panelPage_" + modelData
                     sourceComponent: modelData === "Editor" ? phraseEditor : configEditor // qmllint disable unqualified
                 }
@@ -106,7 +103,9 @@ Rectangle {
         id: configEditor
         EditConfigPage {
             controller: panel.controller // qmllint disable unqualified
-            otherInputHasFocus: panel.chatInputHasFocus() // qmllint disable unqualified
+            otherInputHasFocus: panel.inputHasFocus() // qmllint disable unqualified
+            // The Loader that holds it.
+            shown: parent !== null && parent.shown === true // qmllint disable
         }
     }
 }

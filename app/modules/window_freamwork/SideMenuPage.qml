@@ -40,12 +40,11 @@ Rectangle {
         spacing: 0
 
         // Title bar.
-        Rectangle {
+        AppBarContainer {
+            objectName: "sideMenuTitleBar"
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.headerBarHeight
-            color: Theme.panel
-            RowLayout {
-                anchors.fill: parent
+            child: RowLayout {
                 anchors.leftMargin: Theme.gapLarge
                 anchors.rightMargin: Theme.gapLarge
                 spacing: Theme.gapMedium

@@ -79,7 +79,19 @@ Rectangle {
 
     // One open bar at a time: a tap while one is open only closes it.
     function actionPopTapped(view: OneMessageWidget) {
+        messageTapped = true
+        Qt.callLater(chat.endMessageTap)
         openBarId = openBarId === "" ? view.messageId : ""
+    }
+
+    // A message's tap reaches the list's own tap handler after it, in the same release.
+    property bool messageTapped: false
+    function endMessageTap() {
+        messageTapped = false
+    }
+    function listTapped() {
+        if (!messageTapped)
+            hidePop()
     }
 
     function onEdit(isAssistant, text) {
@@ -87,7 +99,8 @@ Rectangle {
             return
         if (Services.windows)
             Services.windows.showEditorPanel = false
-        input.focusField()
+        // After the release over the list, which takes the focus from the field.
+        Qt.callLater(input.focusField)
     }
 
     function onInputTap() {
@@ -105,20 +118,13 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Title bar.
-        Rectangle {
+        // Title bar, white.
+        AppBarContainer {
             objectName: "chatTitleBar"
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.headerBarHeight
             color: Theme.panel
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: Theme.divider
-            }
-            RowLayout {
-                anchors.fill: parent
+            child: RowLayout {
                 anchors.leftMargin: Theme.gapLarge
                 anchors.rightMargin: Theme.gapSmall
                 spacing: Theme.gapMedium
@@ -151,6 +157,8 @@ Rectangle {
                 }
                 ToolButton {
                     objectName: "moreButton"
+                    // Leaves the focus in the chat input, which the panel's editor respects.
+                    focusPolicy: Qt.NoFocus
                     icon.source: Theme.icon("icon_more_horiz")
                     icon.width: Theme.iconMedium
                     icon.height: Theme.iconMedium
@@ -163,11 +171,6 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            // Taps on empty space close the open action bar.
-            TapHandler {
-                onTapped: chat.hidePop()
-            }
 
             ListView {
                 id: list
@@ -192,6 +195,21 @@ Rectangle {
                 // The input growing or the window resizing keeps the end in view too.
                 onHeightChanged: if (chat.canAutoScroll && !chat.jumping) chat.jumpToEnd()
                 onMovementStarted: input.dropFocus()
+
+                // On the list itself: a tap on no message closes the open action bar (the list
+                // takes the press, so a handler under it would not see it); a drag or a release
+                // over the list takes the focus from the input field.
+                TapHandler {
+                    objectName: "listTap"
+                    onTapped: chat.listTapped()
+                }
+                PointHandler {
+                    onActiveChanged: if (!active) input.dropFocus()
+                    onPointChanged: {
+                        if (active && (point.position.x !== point.pressPosition.x || point.position.y !== point.pressPosition.y))
+                            input.dropFocus()
+                    }
+                }
 
                 // One delegate per row kind; a message row gets its row's fields when it is made
                 // and reads its text from the model itself (MessageMarkdown's feed), so a

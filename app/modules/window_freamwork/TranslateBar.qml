@@ -31,18 +31,33 @@ Rectangle {
             implicitWidth: 12
             implicitHeight: 12
         }
-        Label {
-            objectName: "translateText"
+        // The whole text, scrolling past four lines.
+        Flickable {
+            objectName: "translateScroll"
             Layout.fillWidth: true
-            text: !bar.inputState ? "" : bar.inputState.translationError !== "" ? bar.inputState.translationError : bar.inputState.translation
-            color: bar.inputState && bar.inputState.translationError !== "" ? Theme.errorText : Theme.textPrimary
-            font.pointSize: Theme.translateFontPt
-            wrapMode: Text.Wrap
-            maximumLineCount: 4
-            elide: Text.ElideRight
-            TapHandler {
-                acceptedButtons: Qt.LeftButton
-                onDoubleTapped: bar.replaceRequested()
+            Layout.preferredHeight: Math.min(translateText.implicitHeight, 4 * lines.lineSpacing)
+            contentWidth: width
+            contentHeight: translateText.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            ScrollBar.vertical: ScrollBar {}
+            FontMetrics {
+                id: lines
+                font: translateText.font
+            }
+            Label {
+                id: translateText
+                objectName: "translateText"
+                width: parent.width
+                text: !bar.inputState ? "" : bar.inputState.translationError !== "" ? bar.inputState.translationError : bar.inputState.translation
+                color: bar.inputState && bar.inputState.translationError !== "" ? Theme.errorText : Theme.textPrimary
+                font.pixelSize: Theme.translateFontSize
+                wrapMode: Text.Wrap
+                TapHandler {
+                    acceptedButtons: Qt.LeftButton
+                    onDoubleTapped: bar.replaceRequested()
+                }
             }
         }
         Rectangle {
@@ -56,7 +71,7 @@ Rectangle {
                 id: replaceLabel
                 anchors.centerIn: parent
                 text: I18n.t("Replace")
-                font.pointSize: Theme.translateFontPt
+                font.pixelSize: Theme.translateFontSize
                 color: Theme.textPrimary
             }
             HoverHandler { id: replaceHover }

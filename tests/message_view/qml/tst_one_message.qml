@@ -212,6 +212,25 @@ Item {
             verify(!markdown.hasSelection)
         }
 
+        // The toolbar goes, with the selection, on Escape and on a press elsewhere.
+        function test_toolbar_closes_data() {
+            return [ { tag: "Escape", by: "escape" }, { tag: "press elsewhere", by: "press" } ]
+        }
+        function test_toolbar_closes(data) {
+            const view = make({ text: "Run:\n\n```sh\nmake all\n```\n", role: "assistant" })
+            const markdown = child(view, "markdown")
+            const code = child(view, "codeCopyButton").parent.parent
+            code.selectAll()
+            const toolbar = child(markdown, "selectionToolbar")
+            tryVerify(() => toolbar.opened)
+            if (data.by === "escape")
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(root, root.width - 5, root.height - 5)
+            tryVerify(() => !toolbar.visible)
+            verify(!markdown.hasSelection)
+        }
+
         // Emoji are drawn as pictures (the font would decode each one on every layout); what is
         // copied, by the toolbar or by the copy shortcut in one block, has them as characters.
         function test_emoji_pictures_copy_as_text() {

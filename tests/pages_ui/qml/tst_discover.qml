@@ -79,6 +79,9 @@ Item {
             compare(cards(s[2]).map(c => c.title), ["loose"])
             compare(cards(s[0])[0].emojiTitle, "🤖")
             compare(cards(s[0])[0].describe, "About a1")
+            // The card is the configuration list's row.
+            compare(findChild(cards(s[0])[0], "cellTitle").text, "a1")
+            compare(findChild(cards(s[0])[0], "cellDescribe").text, "About a1")
         }
 
         function test_card_widths_data() {

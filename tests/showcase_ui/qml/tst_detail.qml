@@ -300,6 +300,12 @@ Item {
             return dialog
         }
 
+        function test_escape_closes() {
+            const dialog = openPreview(favorite("Top03"))
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
+        }
+
         function test_star_follows_collect() {
             const fav = favorite("Top03")
             Gallery.seedFavorite(fav.element, "Showcase", "#Prompt", Gallery.now())

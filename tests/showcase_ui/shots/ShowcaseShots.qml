@@ -15,10 +15,7 @@ Item {
         anchors.fill: parent
     }
 
-    ToastOverlay {
-        anchors.fill: parent
-        z: 1000
-    }
+    ToastOverlay {}
 
     Component { id: base; Rectangle { color: Theme.workspaceBackground } }
     Component { id: gallery; ShowcasePage {} }

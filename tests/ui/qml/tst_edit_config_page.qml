@@ -12,6 +12,8 @@ Item {
     height: 760
 
     Component { id: editor; EditConfigPage { anchors.fill: parent } }
+    // The editor below a header, as in the side panel: shorter than the window.
+    Component { id: editorBelowHeader; EditConfigPage { y: 50; width: root.width; height: root.height - 50 } }
 
     TestCase {
         name: "EditConfigPage"
@@ -60,6 +62,14 @@ Item {
             tryVerify(() => control.visible && control.width > 0 && !isPolishScheduled(control.parent))
             waitForRendering(page)
             mouseClick(control)
+        }
+
+        // The emoji picker is 0.7 of the window's height, whatever the editor's.
+        function test_emoji_picker_height() {
+            const controller = Harness.makeController(config(false), false)
+            const page = createTemporaryObject(editorBelowHeader, root, { controller: controller })
+            waitForRendering(page)
+            compare(findChild(page, "emojiPicker").height, root.height * 0.7)
         }
 
         function test_cells_data() {

@@ -133,6 +133,7 @@ Item {
                 { tag: "backdrop, close allowed", tips: announcement({}), by: "backdrop" },
                 { tag: "backdrop, close not allowed", tips: announcement({ "allowClose": false, "buttonText": "" }), by: "backdrop" },
                 { tag: "Close", tips: announcement({}), by: "close" },
+                { tag: "Escape, close allowed", tips: announcement({}), by: "escape" },
             ]
         }
 
@@ -140,6 +141,8 @@ Item {
             const s = show(data.tips)
             if (data.by === "backdrop")
                 mouseClick(s, 8, 8)
+            else if (data.by === "escape")
+                keyClick(Qt.Key_Escape)
             else
                 mouseClick(findChild(s.dialog, "launchDialogClose"))
             verify(!s.dialog.visible)
@@ -150,6 +153,13 @@ Item {
             // Dismissed for the rest of the run: a new overlay (after a sign-out) stays hidden.
             const again = createTemporaryObject(stage, root)
             verify(!again.dialog.visible)
+        }
+
+        // Without "Close" Escape keeps it (only the backdrop dismisses it).
+        function test_escape_without_close_keeps_it() {
+            const s = show(announcement({ "allowClose": false }))
+            keyClick(Qt.Key_Escape)
+            verify(s.dialog.visible)
         }
 
         function test_tap_on_card_keeps_it() {

@@ -139,6 +139,26 @@ Item {
                 compare(description.text, String(data.value))
         }
 
+        function test_escape_closes() {
+            const page = open()
+            keyClick(Qt.Key_Escape)
+            tryCompare(page, "visible", false)
+        }
+
+        // 20 px between the last section shown and "Sign out".
+        function test_gap_before_sign_out() {
+            const page = open()
+            const logout = item(page, "logoutSection")
+            const column = logout.parent
+            let above = null
+            for (let i = 0; i < column.children.length; ++i) {
+                const c = column.children[i]
+                if (c !== logout && c.visible && c.height > 0 && c.y < logout.y && (above === null || c.y > above.y))
+                    above = c
+            }
+            compare(logout.y - (above.y + above.height), 20)
+        }
+
         function test_header_and_version() {
             Harness.auth.userName = "Mixed@Example.org"
             const page = open()

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import services
 import widgets
@@ -12,7 +13,31 @@ Item {
 
     Component {
         id: overlay
-        ToastOverlay { anchors.fill: parent }
+        ToastOverlay {}
+    }
+
+    // A full-window modal dialog with an input that holds the focus, as the settings panel
+    // or a detail page.
+    Component {
+        id: dialog
+        Popup {
+            id: dlg
+            property alias field: field
+            property int taps: 0
+            parent: Overlay.overlay
+            width: root.width
+            height: root.height
+            modal: true
+            focus: true
+            MouseArea {
+                anchors.fill: parent
+                onClicked: dlg.taps += 1
+            }
+            TextField {
+                id: field
+                focus: true
+            }
+        }
     }
 
     TestCase {
@@ -43,6 +68,47 @@ Item {
             verify(Qt.colorEqual(icon.discColor, data.color))
             compare(icon.width, Theme.toastIconSize)
             Services.toast.dismiss()
+        }
+
+        function isAbove(item, popup) {
+            for (let p = item; p !== null; p = p.parent) {
+                if (p.parent === Overlay.overlay)
+                    return p.z > popup.z
+            }
+            return false
+        }
+
+        // Toasts and the spinner show over an open dialog, take no focus, and let taps
+        // through except while the masked spinner blocks them.
+        function test_above_dialogs() {
+            const d = createTemporaryObject(dialog, root)
+            d.open()
+            tryVerify(() => d.opened)
+            d.field.forceActiveFocus()
+            verify(d.field.activeFocus)
+            const o = createTemporaryObject(overlay, root)
+
+            Services.toast.showError("Check-in failed")
+            const box = findChild(o, "toastBox")
+            tryVerify(() => box.visible)
+            verify(isAbove(box, d))
+            verify(d.field.activeFocus)
+            mouseClick(root, root.width / 2, root.height - 20)
+            compare(d.taps, 1)
+
+            Services.toast.showLoading("", true)
+            const loading = findChild(o, "loadingBox")
+            tryVerify(() => loading.visible)
+            verify(isAbove(loading, d))
+            verify(d.field.activeFocus)
+            mouseClick(root, root.width / 2, root.height - 20)
+            compare(d.taps, 1)
+
+            Services.toast.showLoading("", false)
+            mouseClick(root, root.width / 2, root.height - 20)
+            compare(d.taps, 2)
+            Services.toast.dismiss()
+            tryVerify(() => !o.visible)
         }
 
         function test_loading_card_is_opaque() {

@@ -309,13 +309,43 @@ Item {
             tap(b); verify(b.popShown && !a.popShown)
             tap(a); verify(!a.popShown && !b.popShown)
 
+            // A tap on an empty part of the list closes the open bar; the next tap opens one.
+            tap(a); verify(a.popShown)
+            wait(0) // the tap's own event has ended
+            mouseClick(list, list.width / 2, list.height - 10)
+            wait(0)
+            verify(!a.popShown)
+            tap(b); verify(b.popShown)
+            mouseClick(findChild(b, "bubble"))
+            verify(!b.popShown)
+
+            // A release over the list, a tap on a message included, or a drag over it takes
+            // the focus from the input field.
+            for (const press of ["empty", "message", "drag"]) {
+                field().forceActiveFocus()
+                verify(field().activeFocus)
+                if (press === "empty") {
+                    mouseClick(list, list.width / 2, list.height - 10)
+                } else if (press === "message") {
+                    tap(a)
+                    tap(a)
+                } else {
+                    mousePress(list, list.width / 2, list.height - 60)
+                    mouseMove(list, list.width / 2, list.height - 30)
+                    mouseMove(list, list.width / 2, list.height - 10)
+                    verify(!field().activeFocus, "a drag")
+                    mouseRelease(list, list.width / 2, list.height - 10)
+                }
+                verify(!field().activeFocus, press)
+            }
+
             // "Edit" appends to what the field holds and focuses it.
             tap(a)
             field().text = "x "
             mouseClick(findChild(a, "editItem"))
             compare(w.inputText, "x A")
             compare(w.controller.sendMessages, "x A")
-            verify(field().activeFocus)
+            tryVerify(() => field().activeFocus)
         }
 
         function test_following_the_end() {
@@ -498,6 +528,15 @@ Item {
             verify(!controller().showRightSide)
             Harness.advance(1)
             verify(controller().showRightSide)
+
+            // Two presses within 200 ms: each toggles, 200 ms after itself.
+            mouseClick(findChild(view, "panelButton"))
+            Harness.advance(100)
+            mouseClick(findChild(view, "panelButton"))
+            Harness.advance(100)
+            verify(!controller().showRightSide)
+            Harness.advance(100)
+            verify(controller().showRightSide)
         }
 
         function test_translate_and_cancel_mends() {
@@ -522,6 +561,17 @@ Item {
             // Typing hides the bar.
             mouseClick(findChild(view, "translateButton"))
             verify(bar.visible)
+            // A long translation is there whole; past four lines it scrolls.
+            const text = findChild(bar, "translateText")
+            text.text = "A translated line that wraps across the bar. ".repeat(20)
+            waitForRendering(bar)
+            verify(!text.truncated)
+            verify(text.lineCount > 4)
+            const scroll = findChild(bar, "translateScroll")
+            verify(scroll.height < text.height)
+            verify(scroll.interactive)
+            scroll.contentY = scroll.contentHeight - scroll.height
+            verify(scroll.contentY > 0)
             field().text = "ab"
             verify(!bar.visible)
         }
@@ -567,6 +617,55 @@ Item {
             compare(f.selectedText, "")
             compare(view.window.selectionBase, data.cursor)
             verify(f.activeFocus)
+        }
+
+        // Only a shown configuration editor takes the focus, and only when no input holds it;
+        // keys typed after opening the panel go where the focus was.
+        function test_editor_focus_data() {
+            const phrases = { "helper": [{ "title": "t", "list": [] }] }
+            return [
+                { tag: "phrases first, chat input focused", extra: phrases, inputFocused: true, titleFocused: false },
+                { tag: "phrases first, nothing focused", extra: phrases, inputFocused: false, titleFocused: false },
+                { tag: "editor first, chat input focused", extra: {}, inputFocused: true, titleFocused: false },
+                { tag: "editor first, nothing focused", extra: {}, inputFocused: false, titleFocused: true },
+            ]
+        }
+
+        function test_editor_focus(data) {
+            start([config("f", data.extra), config("g", data.extra)])
+            waitChat("f")
+            if (data.inputFocused)
+                field().forceActiveFocus()
+            else
+                root.forceActiveFocus()
+            mouseClick(findChild(chatView(), "moreButton"))
+            let panel = null
+            tryVerify(() => (panel = findChild(frame, "rightSidePage")) !== null)
+            let editor = null
+            tryVerify(() => (editor = findChild(panel, "editConfigPage")) !== null)
+            waitForRendering(panel)
+            const title = findChild(editor, "titleField")
+            compare(title.activeFocus, data.titleFocused)
+            compare(field().activeFocus, data.inputFocused)
+            keyClick(Qt.Key_X)
+            compare(title.text.length, "Chat f".length + (data.titleFocused ? 1 : 0))
+            compare(editor.editState.isEdited, data.titleFocused)
+            compare(field().text, data.inputFocused ? "x" : "")
+            if (data.extra.helper === undefined)
+                return
+
+            // Another chat with the panel open: its hidden editor takes nothing either, until
+            // it is first shown with no input holding the focus.
+            controller().switchChat(Services.chatHistory.configList.get(1))
+            waitChat("g")
+            tryVerify(() => findChild(frame, "rightSidePage") !== null && findChild(frame, "rightSidePage") !== panel)
+            panel = findChild(frame, "rightSidePage")
+            tryVerify(() => (editor = findChild(panel, "editConfigPage")) !== null)
+            waitForRendering(panel)
+            verify(!findChild(editor, "titleField").activeFocus)
+            root.forceActiveFocus()
+            mouseClick(findChild(panel, "tab_Config"))
+            tryVerify(() => findChild(editor, "titleField").activeFocus)
         }
 
         function test_right_panel() {
