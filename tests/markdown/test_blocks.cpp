@@ -223,6 +223,53 @@ private Q_SLOTS:
         QVERIFY2(describe(blocks.last()).endsWith(tail), qPrintable(describe(blocks.last()).right(80)));
     }
 
+    // A table's rows are all as wide as its header: one wider than the limit stays text.
+    void wideTables_data()
+    {
+        const auto row = [](int columns, const QString &cell) {
+            return u'|' + (cell + u'|').repeated(columns);
+        };
+        const auto table = [&](int columns, const QString &body) {
+            return row(columns, u"h"_qs) + u'\n' + row(columns, u"-"_qs) + u'\n' + body;
+        };
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("kinds"); // block types, tables with their column count
+        QTest::newRow("at the limit") << table(kMaxTableColumns, u"x\n"_qs.repeated(3))
+                                      << QStringList{u"table:%1"_qs.arg(kMaxTableColumns)};
+        QTest::newRow("one column more")
+            << table(kMaxTableColumns + 1, u"x\n"_qs.repeated(3)) << QStringList{"paragraph"};
+        QTest::newRow("no outer pipes, aligned")
+            << u"h|"_qs.repeated(kMaxTableColumns) + u"h\n"_qs + u" :-: |"_qs.repeated(kMaxTableColumns) +
+                   u"--: \nx"_qs
+            << QStringList{"paragraph"};
+        QTest::newRow("in a quote") << u"> "_qs +
+                                           table(kMaxTableColumns + 1, u"x"_qs).replace(u"\n"_qs, u"\n> "_qs)
+                                    << QStringList{"paragraph"};
+        QTest::newRow("text goes on after it")
+            << table(100, u"x\n\n| a | b |\n|---|---|\n| c | d |"_qs) << QStringList{"paragraph", "table:2"};
+        QTest::newRow("wide row in a narrow table")
+            << u"| a | b |\n|---|---|\n"_qs + row(200, u"-"_qs) << QStringList{"table:2"};
+        QTest::newRow("wide row in code") << u"```\n"_qs + table(200, u"```"_qs) << QStringList{"codeBlock"};
+        QTest::newRow("1,000 columns, 10,000 lines")
+            << table(1000, u"x\n"_qs.repeated(10000)) << QStringList{"paragraph"};
+    }
+
+    void wideTables()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, kinds);
+        QStringList got;
+        for (const Block &b : parseBlocks(markdown).blocks) {
+            got.append(blockTypeName(b.type));
+            if (b.type == BlockType::Table) {
+                got.last() += u':' + QString::number(b.alignments.size());
+                for (const QStringList &cells : b.cells)
+                    QCOMPARE(cells.size(), b.alignments.size());
+            }
+        }
+        QCOMPARE(got, kinds);
+    }
+
     void linksCarryTargetAndTitle()
     {
         const ParsedBlocks parsed =

@@ -4,6 +4,7 @@
 #include "example_syntax.h"
 
 #include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
 #include <cstring>
@@ -41,6 +42,72 @@ QString utf8(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 
 bool isType(cmark_node *n, const char *name) { return std::strcmp(cmark_node_get_type_string(n), name) == 0; }
 
+bool isTableSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Columns of the table delimiter row ("| :-- | --: |") that fills line from `from` on, as
+// the table extension reads one; 0 when the line is something else.
+int delimiterColumns(const unsigned char *line, int from, int len)
+{
+    auto cell = [&](int i) { // blanks, an optional ":", dashes, an optional ":", blanks
+        while (i < len && isTableSpace(line[i]))
+            ++i;
+        if (i < len && line[i] == ':')
+            ++i;
+        const int dashes = i;
+        while (i < len && line[i] == '-')
+            ++i;
+        if (i == dashes)
+            return -1;
+        if (i < len && line[i] == ':')
+            ++i;
+        while (i < len && isTableSpace(line[i]))
+            ++i;
+        return i;
+    };
+    int i = from < len && line[from] == '|' ? from + 1 : from;
+    i = cell(i);
+    if (i < 0)
+        return 0;
+    int columns = 1;
+    while (i < len && line[i] == '|') {
+        const int next = cell(i + 1);
+        if (next < 0) { // the closing pipe
+            ++i;
+            break;
+        }
+        i = next;
+        ++columns;
+    }
+    while (i < len && isTableSpace(line[i]))
+        ++i;
+    const bool lineEnd =
+        i < len && (line[i] == '\n' || (line[i] == '\r' && i + 1 < len && line[i + 1] == '\n'));
+    return lineEnd ? columns : 0;
+}
+
+// Asked before the table extension: a delimiter row wider than kMaxTableColumns under a
+// paragraph stays that paragraph's text, as when the header row does not match, for the
+// extension pads every later row to the header's width.
+cmark_node *keepWideTableAsText(cmark_syntax_extension *, int indented, cmark_parser *parser,
+                                cmark_node *container, unsigned char *input, int len)
+{
+    if (indented || cmark_node_get_type(container) != CMARK_NODE_PARAGRAPH)
+        return nullptr;
+    return delimiterColumns(input, cmark_parser_get_first_nonspace(parser), len) > kMaxTableColumns
+               ? container
+               : nullptr;
+}
+
+cmark_syntax_extension *tableWidthLimit()
+{
+    static cmark_syntax_extension *ext = [] {
+        cmark_syntax_extension *e = cmark_syntax_extension_new("table_width_limit");
+        cmark_syntax_extension_set_open_block_func(e, keepWideTableAsText);
+        return e;
+    }();
+    return ext;
+}
+
 cmark_parser *newParser()
 {
     static const bool registered = [] {
@@ -49,6 +116,7 @@ cmark_parser *newParser()
     }();
     Q_UNUSED(registered);
     cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    cmark_parser_attach_syntax_extension(parser, tableWidthLimit()); // asked first
     for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
         if (cmark_syntax_extension *ext = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(parser, ext);
