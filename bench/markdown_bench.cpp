@@ -2,8 +2,12 @@
 // (Markdown parse of the unfinished tail, block model update, code highlighting), for a
 // 2,000-piece reply of Markdown with code, from 1K to 20K characters, in plain ASCII and in
 // Chinese with emoji. The cost should stay flat as the reply grows.
+// Hostile replies (nesting thousands deep, a table header hundreds of columns wide over
+// thousands of short lines), each at 1x, 2x and 4x its size: one parse should cost twice as
+// much at twice the size, not four times.
 //
 //   markdown_bench                      all cases; prints µs per piece (median, worst)
+//   markdown_bench --benchmark_filter=Hostile   the hostile replies only
 
 #include <tolven/markdown/block_model.h>
 
@@ -18,6 +22,7 @@
 #include <vector>
 
 using namespace tolven::markdown;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -77,26 +82,13 @@ QStringList pieces(const QString &text)
     return out;
 }
 
-void BM_StreamReply(benchmark::State &state)
+// Streams parts into a new model per iteration; prints and records the cost per piece.
+void streamPieces(benchmark::State &state, const QStringList &parts, const char *label)
 {
-    const int length = int(state.range(0));
-    const bool wide = state.range(1) != 0;
-    const QStringList parts = pieces(reply(length, wide));
     std::vector<double> us, cpu;
     us.reserve(size_t(parts.size()) * 4);
     cpu.reserve(size_t(parts.size()) * 4);
     QElapsedTimer timer;
-    {
-        // source-highlight reads a language's definition once per process (printed apart).
-        static bool loaded = false;
-        timer.start();
-        MarkdownBlockModel warm;
-        warm.setText(section(3, wide));
-        if (!loaded)
-            std::printf("first code block (loads the language definition): %.1f ms\n",
-                        double(timer.nsecsElapsed()) / 1e6);
-        loaded = true;
-    }
     for (auto _ : state) {
         MarkdownBlockModel model;
         for (const QString &piece : parts) {
@@ -117,10 +109,79 @@ void BM_StreamReply(benchmark::State &state)
     state.counters["us_p99"] = us[us.size() * 99 / 100];
     state.counters["us_worst"] = worst;
     state.counters["cpu_us_worst"] = cpu.back();
-    std::printf("reply %6d chars %-13s %5lld pieces: %7.1f us/piece median, %8.1f us worst (wall); "
+    std::printf("%s %5lld pieces: %7.1f us/piece median, %8.1f us worst (wall); "
                 "%7.1f us median, %7.1f us p99, %8.1f us worst (thread CPU)\n",
-                length, wide ? "Chinese+emoji" : "ASCII", static_cast<long long>(parts.size()), median, worst,
-                cpu[cpu.size() / 2], cpu[cpu.size() * 99 / 100], cpu.back());
+                label, static_cast<long long>(parts.size()), median, worst, cpu[cpu.size() / 2],
+                cpu[cpu.size() * 99 / 100], cpu.back());
+}
+
+void BM_StreamReply(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    const bool wide = state.range(1) != 0;
+    const QStringList parts = pieces(reply(length, wide));
+    {
+        // source-highlight reads a language's definition once per process (printed apart).
+        static bool loaded = false;
+        QElapsedTimer timer;
+        timer.start();
+        MarkdownBlockModel warm;
+        warm.setText(section(3, wide));
+        if (!loaded)
+            std::printf("first code block (loads the language definition): %.1f ms\n",
+                        double(timer.nsecsElapsed()) / 1e6);
+        loaded = true;
+    }
+    const QByteArray label = QStringLiteral("reply %1 chars %2").arg(length, 6).arg(wide ? u"Chinese+emoji"_s : u"ASCII"_s, -13).toUtf8();
+    streamPieces(state, parts, label.constData());
+}
+
+enum Hostile { WideTable, Quotes, Bullets, Numbers, Emphasis };
+const char *const kHostileNames[] = {"wide table", "quotes", "bullets", "numbers", "emphasis"};
+
+// Each at scale 1 is about the size that overflowed the stack or took seconds.
+QString hostile(int kind, int scale)
+{
+    switch (kind) {
+    case WideTable: // 300 columns over 3,000 short lines (7 KB); both grow with the scale
+        return u'|' + u"h|"_s.repeated(300 * scale) + u'\n' + u'|' + u"-|"_s.repeated(300 * scale) + u'\n' +
+               u"x\n"_s.repeated(3000 * scale);
+    case Quotes:
+        return QString(15000 * scale, u'>') + u" a"_s;
+    case Bullets:
+        return u"- "_s.repeated(20000 * scale) + u'a';
+    case Numbers:
+        return u"1. "_s.repeated(15000 * scale) + u'a';
+    default:
+        return u"*a "_s.repeated(20000 * scale) + u'b' + QString(20000 * scale, u'*');
+    }
+}
+
+// One parse of the whole text into the model, as when a stored message is shown.
+void BM_HostileReply(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int scale = int(state.range(1));
+    const QString text = hostile(kind, scale);
+    int rows = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        const double start = threadCpuUs();
+        MarkdownBlockModel model;
+        model.setText(text);
+        rows = model.rowCount();
+        ms = (threadCpuUs() - start) / 1000.0;
+    }
+    state.counters["chars"] = double(text.size());
+    state.counters["rows"] = rows;
+    std::printf("%-10s x%d %7lld chars: %5d rows, %8.1f ms (thread CPU)\n", kHostileNames[kind], scale,
+                static_cast<long long>(text.size()), rows, ms);
+}
+
+// The wide table streamed in 2,000 pieces: each piece parses the unfinished tail again.
+void BM_HostileStream(benchmark::State &state)
+{
+    streamPieces(state, pieces(hostile(WideTable, 1)), "wide table streamed      ");
 }
 
 } // namespace
@@ -130,5 +191,11 @@ BENCHMARK(BM_StreamReply)
     ->ArgNames({"chars", "wide"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_HostileReply)
+    ->ArgsProduct({{WideTable, Quotes, Bullets, Numbers, Emphasis}, {1, 2, 4}})
+    ->ArgNames({"kind", "scale"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_HostileStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
