@@ -107,6 +107,9 @@ BlockColumn {
     component TextBlock: TextEdit {
         id: block
         property string blockText: ""
+        property real indent: 0
+        // Nesting however deep leaves the text half the message's width.
+        leftPadding: Math.min(indent, root.maxWidth / 2)
         readonly property real usedWidth: Math.min(Math.ceil(contentWidth) + leftPadding + rightPadding, width)
         width: root.maxWidth
         // Presses and taps only on the text's own width, not on the empty rest of the line
@@ -187,7 +190,7 @@ BlockColumn {
                     required property var model
                     objectName: "paragraphBlock"
                     blockText: model.text
-                    leftPadding: model.quoteLevel * Theme.quoteIndent
+                    indent: model.quoteLevel * Theme.quoteIndent
                 }
             }
             DelegateChoice {
@@ -196,7 +199,7 @@ BlockColumn {
                     required property var model
                     objectName: "headingBlock"
                     blockText: model.text
-                    leftPadding: model.quoteLevel * Theme.quoteIndent
+                    indent: model.quoteLevel * Theme.quoteIndent
                     font.pixelSize: Theme.headingSize(model.level)
                     font.bold: true
                 }
@@ -205,8 +208,9 @@ BlockColumn {
                 roleValue: "listItem"
                 TextBlock {
                     required property var model
+                    objectName: "listItemBlock"
                     blockText: (model.checked === 1 ? "☑ " : model.checked === 0 ? "☐ " : model.marker + " ") + model.text
-                    leftPadding: (model.indent - 1) * Theme.listIndent + model.quoteLevel * Theme.quoteIndent
+                    indent: (model.indent - 1) * Theme.listIndent + model.quoteLevel * Theme.quoteIndent
                 }
             }
             DelegateChoice {
