@@ -4,9 +4,13 @@
 // Chinese with emoji. The cost should stay flat as the reply grows, also when the reply is one
 // long block (a code block, a list, a table, a quote) or holds a line that only looks like a
 // link reference definition; those shapes stream in 5-character pieces.
+// Hostile replies (nesting thousands deep, a table header hundreds of columns wide over
+// thousands of short lines), each at 1x, 2x and 4x its size: one parse should cost twice as
+// much at twice the size, not four times.
 //
 //   markdown_bench                      all cases; prints µs per piece (median, worst)
-//   markdown_bench --benchmark_filter=Shape   the one-block shapes (median, last quarter)
+//   markdown_bench --benchmark_filter=Shape     the one-block shapes (median, last quarter)
+//   markdown_bench --benchmark_filter=Hostile   the hostile replies only
 
 #include <tolven/markdown/block_model.h>
 
@@ -21,6 +25,7 @@
 #include <vector>
 
 using namespace tolven::markdown;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -80,18 +85,54 @@ QStringList pieces(const QString &text)
     return out;
 }
 
+// Streams parts into a new model per iteration; prints and records the cost per piece, also
+// over the last quarter of the pieces, where the reply is longest.
+void streamPieces(benchmark::State &state, const QStringList &parts, const char *label)
+{
+    std::vector<double> us, cpu, lastQuarter;
+    us.reserve(size_t(parts.size()) * 4);
+    cpu.reserve(size_t(parts.size()) * 4);
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        MarkdownBlockModel model;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const double cpuStart = threadCpuUs();
+            timer.start();
+            model.appendText(parts.at(i));
+            us.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            cpu.push_back(threadCpuUs() - cpuStart);
+            if (i >= parts.size() * 3 / 4)
+                lastQuarter.push_back(cpu.back());
+        }
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    std::sort(us.begin(), us.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(lastQuarter.begin(), lastQuarter.end());
+    const double median = us[us.size() / 2];
+    const double worst = us.back();
+    state.counters["pieces"] = double(parts.size());
+    state.counters["us_median"] = median;
+    state.counters["us_p99"] = us[us.size() * 99 / 100];
+    state.counters["us_worst"] = worst;
+    state.counters["cpu_us_worst"] = cpu.back();
+    state.counters["cpu_us_last_quarter"] = lastQuarter[lastQuarter.size() / 2];
+    std::printf("%s %5lld pieces: %7.1f us/piece median, %8.1f us worst (wall); "
+                "%7.1f us median, %7.1f us p99, %8.1f us worst, %7.1f us last quarter (median) "
+                "(thread CPU)\n",
+                label, static_cast<long long>(parts.size()), median, worst, cpu[cpu.size() / 2],
+                cpu[cpu.size() * 99 / 100], cpu.back(), lastQuarter[lastQuarter.size() / 2]);
+}
+
 void BM_StreamReply(benchmark::State &state)
 {
     const int length = int(state.range(0));
     const bool wide = state.range(1) != 0;
     const QStringList parts = pieces(reply(length, wide));
-    std::vector<double> us, cpu;
-    us.reserve(size_t(parts.size()) * 4);
-    cpu.reserve(size_t(parts.size()) * 4);
-    QElapsedTimer timer;
     {
         // source-highlight reads a language's definition once per process (printed apart).
         static bool loaded = false;
+        QElapsedTimer timer;
         timer.start();
         MarkdownBlockModel warm;
         warm.setText(section(3, wide));
@@ -100,30 +141,56 @@ void BM_StreamReply(benchmark::State &state)
                         double(timer.nsecsElapsed()) / 1e6);
         loaded = true;
     }
-    for (auto _ : state) {
-        MarkdownBlockModel model;
-        for (const QString &piece : parts) {
-            const double cpuStart = threadCpuUs();
-            timer.start();
-            model.appendText(piece);
-            us.push_back(double(timer.nsecsElapsed()) / 1000.0);
-            cpu.push_back(threadCpuUs() - cpuStart);
-        }
-        benchmark::DoNotOptimize(model.rowCount());
+    const QByteArray label = QStringLiteral("reply %1 chars %2").arg(length, 6).arg(wide ? u"Chinese+emoji"_s : u"ASCII"_s, -13).toUtf8();
+    streamPieces(state, parts, label.constData());
+}
+
+enum Hostile { WideTable, Quotes, Bullets, Numbers, Emphasis };
+const char *const kHostileNames[] = {"wide table", "quotes", "bullets", "numbers", "emphasis"};
+
+// Each at scale 1 is about the size that overflowed the stack or took seconds.
+QString hostile(int kind, int scale)
+{
+    switch (kind) {
+    case WideTable: // 300 columns over 3,000 short lines (7 KB); both grow with the scale
+        return u'|' + u"h|"_s.repeated(300 * scale) + u'\n' + u'|' + u"-|"_s.repeated(300 * scale) + u'\n' +
+               u"x\n"_s.repeated(3000 * scale);
+    case Quotes:
+        return QString(15000 * scale, u'>') + u" a"_s;
+    case Bullets:
+        return u"- "_s.repeated(20000 * scale) + u'a';
+    case Numbers:
+        return u"1. "_s.repeated(15000 * scale) + u'a';
+    default:
+        return u"*a "_s.repeated(20000 * scale) + u'b' + QString(20000 * scale, u'*');
     }
-    std::sort(us.begin(), us.end());
-    std::sort(cpu.begin(), cpu.end());
-    const double median = us[us.size() / 2];
-    const double worst = us.back();
-    state.counters["pieces"] = double(parts.size());
-    state.counters["us_median"] = median;
-    state.counters["us_p99"] = us[us.size() * 99 / 100];
-    state.counters["us_worst"] = worst;
-    state.counters["cpu_us_worst"] = cpu.back();
-    std::printf("reply %6d chars %-13s %5lld pieces: %7.1f us/piece median, %8.1f us worst (wall); "
-                "%7.1f us median, %7.1f us p99, %8.1f us worst (thread CPU)\n",
-                length, wide ? "Chinese+emoji" : "ASCII", static_cast<long long>(parts.size()), median, worst,
-                cpu[cpu.size() / 2], cpu[cpu.size() * 99 / 100], cpu.back());
+}
+
+// One parse of the whole text into the model, as when a stored message is shown.
+void BM_HostileReply(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int scale = int(state.range(1));
+    const QString text = hostile(kind, scale);
+    int rows = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        const double start = threadCpuUs();
+        MarkdownBlockModel model;
+        model.setText(text);
+        rows = model.rowCount();
+        ms = (threadCpuUs() - start) / 1000.0;
+    }
+    state.counters["chars"] = double(text.size());
+    state.counters["rows"] = rows;
+    std::printf("%-10s x%d %7lld chars: %5d rows, %8.1f ms (thread CPU)\n", kHostileNames[kind], scale,
+                static_cast<long long>(text.size()), rows, ms);
+}
+
+// The wide table streamed in 2,000 pieces: each piece parses the unfinished tail again.
+void BM_HostileStream(benchmark::State &state)
+{
+    streamPieces(state, pieces(hostile(WideTable, 1)), "wide table streamed      ");
 }
 
 // Replies that are one long block, streamed in pieces of this many characters.
@@ -195,29 +262,12 @@ QStringList piecesOf(const QString &text, int size)
 void BM_StreamShape(benchmark::State &state)
 {
     const auto shape = Shape(state.range(0));
-    const QStringList parts = piecesOf(shapeText(shape, kShapeLength), kShapePiece);
-    std::vector<double> all, lastQuarter;
-    for (auto _ : state) {
-        MarkdownBlockModel model;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const double start = threadCpuUs();
-            model.appendText(parts.at(i));
-            const double us = threadCpuUs() - start;
-            all.push_back(us);
-            if (i >= parts.size() * 3 / 4)
-                lastQuarter.push_back(us);
-        }
-        benchmark::DoNotOptimize(model.rowCount());
-    }
-    std::sort(all.begin(), all.end());
-    std::sort(lastQuarter.begin(), lastQuarter.end());
-    state.counters["us_median"] = all[all.size() / 2];
-    state.counters["us_last_quarter"] = lastQuarter[lastQuarter.size() / 2];
-    state.counters["us_worst"] = all.back();
-    std::printf("%-20s %d chars by %d: %7.1f us/piece median, %7.1f us last quarter (median), %8.1f us "
-                "worst (thread CPU)\n",
-                shapeName(shape), kShapeLength, kShapePiece, all[all.size() / 2],
-                lastQuarter[lastQuarter.size() / 2], all.back());
+    const QByteArray label = QStringLiteral("%1 %2 chars by %3")
+                                                .arg(QLatin1String(shapeName(shape)), -18)
+                                                .arg(kShapeLength)
+                                                .arg(kShapePiece)
+                                                .toUtf8();
+    streamPieces(state, piecesOf(shapeText(shape, kShapeLength), kShapePiece), label.constData());
 }
 
 } // namespace
@@ -227,6 +277,12 @@ BENCHMARK(BM_StreamReply)
     ->ArgNames({"chars", "wide"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_HostileReply)
+    ->ArgsProduct({{WideTable, Quotes, Bullets, Numbers, Emphasis}, {1, 2, 4}})
+    ->ArgNames({"kind", "scale"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_HostileStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_StreamShape)
     ->DenseRange(0, int(Shape::NoteMixed))

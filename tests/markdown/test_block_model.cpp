@@ -25,6 +25,11 @@ const QString kList =
     "Steps:\n\n1. first\n2. second with **bold**\n   continued\n   - nested 😀\n   - nested two\n3. third\n\n- [x] done\n- [ ] open\n\nEnd.");
 const QString kTable = QStringLiteral(
     "Before\n| name | #tag |\n|:--|--:|\n| a | `b` |\n| 猫 | #c d |\n\nAfter the table.\n\n| x |\n|---|\n| 1 |");
+// Wider than a table may be: its lines stay a paragraph, the narrow table after it is one.
+const QString kWideTable =
+    u'|' + QStringLiteral("h|").repeated(kMaxTableColumns + 1) + u'\n' + u'|' +
+                          QStringLiteral(":-|").repeated(kMaxTableColumns + 1) +
+                                         QStringLiteral("\nx\ny\n\n| a | b |\n|---|---|\n| c | d |\n");
 const QString kMixed = QStringLiteral(
     "# Title\n\n> quoted\n> > deeper\n\nSetext\n---\n\n[ref] link\n\n[ref]: http://r.example \"R\"\n\n"
     "```\nno language\n```\n~~~js\nlet a = `x`;\n~~~\n\n"
@@ -120,6 +125,7 @@ private Q_SLOTS:
             QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size;
             QTest::addRow("lazy header row by %d", size) << kLazyHeader << size;
         }
+        QTest::addRow("wide table by 7") << kWideTable << 7;
     }
 
     void piecesEqualOneParse()

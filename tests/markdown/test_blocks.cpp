@@ -176,6 +176,100 @@ private Q_SLOTS:
         QCOMPARE(describe(parseBlocks(markdown).blocks), blocks);
     }
 
+    // Nesting as deep as the text allows: parsed without exhausting the stack, nothing lost.
+    // Nested emphasis of one kind opens its tag once.
+    void deepNesting_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("head"); // how the first block begins
+        QTest::addColumn<QString>("tail"); // how the last block ends
+        QTest::newRow("quotes") << QString(15000, u'>') + u" a"_qs << 1 << "paragraph:q15000|a"
+                                << "paragraph:q15000|a";
+        QTest::newRow("bullets") << u"- "_qs.repeated(20000) + u'a' << 20000 << "listItem:i1:•|"
+                                 << "listItem:i20000:▪|a";
+        QTest::newRow("numbers") << u"1. "_qs.repeated(15000) + u'a' << 15000 << "listItem:i1:1.|"
+                                 << "listItem:i15000:1.|a";
+        QTest::newRow("quoted items") << u"> - "_qs.repeated(8000) + u'a' << 8000 << "listItem:i1:q1:•|"
+                                      << "listItem:i8000:q8000:▪|a";
+        QTest::newRow("emphasis") << QString(20000, u'*') + u'a' + QString(20000, u'*') << 1
+                                  << "paragraph|<b>a</b>"
+                                  << "paragraph|<b>a</b>";
+        QTest::newRow("open emphasis")
+            << u"*a "_qs.repeated(20000) + u"b"_qs + u"*"_qs.repeated(20000) << 1 << "paragraph|<i>a a "
+            << " a b</i>";
+        QTest::newRow("strikethrough")
+            << u"~~a "_qs.repeated(10000) + u"b"_qs + u" c~~"_qs.repeated(10000) << 1 << "paragraph|<s>a a "
+            << "b c c " + u"c "_qs.repeated(9997) + "c</s>";
+        QTest::newRow("image description")
+            << u"![a "_qs + QString(100000, u'*') + u'b' + QString(100000, u'*') + u"](http://h/i.png)"_qs
+            << 1 << "image|http://h/i.png|a b"
+            << "image|http://h/i.png|a b";
+        QTest::newRow("table cell") << u"| h |\n|---|\n| "_qs + QString(20000, u'*') + u'a' +
+                                           QString(20000, u'*') + u" |"_qs
+                                    << 1 << "table|h;<b>a</b>;"
+                                    << "table|h;<b>a</b>;";
+    }
+
+    void deepNesting()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, count);
+        QFETCH(QString, head);
+        QFETCH(QString, tail);
+        const QList<Block> blocks = parseBlocks(markdown).blocks;
+        QCOMPARE(blocks.size(), count);
+        QVERIFY2(describe(blocks.first()).startsWith(head), qPrintable(describe(blocks.first()).left(80)));
+        QVERIFY2(describe(blocks.last()).endsWith(tail), qPrintable(describe(blocks.last()).right(80)));
+    }
+
+    // A table's rows are all as wide as its header: one wider than the limit stays text.
+    void wideTables_data()
+    {
+        const auto row = [](int columns, const QString &cell) {
+            return u'|' + (cell + u'|').repeated(columns);
+        };
+        const auto table = [&](int columns, const QString &body) {
+            return row(columns, u"h"_qs) + u'\n' + row(columns, u"-"_qs) + u'\n' + body;
+        };
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("kinds"); // block types, tables with their column count
+        QTest::newRow("at the limit") << table(kMaxTableColumns, u"x\n"_qs.repeated(3))
+                                      << QStringList{u"table:%1"_qs.arg(kMaxTableColumns)};
+        QTest::newRow("one column more")
+            << table(kMaxTableColumns + 1, u"x\n"_qs.repeated(3)) << QStringList{"paragraph"};
+        QTest::newRow("no outer pipes, aligned")
+            << u"h|"_qs.repeated(kMaxTableColumns) + u"h\n"_qs + u" :-: |"_qs.repeated(kMaxTableColumns) +
+                   u"--: \nx"_qs
+            << QStringList{"paragraph"};
+        QTest::newRow("in a quote") << u"> "_qs +
+                                           table(kMaxTableColumns + 1, u"x"_qs).replace(u"\n"_qs, u"\n> "_qs)
+                                    << QStringList{"paragraph"};
+        QTest::newRow("text goes on after it")
+            << table(100, u"x\n\n| a | b |\n|---|---|\n| c | d |"_qs) << QStringList{"paragraph", "table:2"};
+        QTest::newRow("wide row in a narrow table")
+            << u"| a | b |\n|---|---|\n"_qs + row(200, u"-"_qs) << QStringList{"table:2"};
+        QTest::newRow("wide row in code") << u"```\n"_qs + table(200, u"```"_qs) << QStringList{"codeBlock"};
+        QTest::newRow("1,000 columns, 10,000 lines")
+            << table(1000, u"x\n"_qs.repeated(10000)) << QStringList{"paragraph"};
+    }
+
+    void wideTables()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, kinds);
+        QStringList got;
+        for (const Block &b : parseBlocks(markdown).blocks) {
+            got.append(blockTypeName(b.type));
+            if (b.type == BlockType::Table) {
+                got.last() += u':' + QString::number(b.alignments.size());
+                for (const QStringList &cells : b.cells)
+                    QCOMPARE(cells.size(), b.alignments.size());
+            }
+        }
+        QCOMPARE(got, kinds);
+    }
+
     void linksCarryTargetAndTitle()
     {
         const ParsedBlocks parsed =

@@ -149,8 +149,10 @@ BlockColumn {
     // How far a block sits from the left: a quote level per enclosing quote, then the list's
     // nesting. An item's marker stands one step left of the text of its item, so what
     // continues an item (paragraphs, code, tables, nested items) lines up with that text.
+    // Nesting however deep leaves a block at least half the message's width.
     function inset(type: string, indent: int, quoteLevel: int): real {
-        return quoteLevel * Theme.quoteIndent + Math.max(0, type === "listItem" ? indent - 1 : indent) * Theme.listIndent
+        return Math.min(quoteLevel * Theme.quoteIndent + Math.max(0, type === "listItem" ? indent - 1 : indent) * Theme.listIndent,
+                        maxWidth / 2)
     }
     // The title of a link of a block, by its target ("" when it has none).
     function linkTitle(links: var, target: string): string {
@@ -261,7 +263,8 @@ BlockColumn {
         id: bars
         property int level: 0
         property real blockX: 0
-        model: level
+        // Only the bars that fit in the widest inset: a reply nested thousands deep makes a few.
+        model: Math.min(level, Math.floor(root.maxWidth / 2 / Theme.quoteIndent) + 1)
         Rectangle {
             required property int index
             objectName: "quoteBar"

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,6 +64,72 @@ cmark_syntax_extension *referenceProbe()
     return ext;
 }
 
+bool isTableSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Columns of the table delimiter row ("| :-- | --: |") that fills line from `from` on, as
+// the table extension reads one; 0 when the line is something else.
+int delimiterColumns(const unsigned char *line, int from, int len)
+{
+    auto cell = [&](int i) { // blanks, an optional ":", dashes, an optional ":", blanks
+        while (i < len && isTableSpace(line[i]))
+            ++i;
+        if (i < len && line[i] == ':')
+            ++i;
+        const int dashes = i;
+        while (i < len && line[i] == '-')
+            ++i;
+        if (i == dashes)
+            return -1;
+        if (i < len && line[i] == ':')
+            ++i;
+        while (i < len && isTableSpace(line[i]))
+            ++i;
+        return i;
+    };
+    int i = from < len && line[from] == '|' ? from + 1 : from;
+    i = cell(i);
+    if (i < 0)
+        return 0;
+    int columns = 1;
+    while (i < len && line[i] == '|') {
+        const int next = cell(i + 1);
+        if (next < 0) { // the closing pipe
+            ++i;
+            break;
+        }
+        i = next;
+        ++columns;
+    }
+    while (i < len && isTableSpace(line[i]))
+        ++i;
+    const bool lineEnd =
+        i < len && (line[i] == '\n' || (line[i] == '\r' && i + 1 < len && line[i + 1] == '\n'));
+    return lineEnd ? columns : 0;
+}
+
+// Asked before the table extension: a delimiter row wider than kMaxTableColumns under a
+// paragraph stays that paragraph's text, as when the header row does not match, for the
+// extension pads every later row to the header's width.
+cmark_node *keepWideTableAsText(cmark_syntax_extension *, int indented, cmark_parser *parser,
+                                cmark_node *container, unsigned char *input, int len)
+{
+    if (indented || cmark_node_get_type(container) != CMARK_NODE_PARAGRAPH)
+        return nullptr;
+    return delimiterColumns(input, cmark_parser_get_first_nonspace(parser), len) > kMaxTableColumns
+               ? container
+               : nullptr;
+}
+
+cmark_syntax_extension *tableWidthLimit()
+{
+    static cmark_syntax_extension *ext = [] {
+        cmark_syntax_extension *e = cmark_syntax_extension_new("table_width_limit");
+        cmark_syntax_extension_set_open_block_func(e, keepWideTableAsText);
+        return e;
+    }();
+    return ext;
+}
+
 cmark_parser *newParser()
 {
     static const bool registered = [] {
@@ -71,6 +138,7 @@ cmark_parser *newParser()
     }();
     Q_UNUSED(registered);
     cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    cmark_parser_attach_syntax_extension(parser, tableWidthLimit()); // asked first
     for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
         if (cmark_syntax_extension *ext = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(parser, ext);
@@ -80,25 +148,52 @@ cmark_parser *newParser()
     return parser;
 }
 
+// Visits root and everything under it in document order with the tree's own links, so deep
+// nesting costs no stack. enter(node) returns whether to go into node's children; exit(node)
+// follows for every node that was entered so.
+template <typename Enter, typename Exit>
+void walk(cmark_node *root, Enter &&enter, Exit &&exit)
+{
+    cmark_node *node = root;
+    for (;;) {
+        if (enter(node)) {
+            if (cmark_node *child = cmark_node_first_child(node)) {
+                node = child;
+                continue;
+            }
+            exit(node);
+        }
+        while (node != root && !cmark_node_next(node)) {
+            node = cmark_node_parent(node);
+            exit(node);
+        }
+        if (node == root)
+            return;
+        node = cmark_node_next(node);
+    }
+}
+
 // The text of an image description or of anything shown without its markup.
 void appendPlain(QString &out, cmark_node *node)
 {
-    for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c)) {
-        switch (cmark_node_get_type(c)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
-        case CMARK_NODE_HTML_INLINE:
-            out += utf8(cmark_node_get_literal(c));
-            break;
-        case CMARK_NODE_SOFTBREAK:
-        case CMARK_NODE_LINEBREAK:
-            out += u' ';
-            break;
-        default:
-            appendPlain(out, c);
-            break;
-        }
-    }
+    walk(
+        node,
+        [&](cmark_node *c) {
+            switch (cmark_node_get_type(c)) {
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+            case CMARK_NODE_HTML_INLINE:
+                out += utf8(cmark_node_get_literal(c));
+                return false;
+            case CMARK_NODE_SOFTBREAK:
+            case CMARK_NODE_LINEBREAK:
+                out += u' ';
+                return false;
+            default:
+                return true;
+            }
+        },
+        [](cmark_node *) {});
 }
 
 struct Inline
@@ -108,6 +203,10 @@ struct Inline
     bool lastWasSpace = true; // a blank that opens the block would be dropped
     bool hasContent = false;  // anything other than blanks
     bool inCell = false;      // table cells get the "#" rule applied to their text
+    // Open <i>, <b> and <s> runs: nested ones add nothing but depth for the rich-text reader.
+    int emphasis = 0;
+    int strong = 0;
+    int struck = 0;
 
     void text(QStringView t)
     {
@@ -123,8 +222,6 @@ struct Inline
         html += u"</span>"_s;
     }
 };
-
-void renderInline(Inline &out, cmark_node *node);
 
 void cellText(Inline &out, QStringView text)
 {
@@ -167,20 +264,15 @@ QString trimBlanks(QString html)
     return html.mid(from);
 }
 
-void renderChildren(Inline &out, cmark_node *node)
-{
-    for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c))
-        renderInline(out, c);
-}
+bool isStrikethrough(cmark_node *node) { return isType(node, "strikethrough"); }
 
-void renderInline(Inline &out, cmark_node *node)
+// Opens node's markup or writes it when it has no children; false when its children are done.
+bool enterInline(Inline &out, cmark_node *node)
 {
     const cmark_node_type type = cmark_node_get_type(node);
     if (type == ExampleSyntax::nodeType()) {
         out.markup(u"<span style=\"color:"_s + QLatin1String(kExampleColor) + u"\">"_s);
-        renderChildren(out, node);
-        out.markup(u"</span>");
-        return;
+        return true;
     }
     switch (type) {
     case CMARK_NODE_TEXT:
@@ -188,56 +280,74 @@ void renderInline(Inline &out, cmark_node *node)
             cellText(out, utf8(cmark_node_get_literal(node)));
         else
             out.text(utf8(cmark_node_get_literal(node)));
-        return;
+        return false;
     case CMARK_NODE_HTML_INLINE: // shown as written
         out.text(utf8(cmark_node_get_literal(node)));
-        return;
+        return false;
     case CMARK_NODE_CODE:
         out.styled(kCodeSpanColor, utf8(cmark_node_get_literal(node)));
-        return;
+        return false;
     case CMARK_NODE_SOFTBREAK:
         out.text(u" ");
-        return;
+        return false;
     case CMARK_NODE_LINEBREAK:
         out.markup(u"<br>");
         out.lastWasSpace = true; // a blank after a line break would be dropped
-        return;
+        return false;
     case CMARK_NODE_EMPH:
-        out.markup(u"<i>");
-        renderChildren(out, node);
-        out.markup(u"</i>");
-        return;
+        if (out.emphasis++ == 0)
+            out.markup(u"<i>");
+        return true;
     case CMARK_NODE_STRONG:
-        out.markup(u"<b>");
-        renderChildren(out, node);
-        out.markup(u"</b>");
-        return;
+        if (out.strong++ == 0)
+            out.markup(u"<b>");
+        return true;
     case CMARK_NODE_LINK: {
         Link link{utf8(cmark_node_get_url(node)), utf8(cmark_node_get_title(node))};
         out.markup(u"<a href=\""_s + escapeAttribute(link.target) + u'"' +
                    (link.title.isEmpty() ? QString() : u" title=\""_s + escapeAttribute(link.title) + u'"') +
                    u'>');
         out.links.append(std::move(link));
-        renderChildren(out, node);
-        out.markup(u"</a>");
-        return;
+        return true;
     }
     case CMARK_NODE_IMAGE: { // an image that cannot stand alone (in a link, heading, cell)
         QString alt;
         appendPlain(alt, node);
         out.text(alt);
-        return;
+        return false;
     }
     default:
-        if (isType(node, "strikethrough")) {
+        if (isStrikethrough(node) && out.struck++ == 0)
             out.markup(u"<s>");
-            renderChildren(out, node);
-            out.markup(u"</s>");
-        } else {
-            renderChildren(out, node); // unknown inline: its content
-        }
-        return;
+        return true; // an unknown inline shows its content
     }
+}
+
+void exitInline(Inline &out, cmark_node *node)
+{
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (type == ExampleSyntax::nodeType())
+        out.markup(u"</span>");
+    else if (type == CMARK_NODE_EMPH && --out.emphasis == 0)
+        out.markup(u"</i>");
+    else if (type == CMARK_NODE_STRONG && --out.strong == 0)
+        out.markup(u"</b>");
+    else if (type == CMARK_NODE_LINK)
+        out.markup(u"</a>");
+    else if (isStrikethrough(node) && --out.struck == 0)
+        out.markup(u"</s>");
+}
+
+void renderInline(Inline &out, cmark_node *node)
+{
+    walk(
+        node, [&](cmark_node *n) { return enterInline(out, n); }, [&](cmark_node *n) { exitInline(out, n); });
+}
+
+void renderChildren(Inline &out, cmark_node *node)
+{
+    for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c))
+        renderInline(out, c);
 }
 
 struct Context
@@ -257,20 +367,91 @@ public:
     cmark_node *renumbered = nullptr;
     int renumberedFrom = 1;
 
-    void children(cmark_node *parent, Context ctx)
+    // The blocks of one top-level node and all it holds.
+    void build(cmark_node *top)
     {
-        for (cmark_node *c = cmark_node_first_child(parent); c; c = cmark_node_next(c))
-            block(c, ctx);
+        m_levels = {Level()};
+        m_item.reset();
+        walk(
+            top, [this](cmark_node *node) { return enter(node); }, [this](cmark_node *node) { exit(node); });
     }
 
-    void block(cmark_node *node, Context ctx, Block *item = nullptr)
+private:
+    // A block quote or list being walked through: what its blocks get.
+    struct Level
     {
+        Context ctx;
+        int number = 0; // lists: the next item's number
+        bool ordered = false;
+        QString delim;
+    };
+
+    // Writes node's blocks; true when its children are blocks to walk into.
+    bool enter(cmark_node *node)
+    {
+        // Every block, list and list item passes here: its first row is the next one written.
         if (node == watched)
             watchedRow = int(blocks.size());
+        const Context ctx = m_levels.back().ctx;
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_BLOCK_QUOTE:
+            m_levels.append(Level{{ctx.indent, ctx.quoteLevel + 1}});
+            return true;
+        case CMARK_NODE_LIST: {
+            Level list{{ctx.indent + 1, ctx.quoteLevel}};
+            list.number = node == renumbered ? renumberedFrom : cmark_node_get_list_start(node);
+            list.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+            list.delim = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? u")"_s : u"."_s;
+            m_levels.append(std::move(list));
+            return true;
+        }
+        default:
+            break;
+        }
+        cmark_node *parent = cmark_node_parent(node);
+        if (parent && cmark_node_get_type(parent) == CMARK_NODE_LIST) {
+            item(node);
+            return true;
+        }
+        const bool into = block(node, ctx, m_item ? &*m_item : nullptr);
+        m_item.reset();
+        return into;
+    }
+
+    void exit(cmark_node *node)
+    {
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (type == CMARK_NODE_BLOCK_QUOTE || type == CMARK_NODE_LIST)
+            m_levels.removeLast();
+    }
+
+    // An item's first paragraph, which comes next, carries its marker.
+    void item(cmark_node *node)
+    {
+        Level &list = m_levels.back();
+        Block head = base(BlockType::ListItem, list.ctx);
+        if (list.ordered)
+            head.marker = QString::number(list.number) + list.delim;
+        else
+            head.marker = list.ctx.indent == 1 ? u"•"_s : list.ctx.indent == 2 ? u"◦"_s : u"▪"_s;
+        ++list.number;
+        if (isType(node, "tasklist"))
+            head.checked = cmark_gfm_extensions_get_tasklist_item_checked(node) ? 1 : 0;
+        cmark_node *first = cmark_node_first_child(node);
+        if (first && cmark_node_get_type(first) == CMARK_NODE_PARAGRAPH)
+            m_item = std::move(head);
+        else
+            blocks.append(std::move(head));
+    }
+
+    // Writes a block that holds no blocks; true for a node of another kind, whose children
+    // are walked into.
+    bool block(cmark_node *node, Context ctx, Block *item)
+    {
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_PARAGRAPH:
             paragraph(node, ctx, item);
-            return;
+            return false;
         case CMARK_NODE_HEADING: {
             Inline in;
             renderChildren(in, node);
@@ -279,7 +460,7 @@ public:
             b.text = std::move(in.html);
             b.links = std::move(in.links);
             blocks.append(std::move(b));
-            return;
+            return false;
         }
         case CMARK_NODE_CODE_BLOCK: {
             Block b = base(BlockType::CodeBlock, ctx);
@@ -289,7 +470,7 @@ public:
             const QString info = utf8(cmark_node_get_fence_info(node)).trimmed();
             b.language = info.section(u' ', 0, 0).section(u'\t', 0, 0);
             blocks.append(std::move(b));
-            return;
+            return false;
         }
         case CMARK_NODE_HTML_BLOCK: { // shown as written, never interpreted
             QString literal = utf8(cmark_node_get_literal(node));
@@ -307,27 +488,19 @@ public:
             Block b = base(BlockType::Paragraph, ctx);
             b.text = std::move(in.html);
             blocks.append(std::move(b));
-            return;
+            return false;
         }
         case CMARK_NODE_THEMATIC_BREAK:
             blocks.append(base(BlockType::ThematicBreak, ctx));
-            return;
-        case CMARK_NODE_BLOCK_QUOTE:
-            children(node, {ctx.indent, ctx.quoteLevel + 1});
-            return;
-        case CMARK_NODE_LIST:
-            list(node, ctx);
-            return;
+            return false;
         default:
-            if (isType(node, "table"))
-                table(node, ctx);
-            else
-                children(node, ctx);
-            return;
+            if (!isType(node, "table"))
+                return true;
+            table(node, ctx);
+            return false;
         }
     }
 
-private:
     static Block base(BlockType type, Context ctx)
     {
         Block b;
@@ -375,35 +548,6 @@ private:
         flush();
     }
 
-    void list(cmark_node *node, Context ctx)
-    {
-        const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-        const QString delim = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? u")"_s : u"."_s;
-        const Context inner{ctx.indent + 1, ctx.quoteLevel};
-        int number = node == renumbered ? renumberedFrom : cmark_node_get_list_start(node);
-        for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++number) {
-            if (item == watched)
-                watchedRow = int(blocks.size());
-            Block head = base(BlockType::ListItem, inner);
-            if (ordered)
-                head.marker = QString::number(number) + delim;
-            else
-                head.marker = inner.indent == 1 ? u"•"_s : inner.indent == 2 ? u"◦"_s : u"▪"_s;
-            if (isType(item, "tasklist"))
-                head.checked = cmark_gfm_extensions_get_tasklist_item_checked(item) ? 1 : 0;
-
-            cmark_node *first = cmark_node_first_child(item);
-            if (first && cmark_node_get_type(first) == CMARK_NODE_PARAGRAPH) {
-                block(first, inner, &head);
-                first = cmark_node_next(first);
-            } else {
-                blocks.append(head);
-            }
-            for (cmark_node *c = first; c; c = cmark_node_next(c))
-                block(c, inner);
-        }
-    }
-
     void table(cmark_node *node, Context ctx)
     {
         Block b = base(BlockType::Table, ctx);
@@ -429,6 +573,9 @@ private:
         }
         blocks.append(std::move(b));
     }
+
+    QList<Level> m_levels;
+    std::optional<Block> m_item; // a list item whose first paragraph is next
 };
 
 bool breaksLine(QStringView text, qsizetype i)
@@ -632,7 +779,8 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
         builder.renumbered = leadingList(doc.get());
         builder.renumberedFrom = firstListNumber;
     }
-    builder.children(doc.get(), Context());
+    for (cmark_node *c = cmark_node_first_child(doc.get()); c; c = cmark_node_next(c))
+        builder.build(c);
     parsed.blocks = std::move(builder.blocks);
 
     if (point.node && builder.watchedRow >= 0) {

@@ -36,7 +36,7 @@ bool appendEntity(QString &out, QChar c, bool quotes)
 
 void appendEscaped(QString &out, QStringView text, bool &lastWasSpace)
 {
-    out.reserve(out.size() + text.size());
+    // No reserve here: an exact reserve per run would copy the whole text for every run.
     for (const QChar c : text) {
         if (c == u' ') {
             // A run of blanks keeps its width: all but the first are non-breaking.

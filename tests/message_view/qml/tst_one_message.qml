@@ -458,6 +458,25 @@ Item {
             verify(cells[2].width > cells[2].implicitWidth - 1)
         }
 
+        // A reply nested thousands deep opens like any other, its text within the bubble.
+        function test_deep_nesting_opens_data() {
+            return [
+                { tag: "quotes", text: ">".repeat(15000) + " deep", rows: 1, block: "paragraphBlock" },
+                { tag: "bullets", text: "- ".repeat(2000) + "deep", rows: 2000, block: "listItemBlock" },
+                { tag: "emphasis", text: "*".repeat(20000) + "deep" + "*".repeat(20000), rows: 1,
+                  block: "paragraphBlock" },
+            ]
+        }
+
+        function test_deep_nesting_opens(data) {
+            const view = make({ text: data.text, role: "assistant", messageId: "r1" })
+            compare(child(view, "markdown").blocks.count, data.rows)
+            const shown = children(view, data.block).pop()
+            verify(shown.text.includes("deep"))
+            verify(shown.leftPadding <= shown.width / 2, shown.leftPadding)
+            verify(child(view, "bubble").width <= view.width)
+        }
+
         function test_edit_copies_and_closes() {
             const view = make({ text: "a red fox", role: "user", messageId: "u1" })
             const edits = createTemporaryObject(spyComponent, root, { target: view, signalName: "edit" })

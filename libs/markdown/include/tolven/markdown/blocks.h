@@ -51,6 +51,10 @@ struct Block
     bool operator==(const Block &) const = default;
 };
 
+// A table whose delimiter row has more columns stays paragraph text: every row of a table
+// holds as many cells as its header, so wider ones would cost the text's lines times this.
+inline constexpr int kMaxTableColumns = 64;
+
 struct ParsedBlocks
 {
     QList<Block> blocks;
