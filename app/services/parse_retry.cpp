@@ -13,15 +13,23 @@ namespace tolven {
 
 namespace {
 SessionExpiredHandler g_sessionExpired = nullptr;
+quint64 g_sessionEpoch = 0; // counts sign-outs begun
 } // namespace
+
+void sessionEnding() { ++g_sessionEpoch; }
 
 void setSessionExpiredHandler(SessionExpiredHandler handler) { g_sessionExpired = handler; }
 
 QCoro::Task<parse::ParseResponse> parseRetry(std::function<QCoro::Task<parse::ParseResponse>()> request)
 {
     constexpr int kAttempts = 5;
+    const quint64 epoch = g_sessionEpoch;
     parse::ParseResponse response;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (attempt > 1 && epoch != g_sessionEpoch) {
+            qCInfo(lcApp) << "Parse Retry: stopped, its user has signed out";
+            co_return response;
+        }
         if (attempt > 1)
             qCDebug(lcApp).noquote().nospace() << "Parse Retry: " << attempt;
         response = co_await request();

@@ -21,15 +21,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expectedSuccess");
         QTest::addColumn<int>("expectedCode");
         QTest::addColumn<bool>("sessionToast");
+        QTest::addColumn<int>("signOutAfter"); // sign-out begins after that attempt (0: never)
 
-        QTest::newRow("success first") << QList<int>{0} << 1 << QList<qint64>{} << true << 0 << false;
+        QTest::newRow("success first") << QList<int>{0} << 1 << QList<qint64>{} << true << 0 << false << 0;
         QTest::newRow("fail then succeed")
-            << QList<int>{100, 0} << 2 << QList<qint64>{2000} << true << 0 << false;
+            << QList<int>{100, 0} << 2 << QList<qint64>{2000} << true << 0 << false << 0;
         QTest::newRow("five failures")
             << QList<int>{141, 100, 1, 124, 142} << 5 << QList<qint64>{2000, 4000, 6000, 8000, 10000} << false
-            << 142 << false;
+            << 142 << false << 0;
         QTest::newRow("209 at the third attempt")
-            << QList<int>{100, 100, 209, 0} << 3 << QList<qint64>{2000, 4000} << false << 209 << true;
+            << QList<int>{100, 100, 209, 0} << 3 << QList<qint64>{2000, 4000} << false << 209 << true << 0;
+        QTest::newRow("sign-out during the second pause")
+            << QList<int>{100, 100, 0} << 2 << QList<qint64>{2000, 4000} << false << 100 << false << 2;
     }
 
     void attempts()
@@ -40,6 +43,7 @@ private Q_SLOTS:
         QFETCH(bool, expectedSuccess);
         QFETCH(int, expectedCode);
         QFETCH(bool, sessionToast);
+        QFETCH(int, signOutAfter);
 
         test::TestEnv env(true);
         Toast::instance().clearHistory();
@@ -47,6 +51,8 @@ private Q_SLOTS:
         std::optional<ParseResponse> result;
         const std::function<QCoro::Task<ParseResponse>()> request = [&]() -> QCoro::Task<ParseResponse> {
             const int code = codes.value(calls++, 0);
+            if (calls == signOutAfter)
+                sessionEnding();
             co_return code == 0 ? ParseResponse::ok(QVariantMap{{"n", calls}})
                                 : ParseResponse::failure(code, QStringLiteral("failure %1").arg(calls), 400);
         };

@@ -185,7 +185,9 @@ QCoro::Task<> AuthService::logout()
     if (!user)
         co_return;
     Toast::instance().showLoading();
-    // Per-user work of this user stops before anything else can write into its store.
+    // Per-user work of this user stops before anything else can write into its store, and
+    // backend calls waiting to be retried send nothing more.
+    sessionEnding();
     Q_EMIT loggingOut(user->objectId());
     co_await client().logOut();
     if (!self)

@@ -60,6 +60,7 @@ ColumnLayout {
         ClockTimer {
             id: toggle
             interval: 200
+            Component.onCompleted: start()
             onTriggered: {
                 Services.windows.switchRightSideWindow("Editor")
                 toggle.destroy()
@@ -99,7 +100,7 @@ ColumnLayout {
                 else
                     field.focus = false
                 area.inputTap()
-                panelToggle.createObject(area).start()
+                panelToggle.createObject(area) // each press its own toggle, started as made
             }
         }
         AIRoundButton {

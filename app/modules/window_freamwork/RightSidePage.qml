@@ -32,7 +32,8 @@ Rectangle {
     // editor then leaves it there.
     function inputHasFocus() {
         const item = panel.Window.activeFocusItem
-        return item !== null && item.readOnly === false
+        // Any item may hold the focus; only text items have readOnly.
+        return item !== null && item.readOnly === false // qmllint disable type
     }
 
     function tabTitle(key) {

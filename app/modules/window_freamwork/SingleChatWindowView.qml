@@ -80,7 +80,7 @@ Rectangle {
     // One open bar at a time: a tap while one is open only closes it.
     function actionPopTapped(view: OneMessageWidget) {
         messageTapped = true
-        Qt.callLater(chat.endMessageTap)
+        Qt.callLater(chat.endMessageTap) // qmllint disable type
         openBarId = openBarId === "" ? view.messageId : ""
     }
 
@@ -100,7 +100,7 @@ Rectangle {
         if (Services.windows)
             Services.windows.showEditorPanel = false
         // After the release over the list, which takes the focus from the field.
-        Qt.callLater(input.focusField)
+        Qt.callLater(input.focusField) // qmllint disable type
     }
 
     function onInputTap() {
