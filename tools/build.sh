@@ -5,11 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
 shift || true
 launcher=()
-# A compiler cache makes the second build type and rebuilds cheap where one is installed.
-# Paths below the checkout count as relative, so another clone of the same sources hits too.
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
-fi
+# A compiler cache makes rebuilds of a cleaned folder cheap where one is installed. Its keys
+# keep absolute paths: with paths made relative, a clone could be given objects compiled
+# against another clone's headers.
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 cmake --build "$dir"
