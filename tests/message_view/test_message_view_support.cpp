@@ -458,14 +458,15 @@ private Q_SLOTS:
                                                 replyView->property("spacing").toReal());
         // A selection over the whole message shows every block and copies all of it; once it
         // is gone the far blocks are hidden again.
-        QVERIFY(QMetaObject::invokeMethod(replyView, "selectAll"));
+        // The view takes the last pieces in at its next frame: selected once it shows them.
+        QVariant selected;
+        QTRY_VERIFY(QMetaObject::invokeMethod(replyView, "selectAll") &&
+                    QMetaObject::invokeMethod(replyView, "selectedText", Q_RETURN_ARG(QVariant, selected)) &&
+                    selected.toString().contains(QLatin1String("Line 159 of a long reply")));
         QTRY_COMPARE(replyView->property("hiddenCount").toInt(), 0);
         QVERIFY(blockItems.constFirst()->isVisible());
-        QVariant selected;
-        QVERIFY(QMetaObject::invokeMethod(replyView, "selectedText", Q_RETURN_ARG(QVariant, selected)));
         QVERIFY2(selected.toString().startsWith(QLatin1String("Line 0 of a long reply")),
                  qPrintable(selected.toString().left(200)));
-        QVERIFY(selected.toString().contains(QLatin1String("Line 159 of a long reply")));
         // The usual copy shortcut copies the whole message too.
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
