@@ -1,10 +1,12 @@
 #pragma once
 // A tiny HTTP/1.1 server on loopback for unit tests of the backend client: it records each
-// request and answers from a handler (or never answers, for time-outs).
+// request and answers from a handler (or never answers, for time-outs). A streamed reply
+// sends its status and headers at once and then the body piece by piece, as the test says.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -29,6 +31,7 @@ struct FakeReply
     QList<QPair<QByteArray, QByteArray>> headers = {}; // more headers (a redirect's Location)
     QByteArray raw = {};                               // sent as it stands, then the connection is closed
     bool drop = false;                                 // close the connection without a byte of reply
+    bool stream = false; // status and headers now; the body through writeStream() and endStream()
 };
 
 class FakeHttpServer : public QObject
@@ -64,7 +67,21 @@ public:
         setHandler([status, body](const FakeRequest &) { return FakeReply{status, body}; });
     }
     QList<FakeRequest> requests() const { return m_requests; }
-    void clear() { m_requests.clear(); }
+    // The requests whose path (without the query) is path.
+    QList<FakeRequest> requestsTo(const QByteArray &path) const
+    {
+        QList<FakeRequest> out;
+        for (const FakeRequest &r : m_requests)
+            if (r.target.split('?').value(0) == path)
+                out << r;
+        return out;
+    }
+    // Forgets the requests and streamed replies so far.
+    void clear()
+    {
+        m_requests.clear();
+        m_streams.clear();
+    }
     int connections() const { return m_connections; }
 
     // What a server does to connections it gives up on: writes bytes ("" for none) on each
@@ -79,7 +96,40 @@ public:
         }
     }
 
+    // Streamed replies begun so far, in the order of their requests; index -1 is the latest.
+    int streamCount() const { return int(m_streams.size()); }
+    // Sends a piece of a streamed reply's body (one chunk); false when its connection is gone.
+    bool writeStream(const QByteArray &piece, int index = -1)
+    {
+        QTcpSocket *s = streamAt(index);
+        if (!s || piece.isEmpty())
+            return false;
+        s->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        return true;
+    }
+    // Ends a streamed reply's body as a server does.
+    void endStream(int index = -1)
+    {
+        if (QTcpSocket *s = streamAt(index))
+            s->write("0\r\n\r\n");
+    }
+    // Breaks a streamed reply off in the middle of its body.
+    void cutStream(int index = -1)
+    {
+        if (QTcpSocket *s = streamAt(index))
+            s->abort();
+    }
+
 private:
+    QTcpSocket *streamAt(int index) const
+    {
+        const qsizetype i = index < 0 ? m_streams.size() + index : index;
+        if (i < 0 || i >= m_streams.size() || !m_streams.at(i) ||
+            m_streams.at(i)->state() != QAbstractSocket::ConnectedState)
+            return nullptr;
+        return m_streams.at(i);
+    }
+
     void onData(QTcpSocket *s)
     {
         QByteArray &buf = m_buffers[s];
@@ -119,6 +169,11 @@ private:
             out += "Content-Type: " + r.contentType + "\r\n";
             for (const auto &[name, value] : r.headers)
                 out += name + ": " + value + "\r\n";
+            if (r.stream) {
+                s->write(out + "Transfer-Encoding: chunked\r\n\r\n");
+                m_streams << s;
+                continue;
+            }
             out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
             out += r.body;
             s->write(out);
@@ -128,6 +183,7 @@ private:
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<FakeRequest> m_requests;
+    QList<QPointer<QTcpSocket>> m_streams;
     int m_connections = 0;
     std::function<FakeReply(const FakeRequest &)> m_handler;
 };
