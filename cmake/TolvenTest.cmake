@@ -1,6 +1,8 @@
 # tolven_add_test(NAME name SOURCES ... LIBS ... LABELS unit|integration|ui [QUICK dir])
 # Every test runs offscreen. Integration tests need the local stack: they depend on the
-# devstack fixture and read its settings from TOLVEN_TEST_CONFIG.
+# devstack fixture and read its settings from TOLVEN_TEST_CONFIG; one that cannot reach the
+# stack exits with TOLVEN_NO_STACK_EXIT_CODE, which ctest shows as skipped.
+set(TOLVEN_NO_STACK_EXIT_CODE 77)
 function(tolven_add_test)
   cmake_parse_arguments(T "" "NAME;QUICK;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -14,7 +16,14 @@ function(tolven_add_test)
   set(_env "QT_QPA_PLATFORM=offscreen" "QT_QUICK_CONTROLS_STYLE=Material" "ASAN_OPTIONS=detect_leaks=0" ${T_ENV})
   if("integration" IN_LIST T_LABELS)
     list(APPEND _env "TOLVEN_TEST_CONFIG=${TOLVEN_DEVSTACK_CONFIG}")
-    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED devstack RESOURCE_LOCK devstack_knobs)
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED devstack RESOURCE_LOCK devstack_knobs
+      SKIP_RETURN_CODE ${TOLVEN_NO_STACK_EXIT_CODE})
+    # The command line, for the check that each such program skips without a stack.
+    set(_cmd "$<TARGET_FILE:${T_NAME}>")
+    if(T_QUICK)
+      string(APPEND _cmd "|-input|${T_QUICK}")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TOLVEN_STACK_TEST_COMMANDS "${_cmd}")
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

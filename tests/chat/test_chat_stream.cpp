@@ -127,9 +127,7 @@ class ChatStreamTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QString error;
-        if (!TestEnv::useDevstack(&error))
-            QSKIP(qPrintable(error));
+        TestEnv::requireDevstack();
         m_user.env = std::make_unique<TestEnv>(true);
         i18n::setCurrentLocale(QLocale(QStringLiteral("en_US")));
         log::setDebugEnabled(true);

@@ -24,8 +24,7 @@ class TestQuit : public QObject
 private Q_SLOTS:
     void closingTheWindowQuitsCleanlyWithTheReplyStored()
     {
-        QString error;
-        QVERIFY2(test::TestEnv::useDevstack(&error), qPrintable(error));
+        test::TestEnv::requireDevstack();
         test::TestEnv env;
         const QString password = QStringLiteral("secret-pass-1");
         const QString userId = env.signUpTestUser(QStringLiteral("quit"), password);

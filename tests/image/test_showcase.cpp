@@ -61,9 +61,7 @@ class ShowcaseTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QString error;
-        if (!TestEnv::useDevstack(&error))
-            QSKIP(qPrintable(error));
+        TestEnv::requireDevstack();
         m_user.env = std::make_unique<TestEnv>(true);
         parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());
         config.dataDir = m_user.env->home() + QStringLiteral("/parse");

@@ -55,9 +55,7 @@ class TestDiscoverE2E : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QString error;
-        if (!test::TestEnv::useDevstack(&error))
-            QFAIL(qPrintable(u"no local stack: "_s + error));
+        test::TestEnv::requireDevstack();
         test::TestEnv::control("POST", "/reset");
     }
 

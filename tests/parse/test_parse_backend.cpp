@@ -114,11 +114,8 @@ class TestParseBackend : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("TOLVEN_TEST_CONFIG"))
-            QSKIP("needs the local stack (TOLVEN_TEST_CONFIG)");
+        TestEnv::requireDevstack();
         m_env = std::make_unique<TestEnv>(false);
-        QString error;
-        QVERIFY2(TestEnv::useDevstack(&error), qPrintable(error));
         log::setDebugEnabled(true);
         m_log = std::make_unique<LogCapture>();
         const DeploymentSettings &s = DeploymentSettings::current();

@@ -96,9 +96,7 @@ class TestStartupAccounts : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QString error;
-        if (!test::TestEnv::useDevstack(&error))
-            QSKIP(qPrintable(error));
+        test::TestEnv::requireDevstack();
         log::setDebugEnabled(true);
         test::collectLogLines(true);
         test::TestEnv::control("POST", "/reset");

@@ -135,9 +135,7 @@ void QuickTestSetup::applicationAvailable()
     beforeEnvironment();
     m_env = std::make_unique<TestEnv>(/*virtualClock=*/true);
     if (onStack()) {
-        QString why;
-        if (!TestEnv::useDevstack(&why))
-            qFatal("no local stack: %s", qPrintable(why));
+        TestEnv::requireDevstack();
         prepareProcessWith(m_program, DeploymentSettings::current(), m_env->home());
         // The program's backend client on the stack, its secrets in a file of this run.
         parse::ParseConfig config = parse::ParseConfig::fromSettings(DeploymentSettings::current());

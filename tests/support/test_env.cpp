@@ -19,6 +19,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstdio>
+#include <cstdlib>
 #include <helper/http.h>
 #include <tolven/parse/parse_client.h>
 
@@ -99,6 +101,29 @@ bool TestEnv::useDevstack(QString *error)
         return false;
     DeploymentSettings::setCurrent(*s);
     return true;
+}
+
+void TestEnv::requireDevstack()
+{
+    QString why;
+    if (useDevstack(&why)) {
+        QNetworkAccessManager nam;
+        QNetworkRequest req(QUrl(devstack().value(QStringLiteral("controlUrl")).toString() + "/health"));
+        // A stack that hangs is as absent as one that refuses.
+        req.setTransferTimeout(10000);
+        QNetworkReply *reply = nam.get(req);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("ok")).toBool())
+            return;
+        why = QStringLiteral("its control API does not answer: ") + reply->errorString();
+        delete reply;
+    }
+    std::fprintf(stderr, "SKIP: no local stack to test against (%s)\n", qPrintable(why));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(TOLVEN_NO_STACK_EXIT_CODE);
 }
 
 QJsonObject TestEnv::devstack()

@@ -52,8 +52,12 @@ public:
     QList<QUrl> openedUrls() const;
 
     // The local stack's settings file (TOLVEN_TEST_CONFIG), loaded and made current.
-    // Returns false (and the test should QSKIP/QFAIL) when there is none.
+    // Returns false when there is none.
     static bool useDevstack(QString *error = nullptr);
+    // For programs that test against the stack: makes its settings current, or, when there is
+    // no stack to reach (no settings file, or its control API does not answer), ends the
+    // program with TOLVEN_NO_STACK_EXIT_CODE, which ctest reports as skipped, never passed.
+    static void requireDevstack();
     // The stack's extra block ("devstack": controlUrl, masterKey, ...).
     static QJsonObject devstack();
     // Calls the stack's control API (blocking, tests only): method "GET" or "POST", a path

@@ -117,8 +117,7 @@ void TestScreensE2E::initTestCase()
 {
     m_env = std::make_unique<test::TestEnv>(/*virtualClock=*/false);
     QString error;
-    if (!test::TestEnv::useDevstack(&error))
-        QFAIL(qPrintable(u"no local stack: "_s + error));
+    test::TestEnv::requireDevstack();
     const QString config = QString::fromLocal8Bit(qgetenv("TOLVEN_TEST_CONFIG"));
     QVERIFY2(prepareProcess({u"test_screens_e2e"_s, u"--config"_s, config}, &error), qPrintable(error));
     i18n::setCurrentLocale(QLocale(u"en_US"_s));

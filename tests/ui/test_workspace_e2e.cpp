@@ -195,9 +195,7 @@ class TestWorkspaceE2E : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QString error;
-        if (!test::TestEnv::useDevstack(&error))
-            QSKIP(qPrintable(error));
+        test::TestEnv::requireDevstack();
         m_env = std::make_unique<test::TestEnv>(true);
         i18n::setCurrentLocale(QLocale(u"en_US"_s));
         const QString userId = m_env->signUpTestUser(u"workspace"_s);
