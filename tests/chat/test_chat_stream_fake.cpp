@@ -394,8 +394,8 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(QString, jobPrompt);
         auto *jobs = putService(new MidJourneyService(m_user.store.get()));
-        m_controllers.push_back(
-            std::make_unique<MJSingleChatController>(imageConfig(QStringLiteral("image%1").arg(++m_windows)), m_user.store.get()));
+        m_controllers.push_back(std::make_unique<MJSingleChatController>(
+            imageConfig(QStringLiteral("image%1").arg(++m_windows)), m_user.store.get()));
         auto *c = m_controllers.back().get();
         const auto user = [c] { return c->message()->at(0); };
         if (step == "refused") {
