@@ -110,7 +110,7 @@ void TestEnv::requireDevstack()
         QNetworkAccessManager nam;
         QNetworkRequest req(QUrl(devstack().value(QStringLiteral("controlUrl")).toString() + "/health"));
         // A stack that hangs is as absent as one that refuses.
-        req.setTransferTimeout(10000);
+        req.setTransferTimeout(30000);
         QNetworkReply *reply = nam.get(req);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
