@@ -297,8 +297,12 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, Row *old) const
             was->language == block.language) {
             row.shown = old->shown;
             row.shownStale = old->shownStale;
+        } else if (was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code) {
+            // Another language (its fence line streams in): the colours may stay the same.
+            row.shown = session->highlight(block.code);
+            shownChanged = shown(*old) != row.shown;
         } else {
-            // Coloured when read. Other code, or another language, reads differently.
+            // Other code reads differently; it is coloured when read.
             row.shownStale = true;
             shownChanged = true;
         }
