@@ -27,8 +27,8 @@ Item {
     // Cells went (fewer rows, or other columns): the columns are measured again, once.
     Connections {
         target: table
-        function onRowsRemoved() { Qt.callLater(root.measureAll) }
-        function onModelReset() { Qt.callLater(root.measureAll) }
+        function onRowsRemoved() { Qt.callLater(root.measureAll) } // qmllint disable type
+        function onModelReset() { Qt.callLater(root.measureAll) } // qmllint disable type
     }
 
     width: Math.min(grid.implicitWidth, maxWidth)
