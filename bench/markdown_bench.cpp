@@ -12,6 +12,8 @@
 //   markdown_bench --benchmark_filter=Shape     the one-block shapes (median, last quarter)
 //   markdown_bench --benchmark_filter=Hostile   the hostile replies only
 
+#include "reply_shapes.h"
+
 #include <tolven/markdown/block_model.h>
 
 #include <benchmark/benchmark.h>
@@ -197,60 +199,6 @@ void BM_HostileStream(benchmark::State &state)
 constexpr int kShapeLength = 20000;
 constexpr int kShapePiece = 5;
 
-enum class Shape { Mixed, Code, List, Table, Quote, NoteMixed };
-
-const char *shapeName(Shape shape)
-{
-    switch (shape) {
-    case Shape::Mixed:
-        return "mixed";
-    case Shape::Code:
-        return "one code block";
-    case Shape::List:
-        return "one list";
-    case Shape::Table:
-        return "one table";
-    case Shape::Quote:
-        return "one quote";
-    case Shape::NoteMixed:
-        return "mixed, **[Note]:**";
-    }
-    return "";
-}
-
-QString shapeText(Shape shape, int length)
-{
-    QString text;
-    switch (shape) {
-    case Shape::Mixed:
-        text = reply(length, false);
-        break;
-    case Shape::Code:
-        text = QStringLiteral("```cpp\n");
-        for (int n = 1; text.size() < length; ++n)
-            text += QStringLiteral("int value%1 = sum(v) + %1; // \"add\" the /* next */ one\n").arg(n);
-        break;
-    case Shape::List:
-        for (int n = 1; text.size() < length; ++n)
-            text += QStringLiteral("- item %1 with **bold**, `code` and #tag%1\n").arg(n);
-        break;
-    case Shape::Table:
-        text = QStringLiteral("| name | value | note |\n|:--|--:|---|\n");
-        for (int n = 1; text.size() < length; ++n)
-            text += QStringLiteral("| row %1 | %1 | with **bold** and `code` |\n").arg(n);
-        break;
-    case Shape::Quote:
-        for (int n = 1; text.size() < length; ++n)
-            text += QStringLiteral("> Quoted line %1 with *emphasis* and a [link](http://e.example/%1).\n>\n") .arg(n);
-        break;
-    case Shape::NoteMixed:
-        text = QStringLiteral("**[Note]:** the answer follows.\n\n") + reply(length, false);
-        break;
-    }
-    text.truncate(length);
-    return text;
-}
-
 QStringList piecesOf(const QString &text, int size)
 {
     QStringList out;
@@ -261,13 +209,14 @@ QStringList piecesOf(const QString &text, int size)
 
 void BM_StreamShape(benchmark::State &state)
 {
-    const auto shape = Shape(state.range(0));
-    const QByteArray label = QStringLiteral("%1 %2 chars by %3")
-                                                .arg(QLatin1String(shapeName(shape)), -18)
-                                                .arg(kShapeLength)
-                                                .arg(kShapePiece)
-                                                .toUtf8();
-    streamPieces(state, piecesOf(shapeText(shape, kShapeLength), kShapePiece), label.constData());
+    const auto shape = tolven::bench::Shape(state.range(0));
+    // The case names as the message view benchmark prints them, without its leading ", ".
+    const QLatin1String name(shape == tolven::bench::Shape::Mixed ? "mixed"
+                                                                  : tolven::bench::shapeName(shape) + 2);
+    const QByteArray label =
+        QStringLiteral("%1 %2 chars by %3").arg(name, -24).arg(kShapeLength).arg(kShapePiece).toUtf8();
+    streamPieces(state, piecesOf(tolven::bench::shapedReply(kShapeLength, shape), kShapePiece),
+                 label.constData());
 }
 
 } // namespace
@@ -285,7 +234,7 @@ BENCHMARK(BM_HostileReply)
 BENCHMARK(BM_HostileStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_StreamShape)
-    ->DenseRange(0, int(Shape::NoteMixed))
+    ->DenseRange(0, int(tolven::bench::Shape::Note))
     ->ArgName("shape")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

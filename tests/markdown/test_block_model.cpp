@@ -105,33 +105,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pieceSize");
+        // Whether the rows are read after every piece (as a view does once per frame); code is
+        // coloured when it is read, so a model read only at the end colours it in one go.
+        QTest::addColumn<bool>("readEachPiece");
+        for (int size : {3, 17}) {
+            QTest::addRow("long code read at the end, by %d", size) << kLongCode << size << false;
+            QTest::addRow("mixed read at the end, by %d", size) << kMixed << size << false;
+        }
         for (int size : {1, 3, 17}) {
-            QTest::addRow("fence by %d", size) << kFence << size;
-            QTest::addRow("list by %d", size) << kList << size;
-            QTest::addRow("table by %d", size) << kTable << size;
-            QTest::addRow("mixed by %d", size) << kMixed << size;
-            QTest::addRow("label over lines by %d", size) << kLabelOverLines << size;
-            QTest::addRow("escaped label by %d", size) << kEscapedLabel << size;
-            QTest::addRow("after a carriage return by %d", size) << kAfterCarriageReturn << size;
-            QTest::addRow("look-alike definitions by %d", size) << kLookAlikes << size;
+            QTest::addRow("fence by %d", size) << kFence << size << true;
+            QTest::addRow("list by %d", size) << kList << size << true;
+            QTest::addRow("table by %d", size) << kTable << size << true;
+            QTest::addRow("mixed by %d", size) << kMixed << size << true;
+            QTest::addRow("label over lines by %d", size) << kLabelOverLines << size << true;
+            QTest::addRow("escaped label by %d", size) << kEscapedLabel << size << true;
+            QTest::addRow("after a carriage return by %d", size) << kAfterCarriageReturn << size << true;
+            QTest::addRow("look-alike definitions by %d", size) << kLookAlikes << size << true;
         }
         for (int size : {2, 7}) {
-            QTest::addRow("long list by %d", size) << kLongList << size;
-            QTest::addRow("long quote by %d", size) << kLongQuote << size;
-            QTest::addRow("long code by %d", size) << kLongCode << size;
-            QTest::addRow("long table by %d", size) << kLongTable << size;
+            QTest::addRow("long list by %d", size) << kLongList << size << true;
+            QTest::addRow("long quote by %d", size) << kLongQuote << size << true;
+            QTest::addRow("long code by %d", size) << kLongCode << size << true;
+            QTest::addRow("long table by %d", size) << kLongTable << size << true;
         }
         for (int size : {1, 3}) {
-            QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size;
-            QTest::addRow("lazy header row by %d", size) << kLazyHeader << size;
+            QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size << true;
+            QTest::addRow("lazy header row by %d", size) << kLazyHeader << size << true;
         }
-        QTest::addRow("wide table by 7") << kWideTable << 7;
+        QTest::addRow("wide table by 7") << kWideTable << 7 << true;
     }
 
     void piecesEqualOneParse()
     {
         QFETCH(QString, text);
         QFETCH(int, pieceSize);
+        QFETCH(bool, readEachPiece);
         // Parsing never has to fall back to an earlier point.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("did not go on")));
         MarkdownBlockModel whole;
@@ -143,6 +151,8 @@ private Q_SLOTS:
         for (const QString &piece : pieces(text, pieceSize)) {
             streamed.appendText(piece);
             sofar += piece;
+            if (!readEachPiece)
+                continue;
             MarkdownBlockModel reference;
             reference.setText(sofar);
             QCOMPARE(snapshot(streamed), snapshot(reference));

@@ -301,6 +301,39 @@ private Q_SLOTS:
         QCOMPARE(cells.data(cells.index(2), TableCells::AlignRole).toString(), QStringLiteral("right"));
     }
 
+    // Read from a block model's row: a table streaming in row by row inserts its new cells
+    // and changes the cell that grows, nothing else; a block made anew above it leaves it
+    // following its row.
+    void tableCellsReadTheirBlock()
+    {
+        MessageMarkdown blocks;
+        blocks.setSource(QStringLiteral("Intro\n\n| a | b |\n|---|--:|\n| 1 | 2 |\n"));
+        TableCells cells;
+        cells.setSource(&blocks);
+        cells.setSourceRow(1);
+        QCOMPARE(cells.rowCount(), 4);
+        QCOMPARE(cells.data(cells.index(1), TableCells::AlignRole).toString(), QStringLiteral("right"));
+        QCOMPARE(cells.data(cells.index(2), TableCells::TextRole).toString(), QStringLiteral("1"));
+        QSignalSpy reset(&cells, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&cells, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&cells, &QAbstractItemModel::dataChanged);
+        blocks.appendText(QStringLiteral("| 3 | 4"));
+        QCOMPARE(cells.rowCount(), 6);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        blocks.appendText(QStringLiteral("5 |\n| 6"));
+        QCOMPARE(cells.rowCount(), 8);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 5);
+        QCOMPARE(cells.data(cells.index(5), TableCells::TextRole).toString(), QStringLiteral("45"));
+        // The paragraph above becomes a heading: its row is made anew, the table's stays.
+        blocks.setSource(
+            QStringLiteral("# Intro\n\n| a | b |\n|---|--:|\n| 1 | 2 |\n| 3 | 45 |\n| 6 | 7 |\n"));
+        QCOMPARE(cells.rowCount(), 8);
+        QCOMPARE(cells.data(cells.index(7), TableCells::TextRole).toString(), QStringLiteral("7"));
+        QCOMPARE(reset.count(), 0);
+    }
+
     void feedReadsItsRowAndFollowsIt()
     {
         QStandardItemModel model;

@@ -13,6 +13,7 @@ Rectangle {
     property real maxWidth: 300
     property bool darkTheme: false
     readonly property alias selectedText: code.selectedText
+    readonly property alias codeText: codeText
     property bool keepSelection: false // the selection stays when the focus goes
     // A drag over several blocks of the message is on: the message sets the selection.
     property bool spanning: false
@@ -97,7 +98,6 @@ Rectangle {
             readOnly: true
             selectByMouse: !root.spanning
             textFormat: TextEdit.RichText
-            text: MessageViewSupport.withEmojiImages(root.model.text, font.pixelSize)
             padding: Theme.codePadding
             color: root.darkTheme ? Theme.codeTextDark : Theme.codeTextLight
             selectionColor: Theme.messageSelection
@@ -106,6 +106,14 @@ Rectangle {
             font.letterSpacing: Theme.codeLetterSpacing
             cursorVisible: false
             persistentSelection: root.keepSelection
+            Component.onCompleted: codeText.ready = true
+            // The document takes the code's changed lines only, not the whole code each piece.
+            CodeText {
+                id: codeText
+                document: code.textDocument
+                text: root.model.text
+                pixelSize: code.font.pixelSize
+            }
             onSelectedTextChanged: root.selectionChanged(code, selectedText.length > 0)
             Keys.onPressed: event => {
                 if (event.matches(StandardKey.Copy)) {

@@ -365,6 +365,7 @@ BlockColumn {
                 TableBlock {
                     id: tableBlock
                     objectName: "tableBlock"
+                    blocks: root.blocks
                     x: root.inset("table", model.indent, model.quoteLevel)
                     maxWidth: root.maxWidth - x
                     QuoteBars {

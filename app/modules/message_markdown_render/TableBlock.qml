@@ -11,37 +11,82 @@ Item {
     id: root
 
     required property var model
+    required property int index
+    // The message's blocks (a MarkdownBlockModel), whose row index is this table.
+    property QtObject blocks: null
     property real maxWidth: 300
     readonly property int columns: table.columns
 
     // While the table streams in, its cells keep their items: only changed cells change.
+    // The rows are read from the blocks directly, not through the row's roles.
     TableCells {
         id: table
-        cells: root.model.cells
-        alignments: root.model.alignments
+        source: root.blocks
+        sourceRow: root.index
+    }
+    // Cells went (fewer rows, or other columns): the columns are measured again, once.
+    Connections {
+        target: table
+        function onRowsRemoved() { Qt.callLater(root.measureAll) } // qmllint disable type
+        function onModelReset() { Qt.callLater(root.measureAll) } // qmllint disable type
     }
 
     width: Math.min(grid.implicitWidth, maxWidth)
     height: grid.implicitHeight
 
     // Every cell of a column as wide as the column's widest, every cell of a row as high as
-    // the row's highest, so the borders line up.
+    // the row's highest, so the borders line up. A cell that is made or changes measures
+    // itself against its column and its row only: a streamed table costs its new cells.
     property var columnWidths: []
-    property var rowHeights: []
-    function measure() {
+    function measure(cell) {
+        const c = cell.column
+        const width = cell.implicitWidth
+        const widest = root.columnWidths[c] ?? 0
+        const wasWidest = cell.measuredWidth === widest
+        cell.measuredWidth = width
+        if (width > widest) {
+            const widths = root.columnWidths.slice()
+            widths[c] = width
+            root.columnWidths = widths
+        } else if (wasWidest && width < widest) {
+            root.measureColumn(c)
+        }
+        root.measureRow(cell.row, cell)
+    }
+    function cellAt(row: int, column: int) {
+        return cellRepeater.itemAt(row * grid.columns + column)
+    }
+    function measureColumn(column: int) {
+        let widest = 0
+        for (let r = 0; r * grid.columns < cellRepeater.count; ++r) {
+            const cell = root.cellAt(r, column)
+            if (cell)
+                widest = Math.max(widest, cell.measuredWidth)
+        }
+        const widths = root.columnWidths.slice()
+        widths[column] = widest
+        root.columnWidths = widths
+    }
+    // `measured` is the cell asking: while it is being made the repeater does not hold it yet.
+    function measureRow(row: int, measured) {
+        const cells = [measured]
+        for (let c = 0; c < grid.columns; ++c) {
+            const cell = root.cellAt(row, c)
+            if (cell && cell !== measured)
+                cells.push(cell)
+        }
+        const highest = Math.max(...cells.map(cell => cell.implicitHeight))
+        for (const cell of cells)
+            cell.rowHeight = highest
+    }
+    function measureAll() {
         const widths = []
-        const heights = []
         for (let i = 0; i < cellRepeater.count; ++i) {
             const cell = cellRepeater.itemAt(i)
-            if (!cell)
-                continue
-            const c = i % grid.columns
-            const r = Math.floor(i / grid.columns)
-            widths[c] = Math.max(widths[c] || 0, cell.implicitWidth)
-            heights[r] = Math.max(heights[r] || 0, cell.implicitHeight)
+            if (cell)
+                widths[cell.column] = Math.max(widths[cell.column] ?? 0, cell.measuredWidth)
         }
-        columnWidths = widths
-        rowHeights = heights
+        root.columnWidths = widths
     }
 
     Flickable {
@@ -69,13 +114,15 @@ Item {
                     objectName: "tableCell"
                     implicitWidth: cellText.usedWidth + 2 * Theme.tableCellPadding
                     implicitHeight: cellText.implicitHeight + 2 * Theme.tableCellPadding
+                    property real measuredWidth: 0
+                    property real rowHeight: 0
                     width: Math.max(implicitWidth, root.columnWidths[column] ?? 0)
-                    height: Math.max(implicitHeight, root.rowHeights[row] ?? 0)
+                    height: Math.max(implicitHeight, rowHeight)
                     color: row === 0 ? Theme.tableHeader : "transparent"
                     border.color: Theme.tableBorder
-                    onImplicitWidthChanged: root.measure()
-                    onImplicitHeightChanged: root.measure()
-                    Component.onCompleted: root.measure()
+                    onImplicitWidthChanged: root.measure(cellBox)
+                    onImplicitHeightChanged: root.measure(cellBox)
+                    Component.onCompleted: root.measure(cellBox)
 
                     // Laid out once per change at the widest a cell may be (asking for the implicit
                     // width would lay it out a second time); the cell takes the used width.

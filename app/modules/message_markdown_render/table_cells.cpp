@@ -1,86 +1,155 @@
 #include "modules/message_markdown_render/table_cells.h"
 
+#include <tolven/markdown/block_model.h>
+
 namespace tolven {
+
+using markdown::MarkdownBlockModel;
+
+QVariantList TableCells::cells() const
+{
+    QVariantList out;
+    out.reserve(m_rows.size());
+    for (const QStringList &row : m_rows)
+        out.append(QVariant(row));
+    return out;
+}
 
 void TableCells::setCells(const QVariantList &cells)
 {
-    if (m_cells == cells)
-        return;
-    m_cells = cells;
-    update();
-    Q_EMIT cellsChanged();
+    QList<QStringList> rows;
+    rows.reserve(cells.size());
+    for (const QVariant &row : cells)
+        rows.append(row.toStringList());
+    setRows(rows);
 }
 
 void TableCells::setAlignments(const QStringList &alignments)
 {
     if (m_alignments == alignments)
         return;
+    setColumns(alignments);
+}
+
+void TableCells::setColumns(const QStringList &alignments)
+{
     const bool reshaped = alignments.size() != m_alignments.size();
-    m_alignments = alignments;
+    const QStringList before = std::exchange(m_alignments, alignments);
     if (reshaped) {
         beginResetModel();
-        m_items = layOut();
+        m_count = count();
         endResetModel();
-    } else {
-        update();
+    } else if (m_count > 0) {
+        for (int c = 0; c < columns(); ++c) {
+            if (before.at(c) == m_alignments.at(c))
+                continue;
+            for (int i = c; i < m_count; i += columns())
+                Q_EMIT dataChanged(index(i), index(i), {AlignRole});
+        }
     }
     Q_EMIT alignmentsChanged();
 }
 
-QList<TableCells::Cell> TableCells::layOut() const
+// Rows shared with the last ones compare at the cost of a pointer each: a streamed table's
+// unchanged rows cost next to nothing.
+void TableCells::setRows(const QList<QStringList> &rows)
 {
-    QList<Cell> out;
+    if (m_rows == rows)
+        return;
     const int columns = this->columns();
-    out.reserve(m_cells.size() * columns);
-    for (int r = 0; r < m_cells.size(); ++r) {
-        const QStringList row = m_cells.at(r).toStringList();
-        for (int c = 0; c < columns; ++c)
-            out.append({r, c, c < row.size() ? row.at(c) : QString(), m_alignments.at(c)});
-    }
-    return out;
-}
-
-void TableCells::update()
-{
-    QList<Cell> next = layOut();
-    const qsizetype common = std::min(next.size(), m_items.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (next.at(i) == m_items.at(i))
+    const qsizetype common = std::min(rows.size(), m_rows.size());
+    const QList<QStringList> before = std::exchange(m_rows, rows);
+    for (qsizetype r = 0; r < common && columns > 0; ++r) {
+        const QStringList &was = before.at(r);
+        const QStringList &now = m_rows.at(r);
+        if (was == now)
             continue;
-        m_items[i] = next.at(i);
-        const QModelIndex at = index(int(i));
-        Q_EMIT dataChanged(at, at);
+        for (int c = 0; c < columns; ++c) {
+            if (was.value(c) == now.value(c))
+                continue;
+            const QModelIndex at = index(int(r) * columns + c);
+            Q_EMIT dataChanged(at, at, {TextRole});
+        }
     }
-    if (next.size() > m_items.size()) {
-        beginInsertRows({}, int(m_items.size()), int(next.size() - 1));
-        m_items = std::move(next);
+    const int next = count();
+    if (next > m_count) {
+        beginInsertRows({}, m_count, next - 1);
+        m_count = next;
         endInsertRows();
-    } else if (next.size() < m_items.size()) {
-        beginRemoveRows({}, int(next.size()), int(m_items.size() - 1));
-        m_items.resize(next.size());
+    } else if (next < m_count) {
+        beginRemoveRows({}, next, m_count - 1);
+        m_count = next;
         endRemoveRows();
     }
+    Q_EMIT cellsChanged();
 }
 
-int TableCells::rowCount(const QModelIndex &parent) const
+void TableCells::setSource(QObject *source)
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    auto *model = qobject_cast<MarkdownBlockModel *>(source);
+    if (m_source == model)
+        return;
+    disconnect(m_sourceConnection);
+    m_source = model;
+    if (model) {
+        m_sourceConnection =
+            connect(model, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                        if (!m_sourceIndex.isValid() || m_sourceIndex.row() < from.row() ||
+                            m_sourceIndex.row() > to.row())
+                            return;
+                        if (roles.isEmpty() || roles.contains(MarkdownBlockModel::CellsRole) ||
+                            roles.contains(MarkdownBlockModel::AlignmentsRole))
+                            readSource();
+                    });
+    }
+    m_sourceIndex = model && m_sourceRow >= 0 ? QPersistentModelIndex(model->index(m_sourceRow, 0))
+                                              : QPersistentModelIndex();
+    readSource();
+    Q_EMIT sourceChanged();
 }
+
+void TableCells::setSourceRow(int row)
+{
+    if (m_sourceRow == row && (!m_sourceIndex.isValid() || m_sourceIndex.row() == row))
+        return;
+    m_sourceRow = row;
+    m_sourceIndex =
+        m_source && row >= 0 ? QPersistentModelIndex(m_source->index(row, 0)) : QPersistentModelIndex();
+    readSource();
+    Q_EMIT sourceChanged();
+}
+
+void TableCells::readSource()
+{
+    if (!m_source || !m_sourceIndex.isValid())
+        return;
+    const markdown::Block &block =
+        static_cast<MarkdownBlockModel *>(m_source.data())->block(m_sourceIndex.row());
+    if (block.type != markdown::BlockType::Table)
+        return;
+    if (block.alignments != m_alignments)
+        setColumns(block.alignments);
+    setRows(block.cells);
+}
+
+int TableCells::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }
 
 QVariant TableCells::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Cell &cell = m_items.at(index.row());
+    const int r = index.row() / columns();
+    const int c = index.row() % columns();
     switch (role) {
     case RowRole:
-        return cell.row;
+        return r;
     case ColumnRole:
-        return cell.column;
+        return c;
     case TextRole:
-        return cell.text;
+        return m_rows.at(r).value(c);
     case AlignRole:
-        return cell.align;
+        return m_alignments.at(c);
     default:
         return {};
     }

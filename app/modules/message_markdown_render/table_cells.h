@@ -3,8 +3,12 @@
 // empty). While a table streams in, a new cells value changes only what differs: a cell
 // whose text changed is one data change, new rows are an insertion. The view's cells keep
 // their items and layout; only a change of the column count rebuilds them.
+// The cells come from a block model's row (`source`, `sourceRow`), read there directly so a
+// long table's rows never pass through QML, or are set as `cells` and `alignments`.
 
 #include <QAbstractListModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -20,16 +24,23 @@ class TableCells : public QAbstractListModel
     // One per column: "left", "center", "right" or "".
     Q_PROPERTY(QStringList alignments READ alignments WRITE setAlignments NOTIFY alignmentsChanged)
     Q_PROPERTY(int columns READ columns NOTIFY alignmentsChanged)
+    // A MarkdownBlockModel and the row of its table block.
+    Q_PROPERTY(QObject *source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
 public:
     enum Role { RowRole = Qt::UserRole + 1, ColumnRole, TextRole, AlignRole };
 
     explicit TableCells(QObject *parent = nullptr) : QAbstractListModel(parent) {}
 
-    QVariantList cells() const { return m_cells; }
+    QVariantList cells() const;
     void setCells(const QVariantList &cells);
     QStringList alignments() const { return m_alignments; }
     void setAlignments(const QStringList &alignments);
     int columns() const { return int(m_alignments.size()); }
+    QObject *source() const { return m_source.data(); }
+    void setSource(QObject *source);
+    int sourceRow() const { return m_sourceRow; }
+    void setSourceRow(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -38,22 +49,21 @@ public:
 Q_SIGNALS:
     void cellsChanged();
     void alignmentsChanged();
+    void sourceChanged();
 
 private:
-    struct Cell
-    {
-        int row = 0;
-        int column = 0;
-        QString text;
-        QString align;
-        bool operator==(const Cell &) const = default;
-    };
-    QList<Cell> layOut() const;
-    void update();
+    void setRows(const QList<QStringList> &rows);
+    void setColumns(const QStringList &alignments);
+    void readSource();
+    int count() const { return int(m_rows.size()) * columns(); }
 
-    QVariantList m_cells;
+    QList<QStringList> m_rows;
     QStringList m_alignments;
-    QList<Cell> m_items;
+    int m_count = 0; // cells shown
+    QPointer<QAbstractItemModel> m_source;
+    QMetaObject::Connection m_sourceConnection;
+    int m_sourceRow = -1;
+    QPersistentModelIndex m_sourceIndex;
 };
 
 } // namespace tolven

@@ -89,7 +89,7 @@ QVariant MarkdownBlockModel::data(const QModelIndex &index, int role) const
     case TypeRole:
         return blockTypeName(b.type);
     case TextRole:
-        return b.type == BlockType::CodeBlock ? row.shown : b.text;
+        return b.type == BlockType::CodeBlock ? shown(row) : b.text;
     case CodeRole:
         return b.code;
     case LanguageRole:
@@ -129,6 +129,17 @@ QVariant MarkdownBlockModel::data(const QModelIndex &index, int role) const
     }
 }
 
+const QString &MarkdownBlockModel::shown(const Row &row) const
+{
+    if (row.shownStale) {
+        row.shownStale = false;
+        row.shown.clear(); // the session then changes its text in place
+        row.shown = row.highlight ? row.highlight->highlight(row.block.code)
+                                  : CodeHighlighter::highlight(row.block.code, row.block.language, m_theme);
+    }
+    return row.shown;
+}
+
 const Block &MarkdownBlockModel::block(int row) const { return m_rows.at(size_t(row)).block; }
 
 void MarkdownBlockModel::setText(const QString &text)
@@ -158,12 +169,9 @@ void MarkdownBlockModel::setDarkTheme(bool dark)
         Row &row = m_rows[i];
         if (row.block.type != BlockType::CodeBlock)
             continue;
-        if (int(i) >= growing) {
+        if (int(i) >= growing)
             row.highlight = std::make_shared<CodeHighlightSession>(row.block.language, m_theme);
-            row.shown = row.highlight->highlight(row.block.code);
-        } else {
-            row.shown = CodeHighlighter::highlight(row.block.code, row.block.language, m_theme);
-        }
+        row.shownStale = true;
         const QModelIndex at = index(int(i));
         Q_EMIT dataChanged(at, at, {TextRole});
     }
@@ -205,8 +213,10 @@ void MarkdownBlockModel::update(const QString &text, qsizetype unchangedPrefix)
             Checkpoint next = nextCheckpoint(from, source, parsed);
             if (next.chars > from.chars) {
                 // Finished code blocks are highlighted for good.
-                for (int r = from.rows; r < next.rows; ++r)
+                for (int r = from.rows; r < next.rows; ++r) {
+                    shown(m_rows[size_t(r)]);
                     m_rows[size_t(r)].highlight.reset();
+                }
                 // A block split again keeps one point inside it: each would hold its beginning.
                 if (tailRow == 0 && split != BlockType::Paragraph && m_checkpoints.size() > 1)
                     m_checkpoints.back() = std::move(next);
@@ -286,15 +296,15 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, Row *old) const
         if (was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code &&
             was->language == block.language) {
             row.shown = old->shown;
-        } else if (sameSession) {
-            // Other code in the same language reads differently. The session grows its text
-            // in place once the old row lets go of it.
-            old->shown.clear();
+            row.shownStale = old->shownStale;
+        } else if (was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code) {
+            // Another language (its fence line streams in): the colours may stay the same.
             row.shown = session->highlight(block.code);
-            shownChanged = true;
+            shownChanged = shown(*old) != row.shown;
         } else {
-            row.shown = session->highlight(block.code);
-            shownChanged = !old || old->shown != row.shown;
+            // Other code reads differently; it is coloured when read.
+            row.shownStale = true;
+            shownChanged = true;
         }
         row.highlight = std::move(session);
     }

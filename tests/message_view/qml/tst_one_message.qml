@@ -386,6 +386,86 @@ Item {
             compare(MessageHarness.clipboardText(), data.code)
         }
 
+        // A code block streamed in pieces (some ending inside a line) shows its code as it
+        // stands after each piece and looks as the block made whole does; each piece puts
+        // only the lines from the one it changed on into the code's text anew, however long
+        // the block has grown. A change further up makes the lines from there on again.
+        function test_streamed_code_takes_its_changed_lines() {
+            let code = ""
+            for (let i = 0; i < 40; ++i)
+                code += (i % 7 === 3 ? "" : "    total += values[" + i + "]; // \"sum\" 😀 <b>") + "\n"
+            const fence = "```cpp\n"
+            const view = make({ text: fence, role: "assistant" })
+            const markdown = child(view, "markdown")
+            const showing = () => {
+                markdown.blocks.flush()
+                const block = child(view, "codeBlock")
+                block.selectAll()
+                const shown = block.plainSelection()
+                block.deselect()
+                return shown
+            }
+            for (let at = 0, end = 0; at < code.length; at = end) {
+                end = Math.min(code.length, at + 23)
+                if (code.charCodeAt(end - 1) >= 0xd800 && code.charCodeAt(end - 1) < 0xdc00)
+                    ++end // a piece never splits a character
+                view.text = fence + code.slice(0, end)
+                const expected = code.slice(0, end).replace(/\n$/, "")
+                compare(showing(), expected, "after " + end + " characters")
+                // The line the piece began in (or the one before, when that ended the last
+                // piece) and those it began.
+                const touched = code.slice(at, end).split("\n").length + 1
+                const replaced = child(view, "codeBlock").codeText.linesReplacedLastTime()
+                if (expected.split("\n").length > touched)
+                    verify(replaced <= touched, replaced + " lines made again after " + end + " characters")
+            }
+            const whole = make({ text: fence + code, role: "assistant" })
+            waitForRendering(view)
+            const streamedBlock = child(view, "codeBlock")
+            const wholeBlock = child(whole, "codeBlock")
+            compare(streamedBlock.height, wholeBlock.height)
+            verify(grabImage(streamedBlock).equals(grabImage(wholeBlock)), "the streamed block looks as the whole one")
+            const changed = code.replace("values[5]", "values[five]")
+            view.text = fence + changed
+            compare(showing(), changed.replace(/\n$/, ""))
+            verify(child(view, "codeBlock").codeText.linesReplacedLastTime() >= 35)
+        }
+
+        // A streamed table's cells line up as they come and change: a column as wide as its
+        // widest cell, also once that cell gets narrower, a row as high as its highest cell.
+        function test_streamed_table_lines_up() {
+            const head = "| a | b |\n|---|---|\n"
+            const view = make({ text: head + "| x | y |\n", role: "assistant" })
+            const markdown = child(view, "markdown")
+            // Checks the cells of a table of `rows` rows; gives the first column's width.
+            const check = rows => {
+                markdown.blocks.flush()
+                const cells = children(view, "tableCell")
+                compare(cells.length, rows * 2)
+                for (let c = 0; c < 2; ++c) {
+                    const column = cells.filter(cell => cell.column === c)
+                    const width = Math.max(...column.map(cell => cell.implicitWidth))
+                    for (const cell of column)
+                        tryCompare(cell, "width", width)
+                }
+                for (let r = 0; r < rows; ++r) {
+                    const row = cells.filter(cell => cell.row === r)
+                    const height = Math.max(...row.map(cell => cell.implicitHeight))
+                    for (const cell of row)
+                        tryCompare(cell, "height", height)
+                }
+                return cells[0].width
+            }
+            const narrow = check(2)
+            const wide = "| a much wider first cell | y |\n"
+            view.text = head + "| x | y |\n" + wide
+            verify(check(3) > narrow + 50)
+            view.text = head + "| x | y |\n" + wide + "| p | a tall cell whose many words wrap onto several lines of its column |\n"
+            check(4)
+            view.text = head + "| x | y |\n| z | y |\n| p | a tall cell whose many words wrap onto several lines of its column |\n"
+            verify(check(4) < narrow + 10)
+        }
+
         // Copying a whole reply keeps its paragraph breaks and every line of its code, by the
         // toolbar, by the copy shortcut after Select All, and after a drag over all of it.
         function test_copy_of_a_mixed_reply() {

@@ -80,7 +80,10 @@ private:
     struct Row
     {
         Block block;
-        QString shown; // code blocks: highlighted
+        // Code blocks: highlighted, when it is read (a streamed block is coloured once per
+        // read, not once per piece; its session keeps what it coloured before).
+        mutable QString shown;
+        mutable bool shownStale = false;
         ImageAddress image;
         std::shared_ptr<CodeHighlightSession> highlight; // rows that may still grow
         // Its code, cells or links were taken to grow the row that replaces it, which then
@@ -111,6 +114,7 @@ private:
     Checkpoint nextCheckpoint(const Checkpoint &from, QStringView parsedText,
                               const ParsedBlocks &parsed) const;
     QList<int> fill(Row &row, Block &&block, Row *old) const;
+    const QString &shown(const Row &row) const;
 
     QString m_text;
     CodeTheme m_theme = CodeTheme::Light;
