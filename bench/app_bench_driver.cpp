@@ -7,7 +7,8 @@
 // of main), TOLVEN_BENCH_EMAIL, TOLVEN_BENCH_PASSWORD, TOLVEN_BENCH_MESSAGES (rows the chat
 // must show), TOLVEN_BENCH_SETTLE_MS (quiet time before each memory reading, default 2000),
 // TOLVEN_BENCH_SMAPS_DIR (where each memory reading also leaves /proc/self/smaps, to see
-// where the memory goes).
+// where the memory goes), TOLVEN_BENCH_TRIM (set: malloc_trim before each reading, to see
+// what the allocator holds freed).
 // Exit status: the host's; 3 when a step did not happen in time.
 
 #include "host_run.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <mutex>
 #include <vector>
 
@@ -140,6 +142,8 @@ private:
             if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
                 out.write(in.readAll());
         }
+        if (qEnvironmentVariableIsSet("TOLVEN_BENCH_TRIM"))
+            malloc_trim(0);
         const auto [rss, pss] = memoryMiB();
         std::printf("memory, %s: RSS %.1f MiB, PSS %.1f MiB\n", where, rss, pss);
         std::fflush(stdout);
@@ -181,7 +185,8 @@ private:
         case Workspace:
             if (!m_workspaceFrame || !swapAt(m_workspaceFrame - 1))
                 return;
-            print("sign-in to workspace shown", double(swapAt(m_workspaceFrame - 1) - m_signInNs) / 1e6, "ms");
+            print("sign-in to workspace shown", double(swapAt(m_workspaceFrame - 1) - m_signInNs) / 1e6,
+                  "ms");
             m_step = WorkspaceSettle;
             m_settleUntil = now + qint64(m_settleMs) * 1000000;
             return;
@@ -211,10 +216,9 @@ private:
                 return;
             auto *messages = qobject_cast<QAbstractItemModel *>(objectProperty(m_controller, "message"));
             const int role = messages ? messages->roleNames().key("content", -1) : -1;
-            const QString reply =
-                messages && messages->rowCount() > 0
-                    ? messages->index(messages->rowCount() - 1, 0).data(role).toString()
-                    : QString();
+            const QString reply = messages && messages->rowCount() > 0
+                                      ? messages->index(messages->rowCount() - 1, 0).data(role).toString()
+                                      : QString();
             print("reply characters", reply.size(), "");
             print("send to reply ended", double(nowNs() - m_sendNs) / 1e6, "ms");
             printMemory("after the reply");
@@ -259,7 +263,8 @@ private:
 
 int main(int argc, char *argv[])
 {
-    g_t0Ns = qEnvironmentVariableIsSet("TOLVEN_BENCH_T0_NS") ? qgetenv("TOLVEN_BENCH_T0_NS").toLongLong() : nowNs();
+    g_t0Ns = qEnvironmentVariableIsSet("TOLVEN_BENCH_T0_NS") ? qgetenv("TOLVEN_BENCH_T0_NS").toLongLong()
+                                                             : nowNs();
     tolven::prepareGraphicsEnvironment();
     QGuiApplication app(argc, argv);
     std::unique_ptr<Driver> driver;

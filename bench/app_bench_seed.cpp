@@ -29,17 +29,19 @@ QString earlierAnswer(int i)
                           "- first point of %1\n- second point\n  - nested detail\n- third point\n\n"
                           "| name | value | note |\n|---|---:|---|\n| alpha | %1 | #tag |\n| beta | 2 | ok |\n\n"
                           "```cpp\nint answer%1(int x)\n{\n    return x * %1; // the result\n}\n```\n")
-        .arg(i);
+            .arg(i);
 }
 
 QJsonObject storedMessage(int i)
 {
     QJsonObject m;
-    m.insert(QStringLiteral("id"), QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+    m.insert(QStringLiteral("id"),
+                            QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
     const bool answer = i % 2;
     m.insert(QStringLiteral("role"), answer ? QStringLiteral("assistant") : QStringLiteral("user"));
     m.insert(QStringLiteral("content"),
-             answer ? earlierAnswer(i) : QStringLiteral("Question %1: how does this work, in short?").arg(i));
+                            answer ? earlierAnswer(i)
+                                   : QStringLiteral("Question %1: how does this work, in short?").arg(i));
     m.insert(QStringLiteral("hide"), QStringLiteral("false"));
     return m;
 }

@@ -6,6 +6,7 @@
 # backend); each figure is the median of RUNS runs (default 3).
 #   tools/app_bench.sh        BUILD_DIR=... RUNS=... MESSAGES=... REPLY_CHARS=...
 #                             BACKENDS="opengl software" TOLVEN_BENCH_SMAPS_DIR=... (see the driver)
+#                             WRAP="heaptrack -o FILE" (a command the host runs under)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,10 +59,10 @@ run_once() { # $1: output file; the rest: extra environment
   local environment=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
     XDG_CACHE_HOME="$home/.cache" TOLVEN_BENCH_EMAIL="$email" TOLVEN_BENCH_PASSWORD="$password"
     TOLVEN_BENCH_MESSAGES="$messages" "$@")
-  env "${environment[@]}" "$build/bin/app_bench_seed" "$user_id" "$messages" >/dev/null
+  env "${environment[@]}" "$build/bin/app_bench_seed" "$user_id" "$messages" >/dev/null 2>>"$work/seed.log"
   env -u QT_QPA_PLATFORM -u QT_QUICK_BACKEND "${environment[@]}" \
     xvfb-run -a -s "-screen 0 1920x1200x24 +extension GLX" \
-    sh -c 'TOLVEN_BENCH_T0_NS=$(date +%s%N) exec "$0" --config "$1"' "$build/bin/app_bench_driver" "$config" \
+    sh -c 'TOLVEN_BENCH_T0_NS=$(date +%s%N) exec $WRAP "$0" --config "$1"' "$build/bin/app_bench_driver" "$config" \
     >"$out" 2>"$out.err" || { echo "app_bench: a run failed" >&2; tail -n 20 "$out.err" >&2; exit 1; }
 }
 
