@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -246,7 +247,11 @@ void BM_PacedStream(benchmark::State &state)
 
 // One piece's cost against the size of the chat it streams into and of the answer so far:
 // range(0) messages in the current session, range(1) in the archived session that receives
-// the reply after "New Chat" (0: none), range(2) KB of answer in pieces of range(3) KB.
+// the reply after "New Chat" (0: none), range(2) KB of answer in pieces of range(3) bytes.
+// The store flushes every kPiecesPerFlush pieces, as often as under a real reply (200 pieces
+// a second, a flush at most every 250 ms), each once the last one is written; a flush's start
+// on the UI thread is counted with the pieces. Each case is the median of its iterations.
+constexpr int kPiecesPerFlush = 50;
 std::map<std::string, double> g_shape;
 
 QList<QByteArray> pieceChunks(int totalBytes, int pieceBytes)
@@ -275,10 +280,9 @@ MessageList sessionOf(int messages)
 void BM_PieceCost(benchmark::State &state)
 {
     const int current = int(state.range(0)), archived = int(state.range(1));
-    const int totalBytes = int(state.range(2)) * 1024, pieceBytes = int(state.range(3)) * 1024;
+    const int totalBytes = int(state.range(2)) * 1024, pieceBytes = int(state.range(3));
     const QList<QByteArray> chunks = pieceChunks(totalBytes, pieceBytes);
-    double totalUs = 0;
-    qint64 pieces = 0;
+    std::vector<double> perPiece;
     for (auto _ : state) {
         state.PauseTiming();
         Fixture f(50);
@@ -290,44 +294,53 @@ void BM_PieceCost(benchmark::State &state)
             f.controller->newChat(); // the reply goes on into the archived session
             f.controller->message()->setMessages(sessionOf(current));
         }
-        QCoreApplication::processEvents();
-        QElapsedTimer wall;
-        wall.start();
-        qint64 busyNs = 0;
+        // The setup's changes go with the stream's first flush: its cost is counted too.
+        std::vector<QCoro::Task<>> flushes;
+        int ended = f.store->flushCount(); // flushes ended; those of the setup have
+        QObject::connect(f.store.get(), &store::JsonStore::flushFinished, [&ended] { ++ended; });
+        double busyUs = 0;
         state.ResumeTiming();
-        for (const QByteArray &c : chunks) {
-            QElapsedTimer busy;
-            busy.start();
-            f.parser->feed(c);
-            busyNs += busy.nsecsElapsed();
-            // The event loop runs between pieces, so the store's flushes happen as they would.
+        for (qsizetype i = 0; i < chunks.size(); ++i) {
+            if (i % kPiecesPerFlush == 0) {
+                // As between real flushes, the disk thread is done with the last one.
+                while (ended < f.store->flushCount())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            f.parser->feed(chunks.at(i));
+            if (i % kPiecesPerFlush == 0)
+                flushes.push_back(f.store->flushed()); // starts one now; the disk thread writes it
             QCoreApplication::processEvents();
+            busyUs +=
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         }
-        totalUs += double(busyNs) / 1000.0;
-        pieces += chunks.size();
+        perPiece.push_back(busyUs / double(chunks.size()));
         state.PauseTiming();
+        QCoro::waitFor(f.store->flushed());
+        flushes.clear();
         if (f.controller->contentOf(answerId).size() != chunks.size() * pieceBytes)
             state.SkipWithError("the answer did not grow by every piece");
         state.ResumeTiming();
     }
-    const double us = totalUs / double(pieces);
+    std::sort(perPiece.begin(), perPiece.end());
+    const double us = perPiece.empty() ? 0 : perPiece.at(perPiece.size() / 2);
     state.counters["us/piece"] = benchmark::Counter(us);
     const std::string name = "current " + std::to_string(current) + ", archived " + std::to_string(archived) +
                              ", answer " + std::to_string(totalBytes / 1024) + " KB in " +
-                             std::to_string(pieceBytes / 1024) + " KB pieces";
+                             std::to_string(pieceBytes) + " B pieces";
     g_shape[name] = us;
 }
 
 BENCHMARK(BM_StreamReply)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PacedStream)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_PieceCost)
-    ->Args({10, 0, 64, 1})    // the baseline: a short chat
-    ->Args({10000, 0, 64, 1}) // a current session of 10,000 messages
-    ->Args({10, 5000, 64, 1}) // the reply goes on into an archived session of 5,000
-    ->Args({10, 0, 5, 4})     // a 5 KB answer in 4 KB pieces
-    ->Args({10, 0, 5120, 4})  // a 5 MB answer in 4 KB pieces
+    ->Args({10, 0, 64, 256})    // the baseline: a short chat
+    ->Args({10000, 0, 64, 256}) // a current session of 10,000 messages
+    ->Args({10, 5000, 64, 256}) // the reply goes on into an archived session of 5,000
+    ->Args({10, 0, 5, 4096})    // a 5 KB answer in 4 KB pieces
+    ->Args({10, 0, 5120, 4096}) // a 5 MB answer in 4 KB pieces
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace
 
@@ -355,6 +368,15 @@ int main(int argc, char **argv)
                     r.flushesPerSecond, r.usPerPiece);
     for (const auto &[name, us] : g_shape)
         std::printf("%s: %.2f us per piece\n", name.c_str(), us);
+    const auto shape = [](const char *name) {
+        const auto it = g_shape.find(name);
+        return it == g_shape.end() ? 0.0 : it->second;
+    };
+    if (const double small = shape("current 10, archived 0, answer 64 KB in 256 B pieces"),
+        big = shape("current 10000, archived 0, answer 64 KB in 256 B pieces");
+        small > 0 && big > 0)
+        std::printf("per piece, current session of 10,000 against 10: ratio %.2f (aim: within 2x)\n",
+                    big / small);
     std::printf("final file identical to writing every piece: %s\n", identical ? "yes" : "NO");
     return identical ? 0 : 1;
 }

@@ -10,11 +10,20 @@
 #include <QQuickWindow>
 #include <cstdio>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tolven::host {
 
 int runHost(QGuiApplication &app, const std::function<void(MainHostWindow &)> &started)
 {
+#if defined(__GLIBC__)
+    // glibc gives each thread that allocates under contention an arena of its own (up to 8 per
+    // core), and an arena keeps what was freed in it: the render, disk and network threads
+    // held about 6 MiB each. Two arenas: the UI thread's and one the others share.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     tolven::log::initFromEnvironment(app.arguments());
     AppDelegate delegate(&app);
     MainHostWindow window(app.arguments());

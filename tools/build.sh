@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into the folder given (default: build). Extra arguments go to cmake.
+# TARGETS (space-separated) builds only those.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
@@ -10,4 +11,5 @@ launcher=()
 # against another clone's headers.
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-cmake --build "$dir"
+# shellcheck disable=SC2086 # a list of names
+cmake --build "$dir" ${TARGETS:+--target $TARGETS}

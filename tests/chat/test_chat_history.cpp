@@ -10,6 +10,8 @@
 #include "services/chat_window_history_service.h"
 #include "services/service_registry.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -448,6 +450,83 @@ private Q_SLOTS:
         c.onClose();
         c.message()->append(msg("user", "after close"));
         QCOMPARE(historyRecord(m_user.store.get(), "K").value("message").toArray().size(), 0);
+    }
+
+    // The file on disk after each flush holds the lists as they are, whatever changed between
+    // flushes and while a flush was still being written ("kick" starts one without waiting).
+    // Steps: add, piece ROW, del ROW, set, archive; on archived sessions: apiece
+    // SESSION ROW, ains SESSION ROW, adel SESSION ROW; kick, flush.
+    void storedFileFollowsEveryChange_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("pieces between flushes") << "add add piece 1 flush piece 1 piece 1 kick piece 1 flush";
+        QTest::newRow("pieces while a flush is written") << "add add kick piece 1 kick piece 1 piece 0 flush";
+        QTest::newRow("appends after a flush") << "add flush add add piece 2 flush add kick add flush";
+        QTest::newRow("removals in the middle") << "add add add add flush del 1 piece 2 flush piece 0 kick "
+                                                   "del 0 piece 1 flush add del 1 add flush";
+        QTest::newRow("list replaced") << "add add flush set piece 1 flush add set flush";
+        QTest::newRow("archived sessions") << "add add archive add piece 0 flush apiece 0 1 kick ains 0 0 "
+                                              "apiece 0 2 flush adel 0 1 archive flush "
+                                              "apiece 1 0 add apiece 0 0 kick adel 1 0 flush";
+    }
+    void storedFileFollowsEveryChange()
+    {
+        QFETCH(QString, steps);
+        GPTSingleChatController c(makeConfig("K"), m_user.store.get());
+        MessageListModel *current = c.message();
+        SessionListModel *archived = c.histroyMessage();
+        std::vector<QCoro::Task<>> kicked;
+        const auto grow = [](MessageMap &m) {
+            m.insert(msgkey::content, m.value(msgkey::content) + QStringLiteral("+"));
+        };
+        int made = 0;
+        const auto next = [&] { return msg("user", QString::number(made++)); };
+        const QStringList words = steps.split(u' ');
+        for (qsizetype w = 0; w < words.size(); ++w) {
+            const QString &step = words.at(w);
+            const auto arg = [&] { return words.at(++w).toInt(); };
+            if (step == "add") {
+                current->append(next());
+            } else if (step == "piece") {
+                current->update(arg(), grow, {MessageListModel::ContentRole});
+            } else if (step == "del") {
+                current->removeAt(arg());
+            } else if (step == "set") {
+                current->setMessages({next(), next(), next()});
+            } else if (step == "archive") {
+                c.newChat();
+            } else if (step == "apiece" || step == "ains" || step == "adel") {
+                const int session = arg();
+                const SessionListModel::Position pos{session, arg()};
+                if (step == "apiece")
+                    archived->updateMessage(pos, grow, {MessageListModel::ContentRole});
+                else if (step == "ains")
+                    archived->insertMessage(pos, next());
+                else
+                    archived->removeMessage(pos);
+            } else if (step == "kick") {
+                kicked.push_back(m_user.store->flushed());
+            } else if (step == "flush") {
+                QCoro::waitFor(m_user.store->flushed());
+                kicked.clear();
+                QFile file(m_user.store->filePath());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QJsonObject record;
+                for (const auto &v : QJsonDocument::fromJson(file.readAll())
+                                         .object()
+                                         .value(HistoryRecorder::kStoreKey)
+                                         .toArray())
+                    if (v.toObject().value("configUniqueKey").toString() == "K")
+                        record = v.toObject();
+                const QString where = QStringLiteral("after step %1").arg(w);
+                QVERIFY2(record.value("message").toArray() == messagesToJson(current->messages()),
+                         qPrintable(where));
+                QVERIFY2(record.value("historyMessage").toArray() == sessionsToJson(archived->sessions()),
+                         qPrintable(where));
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
     }
 
     void twoConfigurationsKeepSeparateRecords()

@@ -37,6 +37,106 @@ MessageList readSession(const QJsonArray &array, QJsonArray *unreadable)
     }
     return list;
 }
+
+// A list of its own, holding the same (shared) messages: a store snapshot that shares it
+// leaves the controller's list unshared, so the next streamed piece changes that list in
+// place instead of copying it whole.
+MessageList ownCopy(const MessageList &list) { return MessageList(list.cbegin(), list.cend()); }
+
+// The store's copy of a chat's current session, brought up to date at each flush with the
+// rows that changed since the last one (the whole list after anything but changes and
+// appends at the end).
+class MessageMirror
+{
+public:
+    void changed(int first, int last)
+    {
+        if (first < 0 || last - first > 64) {
+            m_whole = true;
+            m_rows.clear();
+        } else if (!m_whole) {
+            for (int r = first; r <= last; ++r)
+                m_rows.push_back(r);
+        }
+    }
+    const MessageList &sync(const MessageList &live)
+    {
+        if (!m_whole && live.size() >= m_copy.size()) {
+            const qsizetype old = m_copy.size();
+            for (int r : m_rows)
+                if (r < old)
+                    m_copy[r] = live.at(r);
+            for (qsizetype r = old; r < live.size(); ++r)
+                m_copy.append(live.at(r));
+        } else {
+            m_copy = ownCopy(live);
+        }
+        m_whole = false;
+        m_rows.clear();
+        return m_copy;
+    }
+
+private:
+    MessageList m_copy;
+    bool m_whole = true;
+    std::vector<int> m_rows;
+};
+
+// The same for the archived sessions: changed messages, and sessions whose messages were
+// inserted or removed, are taken over; sessions appended at the end are added.
+class SessionMirror
+{
+public:
+    void wholeChanged()
+    {
+        m_whole = true;
+        m_messages.clear();
+        m_sessions.clear();
+    }
+    void messageChanged(int session, int row)
+    {
+        if (!m_whole)
+            m_messages.push_back({session, row});
+    }
+    void sessionChanged(int session)
+    {
+        if (!m_whole)
+            m_sessions.push_back(session);
+    }
+    const SessionList &sync(const SessionList &live)
+    {
+        if (!m_whole && live.size() >= m_copy.size()) {
+            const qsizetype old = m_copy.size();
+            for (int s : m_sessions)
+                if (s < old)
+                    m_copy[s] = ownCopy(live.at(s));
+            for (const auto &[s, row] : m_messages)
+                if (s < old && row < m_copy.at(s).size() && row < live.at(s).size())
+                    m_copy[s][row] = live.at(s).at(row);
+            for (qsizetype s = old; s < live.size(); ++s)
+                m_copy.append(ownCopy(live.at(s)));
+            for (qsizetype s = 0; s < old && !m_whole; ++s)
+                m_whole = m_copy.at(s).size() != live.at(s).size();
+        } else {
+            m_whole = true;
+        }
+        if (m_whole) {
+            m_copy.clear();
+            for (const MessageList &session : live)
+                m_copy.append(ownCopy(session));
+        }
+        m_whole = false;
+        m_messages.clear();
+        m_sessions.clear();
+        return m_copy;
+    }
+
+private:
+    SessionList m_copy;
+    bool m_whole = true;
+    std::vector<std::pair<int, int>> m_messages;
+    std::vector<int> m_sessions;
+};
 } // namespace
 
 // All history records of one store. A record stays as it was stored until a recorder
@@ -55,6 +155,8 @@ public:
         QJsonArray unreadable;
         QPointer<const MessageListModel> liveMessage;
         QPointer<const SessionListModel> liveHistory;
+        MessageMirror messageMirror; // what flushes take of liveMessage
+        SessionMirror historyMirror;
         const HistoryRecorder *owner = nullptr;
     };
 
@@ -119,23 +221,34 @@ public:
         m_records.at(i).liveHistory = nullptr;
         changed();
     }
-    // From now on the record reads this model; the lists kept so far are let go.
-    void followMessage(int i, const MessageListModel *model)
+    // From now on the record reads this model; the lists kept so far are let go. Rows first
+    // to last changed or were appended; first < 0: anything may have changed.
+    void followMessage(int i, const MessageListModel *model, int first, int last)
     {
         Record &r = m_records.at(i);
         if (!r.liveMessage) {
             r.liveMessage = model;
             r.message.clear();
+            r.messageMirror = {};
         }
+        r.messageMirror.changed(first, last);
         changed();
     }
-    void followHistory(int i, const SessionListModel *model)
+    // session < 0: anything may have changed; row < 0: the session as a whole.
+    void followHistory(int i, const SessionListModel *model, int session, int row)
     {
         Record &r = m_records.at(i);
         if (!r.liveHistory) {
             r.liveHistory = model;
             r.history.clear();
+            r.historyMirror = {};
         }
+        if (session < 0)
+            r.historyMirror.wholeChanged();
+        else if (row < 0)
+            r.historyMirror.sessionChanged(session);
+        else
+            r.historyMirror.messageChanged(session, row);
         changed();
     }
     // The recorder stops: the record keeps the lists as they are now.
@@ -197,14 +310,17 @@ private:
         SessionList history;
         QJsonArray unreadable;
     };
-    // Shared copies only: the disk thread converts them.
-    store::JsonStore::Snapshot snapshot() const
+    // Shared copies only: the disk thread converts them. A live list is shared through its
+    // mirror, never itself.
+    store::JsonStore::Snapshot snapshot()
     {
         std::vector<Frozen> frozen;
         frozen.reserve(m_records.size());
-        for (const Record &r : m_records) {
-            frozen.push_back({r.stored, r.restored, r.liveMessage ? r.liveMessage->messages() : r.message,
-                              r.liveHistory ? r.liveHistory->sessions() : r.history, r.unreadable});
+        for (Record &r : m_records) {
+            frozen.push_back({r.stored, r.restored,
+                              r.liveMessage ? r.messageMirror.sync(r.liveMessage->messages()) : r.message,
+                              r.liveHistory ? r.historyMirror.sync(r.liveHistory->sessions()) : r.history,
+                              r.unreadable});
         }
         return [frozen = std::move(frozen)] {
             QJsonArray records;
@@ -257,8 +373,8 @@ int HistoryRecorder::record()
         // The store's history was replaced (erased): this chat's record comes back whole.
         m_book->restore(m_record, this, m_message->messages(), m_history->sessions(), {});
         if (m_listening) {
-            m_book->followMessage(m_record, m_message);
-            m_book->followHistory(m_record, m_history);
+            m_book->followMessage(m_record, m_message, -1, -1);
+            m_book->followHistory(m_record, m_history, -1, -1);
         }
     }
     return m_record;
@@ -336,25 +452,44 @@ void HistoryRecorder::subscribe()
     SessionListModel *sessions = m_history;
     m_listening = true;
 
-    const auto onMessage = [this] { messageChanged(); };
-    m_messageListener << connect(messages, &QAbstractItemModel::rowsInserted, this, onMessage);
-    m_messageListener << connect(messages, &QAbstractItemModel::dataChanged, this, onMessage);
-    m_messageListener << connect(messages, &QAbstractItemModel::rowsRemoved, this, onMessage);
-    m_messageListener << connect(messages, &QAbstractItemModel::modelReset, this, onMessage);
-    m_messageListener << connect(messages, &QAbstractItemModel::layoutChanged, this, onMessage);
-    m_messageListener << connect(messages, &QAbstractItemModel::rowsMoved, this, onMessage);
+    // The store takes over only what changed: rows changed or appended at the end; anything
+    // else takes the whole list.
+    const auto onAnyMessage = [this] { messageChanged(-1, -1); };
+    m_messageListener << connect(messages, &QAbstractItemModel::rowsInserted, this,
+                                 [this, messages](const QModelIndex &, int first, int last) {
+                                     const bool atEnd = last == messages->rowCount() - 1;
+                                     messageChanged(atEnd ? first : -1, last);
+                                 });
+    m_messageListener << connect(messages, &QAbstractItemModel::dataChanged, this,
+                                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                     messageChanged(topLeft.row(), bottomRight.row());
+                                 });
+    m_messageListener << connect(messages, &QAbstractItemModel::rowsRemoved, this, onAnyMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::modelReset, this, onAnyMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::layoutChanged, this, onAnyMessage);
+    m_messageListener << connect(messages, &QAbstractItemModel::rowsMoved, this, onAnyMessage);
 
     // A change inside a session comes with the message it touched; the session row's own
     // dataChanged that follows it is for views.
-    const auto onHistory = [this] { historyChanged(); };
-    m_historyListener << connect(sessions, &QAbstractItemModel::rowsInserted, this, onHistory);
-    m_historyListener << connect(sessions, &SessionListModel::messageChanged, this, onHistory);
-    m_historyListener << connect(sessions, &SessionListModel::messageInserted, this, onHistory);
-    m_historyListener << connect(sessions, &SessionListModel::messageRemoved, this, onHistory);
-    m_historyListener << connect(sessions, &QAbstractItemModel::rowsRemoved, this, onHistory);
-    m_historyListener << connect(sessions, &QAbstractItemModel::modelReset, this, onHistory);
-    m_historyListener << connect(sessions, &QAbstractItemModel::layoutChanged, this, onHistory);
-    m_historyListener << connect(sessions, &QAbstractItemModel::rowsMoved, this, onHistory);
+    const auto onAnyHistory = [this] { historyChanged(-1, -1); };
+    m_historyListener << connect(sessions, &QAbstractItemModel::rowsInserted, this,
+                                 [this, sessions](const QModelIndex &, int first, int last) {
+                                     // Sessions appended at the end are taken over whole anyway.
+                                     if (last != sessions->rowCount() - 1)
+                                         historyChanged(-1, -1);
+                                     else
+                                         historyChanged(first, -1);
+                                 });
+    m_historyListener << connect(sessions, &SessionListModel::messageChanged, this,
+                                 [this](int session, int row) { historyChanged(session, row); });
+    m_historyListener << connect(sessions, &SessionListModel::messageInserted, this,
+                                 [this](int session) { historyChanged(session, -1); });
+    m_historyListener << connect(sessions, &SessionListModel::messageRemoved, this,
+                                 [this](int session) { historyChanged(session, -1); });
+    m_historyListener << connect(sessions, &QAbstractItemModel::rowsRemoved, this, onAnyHistory);
+    m_historyListener << connect(sessions, &QAbstractItemModel::modelReset, this, onAnyHistory);
+    m_historyListener << connect(sessions, &QAbstractItemModel::layoutChanged, this, onAnyHistory);
+    m_historyListener << connect(sessions, &QAbstractItemModel::rowsMoved, this, onAnyHistory);
 }
 
 void HistoryRecorder::onDestory()
@@ -370,18 +505,18 @@ void HistoryRecorder::onDestory()
         m_book->release(m_record, this);
 }
 
-void HistoryRecorder::messageChanged()
+void HistoryRecorder::messageChanged(int first, int last)
 {
     const int i = record();
     if (i >= 0 && m_message)
-        m_book->followMessage(i, m_message);
+        m_book->followMessage(i, m_message, first, last);
 }
 
-void HistoryRecorder::historyChanged()
+void HistoryRecorder::historyChanged(int session, int row)
 {
     const int i = record();
     if (i >= 0 && m_history)
-        m_book->followHistory(i, m_history);
+        m_book->followHistory(i, m_history, session, row);
 }
 
 } // namespace tolven

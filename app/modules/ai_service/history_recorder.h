@@ -5,7 +5,9 @@
 // The records of one store live in one HistoryBook, bound to that key of the store: a list
 // change only marks the record changed. When the store flushes, it takes shared copies of
 // the lists (no conversion on the UI thread) and turns them into JSON on its disk thread, so
-// a streamed piece costs the piece, not the message, the session or the store.
+// a streamed piece costs the piece, not the message, the session or the store. The copies
+// it shares are the book's own, kept up to date row by row: the controller's lists are never
+// shared with a flush, so a piece after a flush does not copy a long session.
 
 #include "modules/ai_service/message_map.h"
 
@@ -61,8 +63,10 @@ private:
     void subscribe();
     // The record in the store's book, made when missing; -1 without a store.
     int record();
-    void messageChanged();
-    void historyChanged();
+    // Rows first to last of the current session changed or were appended (first < 0: any).
+    void messageChanged(int first, int last);
+    // Message row of archived session changed (row < 0: the session; session < 0: any).
+    void historyChanged(int session, int row);
 
     QPointer<MessageListModel> m_message;
     QPointer<SessionListModel> m_history;

@@ -16,12 +16,9 @@ Item {
         id: lower
         objectName: "rootLowerLayer"
         anchors.fill: parent
-        sourceComponent: root.isLogin ? workspace : signIn
-    }
-
-    Component {
-        id: workspace
-        AppWindowFreamwork {}
+        // The workspace's types (and the effects they import) are compiled when a user signs
+        // in, not before the sign-in screen can show.
+        sourceComponent: root.isLogin ? Qt.createComponent("AppWindowFreamwork.qml") : signIn
     }
 
     Component {
