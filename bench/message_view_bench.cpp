@@ -42,17 +42,17 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <pthread.h>
-#include <sys/resource.h>
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 
 using namespace tolven;
@@ -204,16 +204,10 @@ qint64 cpuNs(clockid_t clock)
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-qint64 threadCpuNs()
-{
-    return cpuNs(CLOCK_THREAD_CPUTIME_ID);
-}
+qint64 threadCpuNs() { return cpuNs(CLOCK_THREAD_CPUTIME_ID); }
 
 // Every thread of the process, also those that have ended.
-qint64 processCpuNs()
-{
-    return cpuNs(CLOCK_PROCESS_CPUTIME_ID);
-}
+qint64 processCpuNs() { return cpuNs(CLOCK_PROCESS_CPUTIME_ID); }
 
 double median(std::vector<double> v)
 {
@@ -528,8 +522,8 @@ Figures medianOf(const std::vector<Figures> &runs)
     m.longestGapMs = of(&Figures::longestGapMs);
     m.gapsOver = int(of(&Figures::gapsOver));
     m.parses = int(of(&Figures::parses));
-    m.memory.rssMiB = of([](const Figures &f) { return f.memory.rssMiB; });
-    m.memory.pssMiB = of([](const Figures &f) { return f.memory.pssMiB; });
+    // The first run's: later runs find what the earlier ones left behind.
+    m.memory = runs.empty() ? Memory{} : runs.front().memory;
     return m;
 }
 
@@ -671,8 +665,9 @@ int main(int argc, char **argv)
                     : onUiThread ? "the UI thread"
                                  : "a render thread",
                     qPrintable(QGuiApplication::platformName()),
-                    qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME") ? qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData()
-                                                                         : "unset");
+                    qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")
+                        ? qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData()
+                        : "unset");
         hideBeforeDestroying(probe);
     }
     benchmark::RunSpecifiedBenchmarks();
@@ -692,11 +687,12 @@ int main(int argc, char **argv)
                 "pieces/s", "UI us", "median", "worst", "drawing", "busy", "render", "all", "frames", "fps",
                 "gap md", "gap mx", ">25", "frm max", ">16.7", "parses");
     for (const auto &[name, f] : medians)
-        std::printf("%-54s %8.0f | %7.1f %7.1f %6.0f %7.1f %4.0f%% | %7s %7.1f | %6d %5.1f %6.1f %6.1f %4d | %7.1f "
-                    "%5d | %6d\n",
-                    name.c_str(), f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.drawUs, 100 * f.busyShare,
-                    f.renderUs < 0 ? "-" : QByteArray::number(f.renderUs, 'f', 1).constData(), f.allUs, f.frames,
-                    f.fps, f.gapMedianMs, f.longestGapMs, f.gapsOver, f.longestFrameMs, f.framesOver, f.parses);
+        std::printf(
+            "%-54s %8.0f | %7.1f %7.1f %6.0f %7.1f %4.0f%% | %7s %7.1f | %6d %5.1f %6.1f %6.1f %4d | %7.1f "
+            "%5d | %6d\n",
+            name.c_str(), f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.drawUs, 100 * f.busyShare,
+            f.renderUs < 0 ? "-" : QByteArray::number(f.renderUs, 'f', 1).constData(), f.allUs, f.frames,
+            f.fps, f.gapMedianMs, f.longestGapMs, f.gapsOver, f.longestFrameMs, f.framesOver, f.parses);
     auto ratio = [&medians](const std::string &a, const std::string &b) {
         const auto ia = medians.find(a), ib = medians.find(b);
         if (ia == medians.end() || ib == medians.end() || ib->second.meanUs <= 0)

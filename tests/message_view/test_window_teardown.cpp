@@ -34,14 +34,16 @@ private slots:
     void initTestCase()
     {
         test::prepareProcessWith(QStringLiteral("test_window_teardown"), test::TestEnv::offlineSettings(),
-                                 m_env.home());
+                                                m_env.home());
         m_store = test::openStore(m_dir.path(), QStringLiteral("teardown"));
         auto *windows = putService(new WindowFreamworkController(m_store.get()));
         m_chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
         MessageList messages;
         for (int i = 0; i < 20; ++i)
-            messages << test::msg(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
-                                  QStringLiteral("## Answer %1\n\n- a point\n\n```cpp\nint x = %1;\n```\n").arg(i));
+            messages << test::msg(
+                i % 2 ? QStringLiteral("assistant")
+                      : QStringLiteral("user"),
+                            QStringLiteral("## Answer %1\n\n- a point\n\n```cpp\nint x = %1;\n```\n").arg(i));
         m_chat->controller()->message()->setMessages(messages);
     }
     void cleanupTestCase()
@@ -64,8 +66,8 @@ private slots:
             WebImageProvider::install(view->engine());
             QQmlComponent component(view->engine());
             component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
-            std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
-                component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(m_chat)}})));
+            std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+                {{QStringLiteral("window"), QVariant::fromValue(m_chat)}})));
             QVERIFY2(root, qPrintable(component.errorString()));
             root->setParentItem(view->contentItem());
             root->setSize(QSizeF(640, 480));
@@ -77,7 +79,8 @@ private slots:
             QVERIFY2(spinner, qPrintable(spinnerComponent.errorString()));
             spinner->setParentItem(root.get());
             std::atomic<int> swaps = 0;
-            connect(view.get(), &QQuickWindow::frameSwapped, this, [&swaps] { ++swaps; }, Qt::DirectConnection);
+            connect(
+                view.get(), &QQuickWindow::frameSwapped, this, [&swaps] { ++swaps; }, Qt::DirectConnection);
             view->show();
             if (round % 2 == 0) {
                 QTRY_VERIFY(swaps > 0);
