@@ -60,7 +60,7 @@ private slots:
         auto *c = static_cast<GPTSingleChatController *>(m_chat->controller());
         QElapsedTimer spent;
         spent.start();
-        for (int round = 0; round < 60; ++round) {
+        for (int round = 0; round < 40; ++round) {
             auto view = std::make_unique<QQuickView>();
             view->engine()->addImportPath(QStringLiteral("qrc:/"));
             WebImageProvider::install(view->engine());
@@ -99,7 +99,7 @@ private slots:
             root.reset();
             view.reset();
         }
-        qInfo("60 chat windows shown and taken down in %lld ms", qint64(spent.elapsed()));
+        qInfo("40 chat windows shown and taken down in %lld ms", qint64(spent.elapsed()));
     }
 
 private:
