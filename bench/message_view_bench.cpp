@@ -1,12 +1,14 @@
 // The message view on screen: the chat window (SingleChatWindowView: its message list of
 // OneMessageWidget rows over ChatTimelineModel) in a window that renders real frames, while a
-// reply streams into its last message at the pace of a fast real reply. Measured: the UI
-// thread's CPU time per piece (model update, Markdown parse and highlight, polish, layout,
-// and the render where the render loop draws on this thread), each frame's time from its
-// start on the UI thread (animations, polish) to its swap, and the process's memory with the
-// 1,000-message chat shown. The render loop is the one the program picks (threaded with
-// OpenGL here, and for the software backend); QSG_RENDER_LOOP=basic puts every render on the
-// UI thread.
+// reply streams into its last message at the pace of a fast real reply. Measured per piece:
+// the UI thread's CPU time (model update, Markdown parse and highlight, polish, layout, and
+// the render where the render loop draws on this thread), the render thread's, and all the
+// process's threads together; the frames the user sees: frames a second and the gaps between
+// two swaps (a frame that starts late widens its gap); each frame's time from its start on
+// the UI thread to its swap; and the process's memory with the 1,000-message chat shown.
+// Each case runs three times; the table gives the medians. The render loop and its pacing
+// are the program's own (threaded with OpenGL here, and for the software backend);
+// QSG_RENDER_LOOP=basic puts every render on the UI thread.
 //
 // Needs a display: tools/message_view_bench.sh runs it under Xvfb with OpenGL and with Qt's
 // software backend.
@@ -23,6 +25,7 @@
 
 #include <tolven/core/graphics.h>
 #include <tolven/core/settings.h>
+#include <tolven/core/window_teardown.h>
 #include <tolven/store/json_store.h>
 
 #include <benchmark/benchmark.h>
@@ -43,10 +46,14 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 
 using namespace tolven;
@@ -57,6 +64,8 @@ namespace {
 constexpr int kPaceUs = 5000;   // 200 pieces a second
 constexpr int kPieceChars = 10; // a 20K-character reply in 2,000 pieces
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+constexpr double kLongGapMs = 25.0; // a gap between two swaps the eye sees as a stutter
+constexpr int kRepetitions = 3;
 
 // ---------------------------------------------------------------- texts
 
@@ -96,11 +105,25 @@ MessageMap message(const QString &role, const QString &content)
 
 // ---------------------------------------------------------------- measuring
 
-qint64 threadCpuNs()
+qint64 cpuNs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    if (clock_gettime(clock, &t) != 0)
+        return 0;
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+qint64 threadCpuNs() { return cpuNs(CLOCK_THREAD_CPUTIME_ID); }
+
+// Every thread of the process, also those that have ended.
+qint64 processCpuNs() { return cpuNs(CLOCK_PROCESS_CPUTIME_ID); }
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 struct Memory
@@ -133,14 +156,18 @@ struct Figures
     double meanUs = 0, medianUs = 0, worstUs = 0;
     double drawUs = 0;    // of meanUs, the drawing of frames on the UI thread (QSG_RENDER_LOOP=basic)
     double busyShare = 0; // of the UI thread while the reply streams
+    double allUs = 0;     // all threads of the process, per piece
+    double renderUs = -1; // the render thread, per piece (-1: frames drawn on the UI thread)
     int frames = 0;
-    double longestFrameMs = 0;
+    double fps = 0;
+    double longestFrameMs = 0; // from the frame's start on the UI thread to its swap
     int framesOver = 0;
-    double longestGapMs = 0;
+    double gapMedianMs = 0, longestGapMs = 0; // between two swaps while the reply streams
+    int gapsOver = 0;
     int parses = 0; // Markdown parses of the streamed message
     Memory memory;
 };
-std::map<std::string, Figures> g_results;
+std::map<std::string, std::vector<Figures>> g_results;
 
 // ---------------------------------------------------------------- the screen
 
@@ -152,6 +179,8 @@ struct Screen
     SingleChatWindow *chat = nullptr;
     QQuickView view;
     QQuickItem *root = nullptr;
+    // The render thread's CPU clock, when frames are drawn on a thread of their own.
+    std::optional<clockid_t> renderClock;
 
     explicit Screen(int earlier)
     {
@@ -183,13 +212,22 @@ struct Screen
         root->setSize(view.size());
         QObject::connect(&view, &QQuickWindow::widthChanged, root, [this] { root->setSize(view.size()); });
         QObject::connect(&view, &QQuickWindow::heightChanged, root, [this] { root->setSize(view.size()); });
+        QObject::connect(
+            &view, &QQuickWindow::frameSwapped, &view,
+            [this] {
+                clockid_t clock{};
+                if (!renderClock && QThread::currentThread() != qApp->thread() &&
+                    pthread_getcpuclockid(pthread_self(), &clock) == 0)
+                    renderClock = clock;
+            },
+            Qt::DirectConnection);
         view.show();
         settle();
     }
     ~Screen()
     {
+        hideBeforeDestroying(view);
         delete root;
-        view.releaseResources();
         ServiceRegistry::instance().reset();
         QCoro::waitFor(store->flushed());
     }
@@ -245,8 +283,10 @@ struct Screen
         std::mutex frameLock;
         std::atomic<qint64> animated{0}, syncedStart{0};
         cpuAtPiece.reserve(pieces.size() + 1);
+        const qint64 renderCpuStart = renderClock ? cpuNs(*renderClock) : 0;
         const qint64 start = wall.nsecsElapsed();
         const qint64 cpuStart = threadCpuNs();
+        const qint64 processStart = processCpuNs();
         const auto animatedHook = QObject::connect(
             &view, &QQuickWindow::afterAnimating, &view, [&] { animated = wall.nsecsElapsed(); },
             Qt::DirectConnection);
@@ -310,7 +350,10 @@ struct Screen
         pace.start(0);
         loop.exec();
         const qint64 cpuTotal = threadCpuNs() - cpuStart;
+        const qint64 processTotal = processCpuNs() - processStart;
         const qint64 wallTotal = wall.nsecsElapsed() - start;
+        // Read while the render thread still runs (the window is still shown).
+        const qint64 renderTotal = renderClock ? cpuNs(*renderClock) - renderCpuStart : -1;
         QObject::disconnect(swapHook);
         QObject::disconnect(beforeDrawHook);
         QObject::disconnect(afterDrawHook);
@@ -327,6 +370,8 @@ struct Screen
         f.meanUs = double(cpuTotal) / 1e3 / f.pieces;
         f.drawUs = double(drawNs) / 1e3 / f.pieces;
         f.busyShare = double(cpuTotal) / double(wallTotal);
+        f.allUs = double(processTotal) / 1e3 / f.pieces;
+        f.renderUs = renderTotal >= 0 ? double(renderTotal) / 1e3 / f.pieces : -1;
         for (double ms : frameMs) {
             f.longestFrameMs = std::max(f.longestFrameMs, ms);
             f.framesOver += ms > kFrameBudgetMs ? 1 : 0;
@@ -337,8 +382,17 @@ struct Screen
             f.worstUs = per.back();
         }
         f.frames = int(frameMs.size());
-        for (size_t i = 1; i < swaps.size(); ++i)
-            f.longestGapMs = std::max(f.longestGapMs, double(swaps[i] - swaps[i - 1]) / 1e6);
+        f.fps = f.frames / (double(wallTotal) / 1e9);
+        // The gaps from the first piece to the last one's frame: the first gap starts at the
+        // stream's start, so a late first frame counts too.
+        std::vector<double> gaps;
+        for (size_t i = 0; i < swaps.size() && (i == 0 || swaps[i - 1] < lastPiece); ++i)
+            gaps.push_back(double(swaps[i] - (i == 0 ? start : swaps[i - 1])) / 1e6);
+        for (double ms : gaps) {
+            f.longestGapMs = std::max(f.longestGapMs, ms);
+            f.gapsOver += ms > kLongGapMs ? 1 : 0;
+        }
+        f.gapMedianMs = median(gaps);
         f.parses = parsesOfStreamed();
         f.memory = memoryNow();
 
@@ -349,6 +403,38 @@ struct Screen
         return f;
     }
 };
+
+// Each figure's median over the runs of a case.
+Figures medianOf(const std::vector<Figures> &runs)
+{
+    const auto of = [&runs](auto field) {
+        std::vector<double> v;
+        for (const Figures &f : runs)
+            v.push_back(double(std::invoke(field, f)));
+        return median(v);
+    };
+    Figures m;
+    m.pieces = int(of(&Figures::pieces));
+    m.piecesPerSecond = of(&Figures::piecesPerSecond);
+    m.meanUs = of(&Figures::meanUs);
+    m.medianUs = of(&Figures::medianUs);
+    m.worstUs = of(&Figures::worstUs);
+    m.drawUs = of(&Figures::drawUs);
+    m.busyShare = of(&Figures::busyShare);
+    m.allUs = of(&Figures::allUs);
+    m.renderUs = of(&Figures::renderUs);
+    m.frames = int(of(&Figures::frames));
+    m.fps = of(&Figures::fps);
+    m.longestFrameMs = of(&Figures::longestFrameMs);
+    m.framesOver = int(of(&Figures::framesOver));
+    m.gapMedianMs = of(&Figures::gapMedianMs);
+    m.longestGapMs = of(&Figures::longestGapMs);
+    m.gapsOver = int(of(&Figures::gapsOver));
+    m.parses = int(of(&Figures::parses));
+    // The first run's: later runs find what the earlier ones left behind.
+    m.memory = runs.empty() ? Memory{} : runs.front().memory;
+    return m;
+}
 
 void report(benchmark::State &state, const std::string &name, const Figures &f)
 {
@@ -362,10 +448,16 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
     state.counters["frame_max_ms"] = f.longestFrameMs;
     state.counters["frames"] = f.frames;
     state.counters["frames>16.7ms"] = f.framesOver;
+    state.counters["all_threads_us/piece"] = f.allUs;
+    state.counters["render_us/piece"] = f.renderUs;
+    state.counters["fps"] = f.fps;
+    state.counters["gap_median_ms"] = f.gapMedianMs;
+    state.counters["gap_max_ms"] = f.longestGapMs;
+    state.counters["gaps>25ms"] = f.gapsOver;
     state.counters["parses"] = f.parses;
     state.counters["RSS_MiB"] = f.memory.rssMiB;
     state.counters["PSS_MiB"] = f.memory.pssMiB;
-    g_results[name] = f;
+    g_results[name].push_back(f);
 }
 
 // range(0) earlier messages; range(1) reply characters; range(2): the reply's Shape;
@@ -412,6 +504,8 @@ BENCHMARK(BM_StreamIntoView)
     ->Args({200, 20000, int(Shape::Quote), -1})
     ->Args({200, 20000, int(Shape::Note), -1})
     ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
@@ -431,10 +525,7 @@ QString backendName(QQuickView &view)
 
 int main(int argc, char **argv)
 {
-    // Xvfb has no vertical sync: frames are requested at most every 16 ms, as a 60 Hz display
-    // paces them (Qt's default would draw up to 200 frames a second here).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
-        qputenv("QT_QPA_UPDATE_IDLE_TIME", "16");
+    // The program's own pacing: no QT_QPA_UPDATE_IDLE_TIME of its own.
     prepareGraphicsEnvironment(); // as the program does
     QGuiApplication app(argc, argv);
     test::TestEnv env(/*virtualClock=*/false);
@@ -477,33 +568,45 @@ int main(int argc, char **argv)
         t.start();
         while (!swapped && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::printf("scene graph: %s, frames drawn on %s, platform %s, frames at most every %s ms\n",
+        std::printf("scene graph: %s, frames drawn on %s, platform %s, QT_QPA_UPDATE_IDLE_TIME %s\n",
                     qPrintable(backendName(probe)),
                     !swapped     ? "(no frame seen)"
                     : onUiThread ? "the UI thread"
                                  : "a render thread",
                     qPrintable(QGuiApplication::platformName()),
-                    qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData());
+                    qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")
+                        ? qgetenv("QT_QPA_UPDATE_IDLE_TIME").constData()
+                        : "unset");
+        hideBeforeDestroying(probe);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    std::map<std::string, Figures> medians;
+    for (const auto &[name, runs] : g_results)
+        medians[name] = medianOf(runs);
     std::printf(
-        "\nUI thread CPU time per piece (mean, median, worst; of the mean, the drawing of frames when the "
-        "UI thread draws them) and its busy share; frames: count, the longest frame (from its start on the "
-        "UI "
-        "thread to its swap), frames over 16.7 ms, longest time between two frames\n");
-    std::printf("%-54s %8s %8s %7s %8s %7s %6s %6s %9s %6s %8s %6s\n", "case", "pieces/s", "us/piece",
-                "median", "worst", "drawing", "busy", "frames", "frame max", ">16.7", "gap max", "parses");
-    for (const auto &[name, f] : g_results)
-        std::printf("%-54s %8.0f %8.1f %7.1f %8.0f %7.1f %5.0f%% %6d %7.1fms %6d %6.1fms %6d\n", name.c_str(),
-                    f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.drawUs, 100 * f.busyShare, f.frames,
-                    f.longestFrameMs, f.framesOver, f.longestGapMs, f.parses);
-    auto ratio = [](const std::string &a, const std::string &b) {
-        const auto ia = g_results.find(a), ib = g_results.find(b);
-        if (ia == g_results.end() || ib == g_results.end() || ib->second.meanUs <= 0)
+        "\nMedians of %d runs. CPU time per piece: the UI thread (mean, median, worst; of the mean, the "
+        "drawing of frames when the UI thread draws them; its busy share), the render thread, all threads "
+        "of the process. Frames: count, frames a second, the gaps between two swaps while the reply "
+        "streams (median, longest, over 25 ms), the longest frame from its start on the UI thread to its "
+        "swap and frames over 16.7 ms so timed\n",
+        kRepetitions);
+    std::printf("%-54s %8s | %7s %7s %6s %7s %5s | %7s %7s | %6s %5s %6s %6s %4s | %7s %5s | %6s\n", "case",
+                "pieces/s", "UI us", "median", "worst", "drawing", "busy", "render", "all", "frames", "fps",
+                "gap md", "gap mx", ">25", "frm max", ">16.7", "parses");
+    for (const auto &[name, f] : medians)
+        std::printf(
+            "%-54s %8.0f | %7.1f %7.1f %6.0f %7.1f %4.0f%% | %7s %7.1f | %6d %5.1f %6.1f %6.1f %4d | %7.1f "
+            "%5d | %6d\n",
+            name.c_str(), f.piecesPerSecond, f.meanUs, f.medianUs, f.worstUs, f.drawUs, 100 * f.busyShare,
+            f.renderUs < 0 ? "-" : QByteArray::number(f.renderUs, 'f', 1).constData(), f.allUs, f.frames,
+            f.fps, f.gapMedianMs, f.longestGapMs, f.gapsOver, f.longestFrameMs, f.framesOver, f.parses);
+    auto ratio = [&medians](const std::string &a, const std::string &b) {
+        const auto ia = medians.find(a), ib = medians.find(b);
+        if (ia == medians.end() || ib == medians.end() || ib->second.meanUs <= 0)
             return;
-        std::printf("us/piece %s vs %s: %.2fx (aim: within 2x)\n", a.c_str(), b.c_str(),
+        std::printf("UI us/piece %s vs %s: %.2fx (aim: within 2x)\n", a.c_str(), b.c_str(),
                     ia->second.meanUs / ib->second.meanUs);
     };
     ratio("1000 earlier, 20K reply", "50 earlier, 20K reply");
@@ -512,11 +615,12 @@ int main(int argc, char **argv)
     ratio("200 earlier, 20K reply, into archived after New Chat", "200 earlier, 20K reply");
     for (Shape shape : {Shape::Code, Shape::List, Shape::Table, Shape::Quote, Shape::Note})
         ratio(std::string("200 earlier, 20K reply") + shapeName(shape), "200 earlier, 20K reply");
-    if (const auto it = g_results.find("1000 earlier, 20K reply"); it != g_results.end())
+    if (const auto it = medians.find("1000 earlier, 20K reply"); it != medians.end())
         std::printf(
             "1000-message chat shown: RSS %.1f MiB, PSS %.1f MiB (aim with the software backend: PSS under "
             "100 MiB)\n",
             it->second.memory.rssMiB, it->second.memory.pssMiB);
-    std::printf("aims: under 1000 us per piece, no frame over 16.7 ms\n");
+    std::printf("aims (software backend): UI thread under 500 us and all threads under 700 us per piece, no "
+                "gap between two swaps over 25 ms\n");
     return 0;
 }

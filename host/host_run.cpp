@@ -5,6 +5,7 @@
 #include "start_failure.h"
 
 #include <tolven/core/log.h>
+#include <tolven/core/window_teardown.h>
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -56,6 +57,8 @@ int runHost(QGuiApplication &app, const std::function<void(MainHostWindow &)> &s
     // exec() has taken the application down already (aboutToQuit); this covers an exit
     // without it, before the window and its engine go.
     window.viewController()->shutdown();
+    if (failureWindow)
+        hideBeforeDestroying(*failureWindow);
     return failed ? failed : rc;
 }
 

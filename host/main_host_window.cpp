@@ -1,5 +1,6 @@
 #include "main_host_window.h"
 
+#include <tolven/core/window_teardown.h>
 #include <tolven/plugins/plugins.h>
 
 namespace tolven::host {
@@ -11,7 +12,11 @@ MainHostWindow::MainHostWindow(QStringList arguments) : m_arguments(std::move(ar
     setMinimumSize(QSize(400, 500));
 }
 
-MainHostWindow::~MainHostWindow() = default;
+MainHostWindow::~MainHostWindow()
+{
+    // The application may quit with the window shown and drawing (a shortcut, a signal).
+    hideBeforeDestroying(*this);
+}
 
 void MainHostWindow::awakeFromNib()
 {
