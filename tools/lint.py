@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Static analysis of our C++: clang-tidy-16 (checks in .clang-tidy) and clazy's level 1 checks.
+"""Static analysis of our C++: clang-tidy-16 (checks in .clang-tidy), clazy's level 1 checks and
+the coroutine parameter rule (a clang-query-16 matcher).
 
 Runs over the compile database of a built tree, on our own sources only (not the moc and
 QML-cache files the build generates), both tools on all cores, and fails on any finding.
@@ -19,24 +20,28 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OURS = ("app", "libs", "engine", "plugins", "host")
-# GCC options clang does not know.
+# GCC options clang does not know. The compiler's own warnings (-W...) are left to GCC.
 GCC_ONLY = {"-fcoroutines", "-fno-sanitize=vptr", "-fsanitize=address,undefined"}
+OUR_PREFIXES = tuple(os.path.join(ROOT, d) + os.sep for d in OURS)
 FINDING = re.compile(r"^(/[^:]+):(\d+):(\d+): (warning|error): (.*)$")
 
 
 def our_commands(build):
     with open(os.path.join(build, "compile_commands.json")) as f:
         db = json.load(f)
-    prefixes = tuple(os.path.join(ROOT, d) + os.sep for d in OURS)
     kept = []
     for entry in db:
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-        if not path.startswith(prefixes) or not path.endswith(".cpp"):
+        if not path.startswith(OUR_PREFIXES) or not path.endswith(".cpp"):
             continue
         args = entry.get("arguments") or shlex.split(entry["command"])
         kept.append({"directory": entry["directory"], "file": path,
-                     "arguments": [a for a in args if a not in GCC_ONLY]})
+                     "arguments": [a for a in args if a not in GCC_ONLY and not a.startswith("-W")]})
     return kept
+
+
+# clazy's level 1 without non-pod-global-static: our libraries keep their key names and texts
+# as QString constants at file scope, made once at load; no library reads another's at load.
 
 
 def header_filter():
@@ -44,11 +49,29 @@ def header_filter():
     return "^" + re.escape(ROOT) + "/(" + "|".join(OURS) + ")/"
 
 
+# Rule 4 of docs/COROUTINES.md: a coroutine (a function whose body is a coroutine body, not a
+# compound statement) takes no reference parameter. clang-tidy-16's
+# cppcoreguidelines-avoid-reference-coroutine-parameters also flags every lambda written
+# inside a coroutine (its parameters and its implicit move constructor), so this matcher
+# checks the rule instead.
+COROUTINE_RULE = ("m functionDecl(hasBody(stmt(unless(anyOf(compoundStmt(), cxxTryStmt())))), "
+                  "hasAnyParameter(hasType(referenceType())), unless(isExpansionInSystemHeader()))"
+                  ".bind(\"coroutine\")")
+COROUTINE_FINDING = re.compile(r'^(/[^:]+:\d+:\d+): note: "coroutine" binds here$')
+
+
 def run(tool, lintdir, path):
+    if tool == "coroutines":
+        cmd = ["clang-query-16", "-p", lintdir, "-c", "set bind-root false", "-c", COROUTINE_RULE, path]
+        out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        text = "\n".join(m.group(1) + ": warning: a coroutine takes a reference parameter, which dangles after "
+                         "its first suspension (docs/COROUTINES.md, rule 4)"
+                         for m in map(COROUTINE_FINDING.match, out.stdout.splitlines()) if m)
+        return tool, path, (0 if "error:" not in out.stdout else 1) if not text else 1, text or out.stdout
     if tool == "clang-tidy":
         cmd = ["clang-tidy-16", "--quiet", "-p", lintdir, "--header-filter", header_filter(), path]
     else:
-        cmd = ["clazy-standalone", "-p", lintdir, "--checks=level1", "--header-filter", header_filter(),
+        cmd = ["clazy-standalone", "-p", lintdir, "--checks=level1,no-non-pod-global-static", "--header-filter", header_filter(),
                "--extra-arg=-Wno-unknown-warning-option", path]
     out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return tool, path, out.returncode, out.stdout
@@ -58,19 +81,19 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--jobs", type=int, default=os.cpu_count())
-    ap.add_argument("--only", choices=["clang-tidy", "clazy"])
+    ap.add_argument("--only", choices=["clang-tidy", "clazy", "coroutines"])
     ap.add_argument("files", nargs="*")
     a = ap.parse_intermixed_args()
     build = os.path.abspath(a.build)
     commands = our_commands(build)
-    if a.files:
-        wanted = {os.path.abspath(f) for f in a.files}
-        commands = [c for c in commands if c["file"] in wanted]
     lintdir = os.path.join(build, "lint")
     os.makedirs(lintdir, exist_ok=True)
     with open(os.path.join(lintdir, "compile_commands.json"), "w") as f:
         json.dump(commands, f, indent=1)
-    tools = [a.only] if a.only else ["clang-tidy", "clazy"]
+    if a.files:
+        wanted = {os.path.abspath(f) for f in a.files}
+        commands = [c for c in commands if c["file"] in wanted]
+    tools = [a.only] if a.only else ["clang-tidy", "clazy", "coroutines"]
     started = time.monotonic()
     findings, failures = {}, []
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
@@ -90,7 +113,8 @@ def main():
                     if FINDING.match(more) or not more.startswith((" ", "\t")) and "note:" not in more:
                         break
                     block.append(more)
-                findings.setdefault((m.group(1), int(m.group(2)), m.group(5)), (tool, "\n".join(block)))
+                if m.group(1).startswith(OUR_PREFIXES):
+                    findings.setdefault((m.group(1), int(m.group(2)), m.group(5)), (tool, "\n".join(block)))
             if rc != 0 and not found:
                 failures.append(f"{tool} failed on {os.path.relpath(path, ROOT)}:\n{out[-2000:]}")
     for key in sorted(findings):
