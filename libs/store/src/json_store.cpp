@@ -460,7 +460,7 @@ bool JsonStore::isValidName(const QString &name)
     return re.match(name).hasMatch();
 }
 
-QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name, QString *error)
+QCoro::Task<JsonStore *> JsonStore::open(QString dir, QString name, QString *error)
 {
     if (!isValidName(name)) {
         const QString message = u"Invalid store name: only letters and digits, 1 to 64 of them"_s;
