@@ -102,7 +102,7 @@ bool prepareProcess(const QStringList &arguments, QString *error)
     log::initFromEnvironment(arguments);
     const QString path = DeploymentSettings::locate(arguments);
     const bool explicitPath =
-        arguments.contains(QStringLiteral("--config")) || !qgetenv("TOLVEN_CONFIG").isEmpty();
+        arguments.contains(QStringLiteral("--config")) || !qEnvironmentVariableIsEmpty("TOLVEN_CONFIG");
     auto settings =
         DeploymentSettings::load(explicitPath || QFileInfo::exists(path) ? path : QString(), error);
     if (!settings)
