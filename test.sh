@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything with AddressSanitizer and UBSan, and runs every
-# test: unit, ui (offscreen) and integration (ctest starts and stops the local stack). Then the
-# unit and ui tests again in the optimised build that run.sh makes, where the linker and the
-# optimiser can hide what the debug build shows.
+# test: unit, ui (offscreen) and integration (ctest starts and stops the local stack), then the
+# static analysis (clang-tidy, clazy). Then the unit and ui tests again in the optimised build
+# that run.sh makes, where the linker and the optimiser can hide what the debug build shows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/tools/setup.sh"
@@ -11,7 +11,9 @@ jobs=$(nproc)
 
 build="$root/build-test"
 "$root/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTOLVEN_SANITIZE=ON
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE lint "$@"
+# Static analysis uses every core itself: alone, after the tests.
+ctest --test-dir "$build" --output-on-failure -L lint
 
 optimised="$root/build"
 "$root/tools/build.sh" "$optimised" -DCMAKE_BUILD_TYPE=RelWithDebInfo

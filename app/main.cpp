@@ -21,8 +21,7 @@
 #include <QLocale>
 #include <QQmlEngine>
 
-// The QML modules of App's areas, lowest first. Calling each one's registration also makes
-// the linker keep its library, whose loading registers the module's files (qrc:/URI/).
+// The QML modules of App's areas (their generated registrations).
 extern void qml_register_types_services();
 extern void qml_register_types_ai_service();
 extern void qml_register_types_widgets();
@@ -46,11 +45,33 @@ void setUpFonts()
     // fallbacks for that family keep their emoji in colour and their Chinese in Noto.
     QFont::insertSubstitutions(
         QStringLiteral("Roboto"), {messageview::emojiFamily(), QStringLiteral("Noto Sans CJK SC")});
+}
+
+void loadCodeFonts()
+{
     for (const char *file : {":/fonts/RobotoMono-Regular.woff2", ":/fonts/RobotoMono-Bold.woff2"}) {
         if (QFontDatabase::addApplicationFont(QLatin1String(file)) < 0)
             qCWarning(lcApp) << "cannot load the code font" << file;
     }
 }
+
+// App's QML modules, lowest first. Calling each one's registration also makes the linker keep
+// its library, whose loading registers the module's files (qrc:/URI/).
+struct QmlModule
+{
+    const char *uri;
+    void (*registerTypes)();
+};
+constexpr QmlModule qmlModules[] = {
+    {"services", qml_register_types_services},
+    {"ai_service", qml_register_types_ai_service},
+    {"widgets", qml_register_types_widgets},
+    {"auth_service", qml_register_types_auth_service},
+    {"message_markdown_render", qml_register_types_message_markdown_render},
+    {"pages", qml_register_types_pages},
+    {"window_freamwork", qml_register_types_window_freamwork},
+    {"Tolven", qml_register_types_Tolven},
+};
 } // namespace
 
 void registerQmlModules()
@@ -59,18 +80,10 @@ void registerQmlModules()
     if (registered)
         return;
     registered = true;
-    qml_register_types_services();
-    qml_register_types_ai_service();
-    qml_register_types_widgets();
-    qml_register_types_auth_service();
-    qml_register_types_message_markdown_render();
-    qml_register_types_pages();
-    qml_register_types_window_freamwork();
-    qml_register_types_Tolven();
-    for (const char *uri : {"services", "ai_service", "widgets", "auth_service", "message_markdown_render",
-                            "pages", "window_freamwork", "Tolven"}) {
-        if (!QFileInfo::exists(QStringLiteral(":/%1/qmldir").arg(QLatin1String(uri))))
-            qCCritical(lcApp) << "the QML module" << uri << "has no files in the resources";
+    for (const QmlModule &module : qmlModules) {
+        module.registerTypes();
+        if (!QFileInfo::exists(QStringLiteral(":/%1/qmldir").arg(QLatin1String(module.uri))))
+            qCCritical(lcApp) << "the QML module" << module.uri << "has no files in the resources";
     }
 }
 
@@ -89,7 +102,7 @@ bool prepareProcess(const QStringList &arguments, QString *error)
     log::initFromEnvironment(arguments);
     const QString path = DeploymentSettings::locate(arguments);
     const bool explicitPath =
-        arguments.contains(QStringLiteral("--config")) || !qgetenv("TOLVEN_CONFIG").isEmpty();
+        arguments.contains(QStringLiteral("--config")) || !qEnvironmentVariableIsEmpty("TOLVEN_CONFIG");
     auto settings =
         DeploymentSettings::load(explicitPath || QFileInfo::exists(path) ? path : QString(), error);
     if (!settings)
@@ -98,6 +111,7 @@ bool prepareProcess(const QStringList &arguments, QString *error)
     QLocale::setDefault(QLocale::system());
     setUpFonts();
     if (!preloaded) {
+        loadCodeFonts();
         // Code languages are read off the UI thread before the first answer needs them.
         markdown::CodeHighlighter::preload(markdown::CodeHighlighter::usualLanguages());
         preloaded = true;

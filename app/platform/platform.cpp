@@ -19,7 +19,7 @@ engine::MethodChannel channel(const char *name)
     return engine::MethodChannel(g_messenger, QString::fromLatin1(name));
 }
 
-QCoro::Task<engine::MethodResponse> call(const char *name, const QString &method, const QVariant &args = {})
+QCoro::Task<engine::MethodResponse> call(const char *name, QString method, QVariant args = {})
 {
     if (!g_messenger) {
         qCWarning(lcEngine) << "no engine messenger for" << name;
@@ -60,7 +60,7 @@ QCoro::Task<QString> temporaryDirectory()
     co_return (co_await call(channels::kPathProvider, u"getTemporaryDirectory"_s)).value.toString();
 }
 
-QCoro::Task<bool> launchUrl(const QUrl &url)
+QCoro::Task<bool> launchUrl(QUrl url)
 {
     QVariantMap args;
     args.insert(u"url"_s, url.toString());
@@ -68,7 +68,7 @@ QCoro::Task<bool> launchUrl(const QUrl &url)
     co_return r.ok() && r.value.toBool();
 }
 
-QCoro::Task<bool> shareFiles(const QStringList &paths, const QString &text)
+QCoro::Task<bool> shareFiles(QStringList paths, QString text)
 {
     QVariantMap args;
     args.insert(u"paths"_s, paths);
@@ -77,14 +77,14 @@ QCoro::Task<bool> shareFiles(const QStringList &paths, const QString &text)
     co_return r.ok();
 }
 
-QCoro::Task<QVariant> preference(const QString &key)
+QCoro::Task<QVariant> preference(QString key)
 {
     QVariantMap args;
     args.insert(u"key"_s, key);
     co_return (co_await call(channels::kPreferences, u"get"_s, args)).value;
 }
 
-QCoro::Task<bool> setPreference(const QString &key, const QVariant &value)
+QCoro::Task<bool> setPreference(QString key, QVariant value)
 {
     QVariantMap args;
     args.insert(u"key"_s, key);
@@ -93,7 +93,7 @@ QCoro::Task<bool> setPreference(const QString &key, const QVariant &value)
     co_return r.ok() && r.value.toBool();
 }
 
-QCoro::Task<bool> removePreference(const QString &key)
+QCoro::Task<bool> removePreference(QString key)
 {
     QVariantMap args;
     args.insert(u"key"_s, key);
@@ -123,11 +123,12 @@ void Connectivity::start()
 {
     if (!g_messenger)
         return;
-    g_messenger->setMessageHandler(QString::fromLatin1(channels::kConnectivityEvents),
-                                   [this](const QByteArray &message, engine::BinaryMessenger::Reply reply) {
-                                       setState(QCborValue::fromCbor(message).toString());
-                                       reply({});
-                                   });
+    g_messenger->setMessageHandler(
+        QString::fromLatin1(channels::kConnectivityEvents),
+        [this](const QByteArray &message, const engine::BinaryMessenger::Reply &reply) {
+            setState(QCborValue::fromCbor(message).toString());
+            reply({});
+        });
     channel(channels::kConnectivity).invokeMethod(u"check"_s, {}, [this](const engine::MethodResponse &r) {
         if (r.ok())
             setState(r.value.toString());

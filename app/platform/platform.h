@@ -30,12 +30,12 @@ QCoro::Task<QString> documentsDirectory();
 QCoro::Task<QString> temporaryDirectory();
 
 // Opens a page or a mail address; false when refused or failed.
-QCoro::Task<bool> launchUrl(const QUrl &url);
-QCoro::Task<bool> shareFiles(const QStringList &paths, const QString &text);
+QCoro::Task<bool> launchUrl(QUrl url);
+QCoro::Task<bool> shareFiles(QStringList paths, QString text);
 
-QCoro::Task<QVariant> preference(const QString &key);
-QCoro::Task<bool> setPreference(const QString &key, const QVariant &value);
-QCoro::Task<bool> removePreference(const QString &key);
+QCoro::Task<QVariant> preference(QString key);
+QCoro::Task<bool> setPreference(QString key, QVariant value);
+QCoro::Task<bool> removePreference(QString key);
 
 // The operating system's name as the platform reports it ("linux", "macos", ...).
 QString operatingSystem();

@@ -272,7 +272,7 @@ QCoro::Task<> AppCoreService::loadPopular(bool popularGroupOnly, QString failure
     }
 }
 
-QCoro::Task<bool> AppCoreService::initStorag(const QString &name)
+QCoro::Task<bool> AppCoreService::initStorag(QString name)
 {
     QPointer<AppCoreService> self(this);
     const QString dir = co_await platform::documentsDirectory();

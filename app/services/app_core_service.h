@@ -70,7 +70,7 @@ public:
     QCoro::Task<> getDiscover();
     // Opens the container `name` and makes it the per-user store. False when it could not
     // be opened (the caller reports it; the program goes on).
-    QCoro::Task<bool> initStorag(const QString &name);
+    QCoro::Task<bool> initStorag(QString name);
     Q_INVOKABLE void eraseStorage();
     // The announcement was dismissed: "show" becomes false for the rest of the run.
     Q_INVOKABLE void hideTips();

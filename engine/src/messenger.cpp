@@ -11,7 +11,7 @@ BinaryMessenger::BinaryMessenger(QObject *parent) : QObject(parent) {}
 void BinaryMessenger::setMessageHandler(const QString &channel, Handler handler)
 {
     if (handler)
-        m_handlers.insert(channel, std::move(handler));
+        m_handlers.emplace(channel, std::move(handler));
     else
         m_handlers.remove(channel);
 }

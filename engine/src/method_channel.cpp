@@ -110,27 +110,28 @@ void MethodChannel::setMethodCallHandler(Handler handler)
         return;
     }
     const QString name = m_name;
-    m_messenger->setMessageHandler(
-        m_name, [handler, name](const QByteArray &message, BinaryMessenger::Reply reply) {
-            bool ok = false;
-            const MethodCall call = decodeCall(message, &ok);
-            MethodResult result(std::move(reply));
-            if (!ok) {
-                result.error(QStringLiteral("bad-message"),
-                                            QStringLiteral("Undecodable method call on %1").arg(name));
-                return;
-            }
-            handler(call, std::move(result));
-        });
+    m_messenger->setMessageHandler(m_name, [handler = std::move(handler),
+                                            name](const QByteArray &message, BinaryMessenger::Reply reply) {
+        bool ok = false;
+        const MethodCall call = decodeCall(message, &ok);
+        MethodResult result(std::move(reply));
+        if (!ok) {
+            result.error(QStringLiteral("bad-message"),
+                                        QStringLiteral("Undecodable method call on %1").arg(name));
+            return;
+        }
+        handler(call, std::move(result));
+    });
 }
 
 void MethodChannel::invokeMethod(const QString &method, const QVariant &arguments,
                                  std::function<void(const MethodResponse &)> done) const
 {
-    m_messenger->send(m_name, encodeCall({method, arguments}), [done](const QByteArray &reply) {
-        if (done)
-            done(MethodResponse::decode(reply));
-    });
+    m_messenger->send(m_name, encodeCall({method, arguments}),
+                      [done = std::move(done)](const QByteArray &reply) {
+                          if (done)
+                              done(MethodResponse::decode(reply));
+                      });
 }
 
 MethodChannel::CallAwaitable::CallAwaitable(BinaryMessenger *messenger, QString channel, QString method,

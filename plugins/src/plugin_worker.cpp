@@ -54,22 +54,23 @@ namespace tolven::plugins {
 void answerFromWorker(engine::MethodCall call, engine::MethodResult result, QString channel,
                       std::function<Outcome(const engine::MethodCall &)> work)
 {
-    runOnWorker([call, result, channel, work]() mutable {
-        Outcome outcome = work(call);
-        onMain([call, result, channel, outcome]() mutable {
-            switch (outcome.kind) {
-            case Outcome::Value:
-                result.success(outcome.value);
-                break;
-            case Outcome::Error:
-                result.error(outcome.code, outcome.message);
-                break;
-            case Outcome::UnknownMethod:
-                unknownMethod(call, result, channel);
-                break;
-            }
+    runOnWorker(
+        [call = std::move(call), result, channel = std::move(channel), work = std::move(work)]() mutable {
+            Outcome outcome = work(call);
+            onMain([call, result, channel, outcome]() mutable {
+                switch (outcome.kind) {
+                case Outcome::Value:
+                    result.success(outcome.value);
+                    break;
+                case Outcome::Error:
+                    result.error(outcome.code, outcome.message);
+                    break;
+                case Outcome::UnknownMethod:
+                    unknownMethod(call, result, channel);
+                    break;
+                }
+            });
         });
-    });
 }
 
 } // namespace tolven::plugins

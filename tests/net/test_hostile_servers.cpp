@@ -229,7 +229,7 @@ private Q_SLOTS:
                                         {QStringLiteral("content"), QStringLiteral("hi")}};
         auto *stream = api.onChatCompletionSSE(request, QStringLiteral("t"));
         QStringList pieces;
-        connect(stream, &openai::ChatReplyStream::event, this,
+        connect(stream, &openai::ChatReplyStream::eventReceived, this,
                 [&](const openai::ChatCTResponseSSE &e) { pieces << e.lastDeltaContent(); });
         QSignalSpy errors(stream, &openai::ChatReplyStream::error);
         QSignalSpy closed(stream, &openai::ChatReplyStream::closed);

@@ -15,7 +15,7 @@ QHash<QString, ChatControllerFactory> &factories()
 void setChatControllerFactory(const QString &serviceType, ChatControllerFactory factory)
 {
     if (factory)
-        factories().insert(serviceType, std::move(factory));
+        factories().emplace(serviceType, std::move(factory));
     else
         factories().remove(serviceType);
 }

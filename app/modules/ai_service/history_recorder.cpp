@@ -193,7 +193,7 @@ public:
     }
 
     void restore(int i, const HistoryRecorder *owner, MessageList message, SessionList history,
-                 QJsonArray unreadable)
+                 const QJsonArray &unreadable)
     {
         Record &r = m_records.at(i);
         if (r.owner && r.owner != owner)
@@ -271,7 +271,8 @@ private:
     {
         const QJsonValue v = store->read(HistoryRecorder::kStoreKey);
         if (v.isArray()) {
-            for (const QJsonValue &e : v.toArray()) {
+            const QJsonArray records = v.toArray();
+            for (const QJsonValue &e : records) {
                 Record r;
                 r.stored = e;
                 r.key = e.toObject().value(kConfigUniqueKey).toString();
@@ -418,7 +419,8 @@ void HistoryRecorder::onCreate()
                 unreadable.append(storedMessage);
             const QJsonValue storedHistory = json.value(kHistoryMessage);
             if (storedHistory.isArray()) {
-                for (const QJsonValue &s : storedHistory.toArray()) {
+                const QJsonArray storedSessions = storedHistory.toArray();
+                for (const QJsonValue &s : storedSessions) {
                     if (s.isArray())
                         sessions.append(readSession(s.toArray(), &unreadable));
                     else

@@ -181,7 +181,7 @@ void FavoriteController::_saveFavList()
     for (const Favorite &f : m_favoriteList->items())
         list.append(f.toMap());
     // Damaged entries stay in the store, after the readable ones.
-    for (const QJsonValue &v : m_unreadable)
+    for (const QJsonValue &v : std::as_const(m_unreadable))
         list.append(v);
     m_store->write(kStoreKey, list);
 }

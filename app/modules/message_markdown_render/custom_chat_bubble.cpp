@@ -214,7 +214,7 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const std::array<qreal, 4> dstY{0, top, itemSize.height() - bottom, itemSize.height()};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            QSGImageNode *piece = node->pieces[size_t(row * 3 + col)];
+            QSGImageNode *piece = node->pieces[size_t(row) * 3 + size_t(col)];
             const QRectF rect(QPointF(dstX[col], dstY[row]), QPointF(dstX[col + 1], dstY[row + 1]));
             if (row == 1 && col == 1) {
                 piece->setRect(QRectF());

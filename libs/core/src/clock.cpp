@@ -74,6 +74,7 @@ void VirtualClock::cancel(TimerId id) { m_pending.erase(id); }
 QList<qint64> VirtualClock::pendingDelays() const
 {
     std::vector<std::pair<qint64, qint64>> v;
+    v.reserve(m_pending.size());
     for (const auto &[id, e] : m_pending)
         v.emplace_back(e.due, e.delay);
     std::stable_sort(v.begin(), v.end(), [](auto a, auto b) { return a.first < b.first; });

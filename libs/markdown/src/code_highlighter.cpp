@@ -95,8 +95,9 @@ const srchilite::FormatterManager &formatters()
 {
     static srchilite::FormatterManager *manager = [] {
         auto *m = new srchilite::FormatterManager(srchilite::FormatterPtr(new LookFormatter(0)));
-        for (unsigned char i = 1; i < std::size(kLooks); ++i)
-            m->addFormatter(kLooks[i].element, srchilite::FormatterPtr(new LookFormatter(i)));
+        for (std::size_t i = 1; i < std::size(kLooks); ++i)
+            m->addFormatter(kLooks[i].element,
+                            srchilite::FormatterPtr(new LookFormatter(static_cast<unsigned char>(i))));
         return m;
     }();
     return *manager;

@@ -141,7 +141,9 @@ cmark_syntax_extension *ExampleSyntax::extension()
         cmark_syntax_extension_set_get_type_string_func(e, typeString);
         cmark_syntax_extension_set_can_contain_func(e, canContain);
         cmark_llist *chars = nullptr;
-        chars = cmark_llist_append(cmark_get_default_mem_allocator(), chars, reinterpret_cast<void *>('#'));
+        // cmark keeps the special characters as list data cast to pointers.
+        chars = cmark_llist_append(cmark_get_default_mem_allocator(), chars,
+                                   reinterpret_cast<void *>('#')); // NOLINT(performance-no-int-to-ptr)
         cmark_syntax_extension_set_special_inline_chars(e, chars);
         return e;
     }();

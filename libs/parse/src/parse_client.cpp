@@ -64,7 +64,7 @@ QNetworkReply *startRequest(QNetworkAccessManager &nam, const ParseConfig &confi
 // Aborts the reply when it takes too long; the flag tells the abort from other failures.
 Clock::TimerId armTimeout(Clock &clock, qint64 ms, QNetworkReply *reply, std::shared_ptr<bool> timedOut)
 {
-    return clock.schedule(ms, reply, [reply, timedOut] {
+    return clock.schedule(ms, reply, [reply, timedOut = std::move(timedOut)] {
         *timedOut = true;
         reply->abort();
     });

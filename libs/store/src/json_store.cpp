@@ -460,7 +460,7 @@ bool JsonStore::isValidName(const QString &name)
     return re.match(name).hasMatch();
 }
 
-QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name, QString *error)
+QCoro::Task<JsonStore *> JsonStore::open(QString dir, QString name, QString *error)
 {
     if (!isValidName(name)) {
         const QString message = u"Invalid store name: only letters and digits, 1 to 64 of them"_s;
@@ -469,15 +469,13 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
             *error = message;
         co_return nullptr;
     }
-    // Copies: the caller's strings need not outlive the first suspension.
-    const QString storeName = name;
     auto d = std::make_unique<Private>();
     d->dir = dir;
     d->name = name;
     d->file = QDir::cleanPath(QDir(dir).absoluteFilePath(name + u".gs"_s));
     d->backup = QDir::cleanPath(QDir(dir).absoluteFilePath(name + u".bak"_s));
     if (!claimFile(d->file)) {
-        const QString message = u"The store %1 is already open"_s.arg(storeName);
+        const QString message = u"The store %1 is already open"_s.arg(name);
         qCWarning(lcStore).noquote() << message;
         if (error)
             *error = message;
@@ -487,18 +485,19 @@ QCoro::Task<JsonStore *> JsonStore::open(const QString &dir, const QString &name
     const QString stamp =
         QDateTime::fromMSecsSinceEpoch(Clock::get().nowMs(), Qt::UTC).toString(u"yyyyMMdd-HHmmss"_s);
 
-    LoadOnWorker loading(d->worker.get(), [dir = d->dir, storeName, file = d->file, backup = d->backup,
-                                           stamp] { return load(dir, storeName, file, backup, stamp); });
+    LoadOnWorker loading(d->worker.get(), [dir = d->dir, name, file = d->file, backup = d->backup, stamp] {
+        return load(dir, name, file, backup, stamp);
+    });
     const Loaded loaded = co_await loading;
 
     if (!loaded.error.isEmpty()) {
         releaseFile(d->file);
-        qCWarning(lcStore).noquote() << "store" << storeName << "could not be opened:" << loaded.error;
+        qCWarning(lcStore).noquote() << "store" << name << "could not be opened:" << loaded.error;
         if (error)
             *error = loaded.error;
         co_return nullptr;
     }
-    qCInfo(lcStore).noquote() << "store" << storeName << "opened" << (loaded.readOnly ? "read-only" : "");
+    qCInfo(lcStore).noquote() << "store" << name << "opened" << (loaded.readOnly ? "read-only" : "");
     d->data = loaded.data;
     d->readOnly = loaded.readOnly;
     if (!loaded.readOnly) {

@@ -28,7 +28,7 @@ struct WatchState
 // Bounds the reply by the three time-outs: until the first bytes leave, between sent
 // pieces, and between received pieces once the request is out. A time-out aborts it.
 void watch(QNetworkReply *reply, qint64 connectMs, qint64 sendMs, qint64 receiveMs,
-           std::shared_ptr<WatchState> state)
+           const std::shared_ptr<WatchState> &state)
 {
     auto *timer = new ClockTimer(reply);
     QObject::connect(timer, &ClockTimer::timeout, reply, [reply, state, connectMs, sendMs, receiveMs] {

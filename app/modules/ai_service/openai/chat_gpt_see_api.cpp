@@ -61,7 +61,7 @@ void ChatReplyStream::start(QNetworkAccessManager *nam, const QNetworkRequest &r
     ChatSseParser::Sink sink;
     sink.event = [this](ChatCTResponseSSE &&e) {
         m_receiveTimer->stop();
-        Q_EMIT event(e);
+        Q_EMIT eventReceived(e);
     };
     sink.codeObject = [this](int code, const QString &body) {
         m_receiveTimer->stop();

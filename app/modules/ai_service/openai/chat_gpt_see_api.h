@@ -64,7 +64,7 @@ public:
     ChatCancelToken *cancelToken() const { return m_cancel; }
 
 Q_SIGNALS:
-    void event(const tolven::openai::ChatCTResponseSSE &event);
+    void eventReceived(const tolven::openai::ChatCTResponseSSE &event);
     void error(const tolven::openai::ChatStreamError &error);
     void closed();
 

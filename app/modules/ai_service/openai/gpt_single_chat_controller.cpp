@@ -152,7 +152,7 @@ void GPTSingleChatController::lastTextListenCallback(const QString &answerId, co
         m.clear();
         m.insert(msgkey::id, id);
         m.insert(msgkey::role, QStringLiteral("assistant"));
-        m.insert(msgkey::content, std::move(content));
+        m.insert(msgkey::content, content);
     };
     if (int i = message()->indexOfId(answerId); i >= 0) {
         message()->update(i, grow, {MessageListModel::ContentRole});

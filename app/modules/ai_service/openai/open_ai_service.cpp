@@ -133,7 +133,7 @@ void OpenAiService::chatCompleteWithSSE(ChatReplyTarget *controller)
     controller->replyStarted();
     controller->keepCancelToken(stream->cancelToken());
 
-    connect(stream, &openai::ChatReplyStream::event, alive.data(),
+    connect(stream, &openai::ChatReplyStream::eventReceived, alive.data(),
             [alive, target, answerId](const openai::ChatCTResponseSSE &e) {
                 const QString text = e.lastDeltaContent();
                 if (alive && !text.isEmpty())
@@ -189,22 +189,23 @@ void OpenAiService::translateWithSSE(const QString &msgId, const QString &text, 
 
     openai::ChatReplyStream *stream =
         m_chatApi->onChatCompletionSSE(buildRequest(messages, hidden->parameterlist()), sessionToken());
-    connect(stream, &openai::ChatReplyStream::event, this,
-            [msgId, onData](const openai::ChatCTResponseSSE &e) {
+    connect(stream, &openai::ChatReplyStream::eventReceived, this,
+            [msgId, onData = std::move(onData)](const openai::ChatCTResponseSSE &e) {
                 if (onData)
                     onData(msgId, e.lastDeltaContent());
             });
     // A cancelled translation (Cancel, or a sign-out) is no translation: it fails the prompt
     // also once it has begun, and its end hands nothing on as done (that would start a job).
     QPointer<openai::ChatCancelToken> cancel(stream->cancelToken());
-    connect(stream, &openai::ChatReplyStream::error, this, [onError, cancel](ChatStreamError e) {
-        chatLog(QStringLiteral("GPT SDK Error: ") + e.message);
-        if (e.kind == ChatStreamError::Kind::Body && cancel && cancel->isCancelled())
-            e.kind = ChatStreamError::Kind::Transport;
-        if (e.kind != ChatStreamError::Kind::Body && onError)
-            onError(MessageState::error, failureText(e));
-    });
-    connect(stream, &openai::ChatReplyStream::closed, this, [onDone, cancel] {
+    connect(stream, &openai::ChatReplyStream::error, this,
+            [onError = std::move(onError), cancel](ChatStreamError e) {
+                chatLog(QStringLiteral("GPT SDK Error: ") + e.message);
+                if (e.kind == ChatStreamError::Kind::Body && cancel && cancel->isCancelled())
+                    e.kind = ChatStreamError::Kind::Transport;
+                if (e.kind != ChatStreamError::Kind::Body && onError)
+                    onError(MessageState::error, failureText(e));
+            });
+    connect(stream, &openai::ChatReplyStream::closed, this, [onDone = std::move(onDone), cancel] {
         chatLog(QStringLiteral("onChatCompletionSSE Done!"));
         if (onDone && !(cancel && cancel->isCancelled()))
             onDone();

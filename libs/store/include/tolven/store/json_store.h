@@ -40,7 +40,7 @@ public:
     // flushed at once. Returns nullptr with *error set when the name is invalid, the folder
     // cannot be used, the file cannot be read, or another store of this process has the
     // file open (one file, one writer).
-    static QCoro::Task<JsonStore *> open(const QString &dir, const QString &name, QString *error = nullptr);
+    static QCoro::Task<JsonStore *> open(QString dir, QString name, QString *error = nullptr);
 
     QString name() const;
     QString filePath() const;
