@@ -9,12 +9,26 @@ root=$(cd "$(dirname "$0")" && pwd)
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# ctest passes a run whose tests skipped themselves; here every test must really run (the
+# stack tests skip only when they cannot reach the stack, which this script starts).
+run_ctest() {
+  local log
+  log=$(mktemp)
+  ctest "$@" 2>&1 | tee "$log"
+  if grep -q '\*\*\*Skipped' "$log"; then
+    echo "test.sh: tests were skipped (above); every test must run here" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+}
+
 build="$root/build-test"
 "$root/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTOLVEN_SANITIZE=ON
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE lint "$@"
+run_ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE lint "$@"
 # Static analysis uses every core itself: alone, after the tests.
-ctest --test-dir "$build" --output-on-failure -L lint
+run_ctest --test-dir "$build" --output-on-failure -L lint
 
 optimised="$root/build"
 "$root/tools/build.sh" "$optimised" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir "$optimised" --output-on-failure -j "$jobs" -L "unit|ui" "$@"
+run_ctest --test-dir "$optimised" --output-on-failure -j "$jobs" -L "unit|ui" "$@"
