@@ -7,6 +7,7 @@
 
 #include "modules/ai_service/history_recorder.h"
 #include "modules/ai_service/single_chat_config.h"
+#include "reply_shapes.h"
 #include "services/chat_window_history_service.h"
 
 #include <tolven/store/json_store.h>
@@ -18,19 +19,9 @@
 #include <cstdio>
 
 using namespace tolven;
+using tolven::bench::earlierAnswer;
 
 namespace {
-
-// An earlier answer with the usual Markdown: heading, list, table, code.
-QString earlierAnswer(int i)
-{
-    return QStringLiteral("## Answer %1\n\n"
-                          "Here is what you asked for, with **bold**, *emphasis* and `inline code`.\n\n"
-                          "- first point of %1\n- second point\n  - nested detail\n- third point\n\n"
-                          "| name | value | note |\n|---|---:|---|\n| alpha | %1 | #tag |\n| beta | 2 | ok |\n\n"
-                          "```cpp\nint answer%1(int x)\n{\n    return x * %1; // the result\n}\n```\n")
-            .arg(i);
-}
 
 QJsonObject storedMessage(int i)
 {

@@ -69,17 +69,6 @@ constexpr int kRepetitions = 3;
 
 // ---------------------------------------------------------------- texts
 
-// An earlier answer with the usual Markdown: heading, list, table, code.
-QString earlierAnswer(int i)
-{
-    return QStringLiteral("## Answer %1\n\n"
-                          "Here is what you asked for, with **bold**, *emphasis* and `inline code`.\n\n"
-                          "- first point of %1\n- second point\n  - nested detail\n- third point\n\n"
-                          "| name | value | note |\n|---|---:|---|\n| alpha | %1 | #tag |\n| beta | 2 | ok |\n\n"
-                          "```cpp\nint answer%1(int x)\n{\n    return x * %1; // the result\n}\n```\n")
-            .arg(i);
-}
-
 // The reply cut into pieces of about kPieceChars, never inside a surrogate pair.
 QStringList piecesOf(const QString &text)
 {

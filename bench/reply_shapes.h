@@ -1,6 +1,6 @@
-// The reply shapes both message-view benchmarks stream: the usual mix (in English or in
-// Chinese with emoji), one block of a kind that grows for the whole reply, or the mix behind
-// a bold note label that only looks like a link reference definition.
+// The texts the benchmarks show: an earlier answer, and the reply shapes streamed: the usual
+// mix (in English or in Chinese with emoji), one block of a kind that grows for the whole
+// reply, or the mix behind a bold note label that only looks like a link reference definition.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,17 @@
 #include <algorithm>
 
 namespace tolven::bench {
+
+// An earlier answer with the usual Markdown: heading, list, table, code.
+inline QString earlierAnswer(int i)
+{
+    return QStringLiteral("## Answer %1\n\n"
+                          "Here is what you asked for, with **bold**, *emphasis* and `inline code`.\n\n"
+                          "- first point of %1\n- second point\n  - nested detail\n- third point\n\n"
+                          "| name | value | note |\n|---|---:|---|\n| alpha | %1 | #tag |\n| beta | 2 | ok |\n\n"
+                          "```cpp\nint answer%1(int x)\n{\n    return x * %1; // the result\n}\n```\n")
+            .arg(i);
+}
 
 // A long reply: paragraphs, lists, a table and code blocks, about `chars` characters.
 inline QString replyText(int chars, bool cjk)
