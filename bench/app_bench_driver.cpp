@@ -13,14 +13,13 @@
 
 #include "host_run.h"
 #include "main_host_window.h"
+#include "scripted_user.h"
 
 #include <tolven/core/graphics.h>
 
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QTimer>
 #include <cstdio>
@@ -30,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using tolven::host::objectProperty;
 
 qint64 nowNs()
 {
@@ -59,11 +60,6 @@ std::pair<double, double> memoryMiB()
             pss = parts.at(1).toDouble() / 1024.0;
     }
     return {rss, pss};
-}
-
-QObject *objectProperty(QObject *o, const char *name)
-{
-    return o ? o->property(name).value<QObject *>() : nullptr;
 }
 
 class Driver : public QObject
@@ -161,7 +157,7 @@ private:
             print("start to first frame", msSinceStart(swapAt(0)), "ms");
             m_firstFramePrinted = true;
         }
-        QObject *services = this->services();
+        QObject *services = tolven::host::qmlServices(m_window);
         QObject *auth = objectProperty(services, "auth");
         QObject *launch = objectProperty(services, "launch");
         switch (m_step) {
@@ -230,16 +226,6 @@ private:
         case Done:
             return;
         }
-    }
-
-    QObject *services()
-    {
-        QQuickItem *root = m_window.rootObject();
-        QQmlContext *context = root ? qmlContext(root) : nullptr;
-        if (!context)
-            return nullptr;
-        QQmlExpression expression(context, root, QStringLiteral("Services"));
-        return expression.evaluate().value<QObject *>();
     }
 
     tolven::host::MainHostWindow &m_window;

@@ -5,6 +5,7 @@
 
 #include "host_run.h"
 #include "main_host_window.h"
+#include "scripted_user.h"
 
 #include <tolven/core/graphics.h>
 
@@ -13,18 +14,13 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
 
-QObject *objectProperty(QObject *o, const char *name)
-{
-    return o ? o->property(name).value<QObject *>() : nullptr;
-}
+using tolven::host::objectProperty;
 
 QString lastContent(QAbstractItemModel *model)
 {
@@ -52,7 +48,7 @@ private:
             QCoreApplication::exit(3);
             return;
         }
-        QObject *services = this->services();
+        QObject *services = tolven::host::qmlServices(m_window);
         if (!services)
             return;
         QObject *auth = objectProperty(services, "auth");
@@ -93,16 +89,6 @@ private:
             return;
         }
         }
-    }
-
-    QObject *services()
-    {
-        QQuickItem *root = m_window.rootObject();
-        QQmlContext *context = root ? qmlContext(root) : nullptr;
-        if (!context)
-            return nullptr;
-        QQmlExpression expression(context, root, QStringLiteral("Services"));
-        return expression.evaluate().value<QObject *>();
     }
 
     tolven::host::MainHostWindow &m_window;
