@@ -13,14 +13,12 @@ foreach(target IN LISTS TARGETS)
   # A finding is "Warning: ...", "Error: ..." or "Info: ..."; the echoed command line holds
   # file names such as ProInfoBar.qml, which are none.
   string(REGEX MATCHALL "(Warning|Error|Info): [^\n]*" findings "${out}${err}")
-  # Debian's Qt5Compat package ships no private qmltypes file; that says nothing of our code.
-  list(FILTER findings EXCLUDE REGEX "QML types file does not exist: .*/Qt5Compat/GraphicalEffects/private/plugins.qmltypes")
   list(LENGTH findings count)
   if("${out}${err}" MATCHES "unknown target")
     message(STATUS "qmllint: ${target}: no QML files")
   elseif(target IN_LIST PENDING)
     message(STATUS "qmllint: ${target}: ${count} findings (clean-up pending)")
-  elseif(findings OR (NOT rc EQUAL 0 AND NOT "${out}${err}" MATCHES "Qt5Compat/GraphicalEffects"))
+  elseif(findings OR NOT rc EQUAL 0)
     message(STATUS "qmllint: ${target} is not clean (exit ${rc}):\n${out}\n${err}")
     list(APPEND failed ${target})
   else()

@@ -8,7 +8,7 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-qmlmodels
-  qml6-module-qt5compat-graphicaleffects qml6-module-qttest qml6-module-qtquick-shapes
+  qml6-module-qttest qml6-module-qtquick-shapes
   libqt6sql6-sqlite
   libcmark-gfm-dev libcmark-gfm-extensions-dev libsource-highlight-dev
   qcoro-qt6-dev qtkeychain-qt6-dev

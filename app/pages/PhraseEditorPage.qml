@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects // qmllint disable import
 import services
 import ai_service
 import widgets
@@ -128,35 +127,36 @@ ListView {
             height: Theme.phraseImageSize
             radius: Theme.phraseChipRadius
             color: Theme.phraseChip
-            // The software backend draws no mask: square corners there.
-            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-            layer.effect: OpacityMask {
-                maskSource: Rectangle {
-                    width: Theme.phraseImageSize
-                    height: Theme.phraseImageSize
-                    radius: Theme.phraseChipRadius
-                }
-            }
 
             CachedImageSource {
                 id: picture
                 objectName: "chipPicture"
                 url: iconFace.keyword.icon
             }
-            Image {
+            RoundedImage {
                 anchors.fill: parent
                 source: picture.source
                 fillMode: Image.PreserveAspectCrop
-                asynchronous: true
+                radius: iconFace.radius
             }
-            Rectangle {
+            // The shaded strip keeps the chip's lower corners: a rounded box reaching a radius
+            // above the strip, cut at its top edge.
+            Item {
+                id: strip
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 height: name.height + Theme.phraseImageLabelTop + Theme.phraseImageLabelBottom
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Theme.phraseShadeTop }
-                    GradientStop { position: 1; color: Theme.phraseShadeBottom }
+                clip: true
+                Rectangle {
+                    y: -radius
+                    width: parent.width
+                    height: parent.height + radius
+                    radius: iconFace.radius
+                    gradient: Gradient {
+                        GradientStop { position: iconFace.radius / (iconFace.radius + strip.height); color: Theme.phraseShadeTop }
+                        GradientStop { position: 1; color: Theme.phraseShadeBottom }
+                    }
                 }
                 Label {
                     id: name

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import services
 import widgets
 import pages
@@ -70,21 +69,17 @@ Item {
                     lineHeight: Theme.proTitleLineHeight
                     verticalAlignment: Text.AlignVCenter
                     color: bar.isEntry ? Theme.onImage : Theme.proTitleStart
-                    // The page form shows the same text through a gradient below, where
-                    // shader effects draw (not with the software backend).
-                    visible: bar.isEntry || GraphicsInfo.api === GraphicsInfo.Software
+                    // The page form shows the same text in a gradient below.
+                    visible: bar.isEntry
                 }
-                LinearGradient {
+                GradientPaint {
                     objectName: "proTitleGradient"
                     anchors.fill: titleText
-                    source: titleText
-                    visible: !bar.isEntry && GraphicsInfo.api !== GraphicsInfo.Software
-                    start: Qt.point(0, 0)
-                    end: Qt.point(titleText.width, 0)
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: Theme.proTitleStart }
-                        GradientStop { position: 1; color: Theme.proTitleEnd }
-                    }
+                    visible: !bar.isEntry
+                    text: titleText.text
+                    font: titleText.font
+                    startColor: Theme.proTitleStart
+                    endColor: Theme.proTitleEnd
                 }
             }
             Image {

@@ -21,7 +21,9 @@ Item {
     Image {
         objectName: "loginBackGroundImage"
         anchors.fill: parent
-        source: Theme.loginBackgroundImage
+        // Held only while shown: the launch page keeps its hidden background under the
+        // workspace, and the decoded picture is as large as the screen.
+        source: background.visible ? Theme.loginBackgroundImage : ""
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         smooth: true

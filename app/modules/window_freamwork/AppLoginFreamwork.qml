@@ -16,8 +16,8 @@ Item {
         id: lower
         objectName: "rootLowerLayer"
         anchors.fill: parent
-        // The workspace's types (and the effects they import) are compiled when a user signs
-        // in, not before the sign-in screen can show.
+        // The workspace's types are compiled when a user signs in, not before the sign-in
+        // screen can show.
         sourceComponent: root.isLogin ? Qt.createComponent("AppWindowFreamwork.qml") : signIn
     }
 

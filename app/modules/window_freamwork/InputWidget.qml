@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import services
 import ai_service
 import widgets
@@ -259,37 +258,16 @@ ColumnLayout {
                     visible: !(area.window && area.window.isSending)
                     readonly property bool filled: area.controller !== null && area.controller.sendMessages !== ""
 
-                    Image {
-                        id: plane
+                    // In the accent gradient once there is text to send, in the panel's
+                    // colour before.
+                    GradientPaint {
                         anchors.centerIn: parent
                         width: Theme.iconMedium
                         height: Theme.iconMedium
                         rotation: -30
                         source: Theme.icon("icon_send")
-                        sourceSize.width: width * 2
-                        sourceSize.height: height * 2
-                        // Shown as it is, once there is text to send, where shader effects do
-                        // not draw (the software backend).
-                        visible: sendButton.filled && GraphicsInfo.api === GraphicsInfo.Software
-                    }
-                    LinearGradient {
-                        anchors.fill: plane
-                        rotation: plane.rotation
-                        source: plane
-                        visible: sendButton.filled && GraphicsInfo.api !== GraphicsInfo.Software
-                        start: Qt.point(0, 0)
-                        end: Qt.point(plane.width, 0)
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: Theme.accentStart }
-                            GradientStop { position: 1; color: Theme.accentEnd }
-                        }
-                    }
-                    ColorOverlay {
-                        anchors.fill: plane
-                        rotation: plane.rotation
-                        source: plane
-                        visible: !sendButton.filled && GraphicsInfo.api !== GraphicsInfo.Software
-                        color: Theme.panel
+                        startColor: sendButton.filled ? Theme.accentStart : Theme.panel
+                        endColor: sendButton.filled ? Theme.accentEnd : Theme.panel
                     }
                     TapHandler { onTapped: area.sendMessage() }
                 }

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import services
 import ai_service
 import widgets
@@ -190,37 +189,36 @@ Rectangle {
         Layout.fillWidth: true
         Layout.preferredHeight: Theme.tabBarHeight
 
+        // Icon and name under one gradient across the pair's width.
         Column {
             id: tabFace
             anchors.centerIn: parent
             spacing: 2
-            // Shown as it is where shader effects do not draw (the software backend).
-            visible: GraphicsInfo.api === GraphicsInfo.Software
-            Image {
+            GradientPaint {
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: Theme.icon(tab.icon)
-                sourceSize.width: Theme.iconMedium * 2
-                sourceSize.height: Theme.iconMedium * 2
                 width: Theme.iconMedium
                 height: Theme.iconMedium
+                startColor: Theme.selectedStart
+                endColor: Theme.selectedEnd
+                gradientStart: -x
+                gradientEnd: tabFace.width - x
             }
-            Label {
+            GradientPaint {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: tab.label
-                font.pixelSize: Theme.fontFootnote
-                color: Theme.selectedStart
+                font: tabLabelFont.font
+                startColor: Theme.selectedStart
+                endColor: Theme.selectedEnd
+                gradientStart: -x
+                gradientEnd: tabFace.width - x
             }
         }
-        LinearGradient {
-            anchors.fill: tabFace
-            visible: GraphicsInfo.api !== GraphicsInfo.Software
-            source: tabFace
-            start: Qt.point(0, 0)
-            end: Qt.point(tabFace.width, 0)
-            gradient: Gradient {
-                GradientStop { position: 0; color: Theme.selectedStart }
-                GradientStop { position: 1; color: Theme.selectedEnd }
-            }
+        // The font a label of this size has.
+        Label {
+            id: tabLabelFont
+            visible: false
+            font.pixelSize: Theme.fontFootnote
         }
         MouseArea {
             anchors.fill: parent

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt.labs.qmlmodels
-import Qt5Compat.GraphicalEffects
 import services
 import ai_service
 import widgets
@@ -288,33 +287,15 @@ Rectangle {
                         objectName: "pickedImage_" + index
                         width: Theme.thumbnailSize
                         height: Theme.thumbnailSize
-                        Image {
-                            id: thumb
+                        // Rounded top corners, square bottom ones.
+                        RoundedImage {
                             anchors.fill: parent
                             source: picked.modelData
                             fillMode: Image.PreserveAspectCrop
                             sourceSize.width: Theme.thumbnailSize * 2
                             sourceSize.height: Theme.thumbnailSize * 2
-                            // Square where the mask does not draw (the software backend).
-                            visible: GraphicsInfo.api === GraphicsInfo.Software
-                        }
-                        // Rounded top corners, square bottom ones.
-                        Rectangle {
-                            id: thumbMask
-                            anchors.fill: parent
                             radius: Theme.cellRadius
-                            visible: false
-                            Rectangle {
-                                y: parent.height / 2
-                                width: parent.width
-                                height: parent.height / 2
-                            }
-                        }
-                        OpacityMask {
-                            anchors.fill: parent
-                            visible: GraphicsInfo.api !== GraphicsInfo.Software
-                            source: thumb
-                            maskSource: thumbMask
+                            squareBottom: true
                         }
                         Rectangle {
                             objectName: "deleteBadge"
