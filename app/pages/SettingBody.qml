@@ -60,7 +60,7 @@ Flickable {
                 onTrailingClicked: body.auth.startCheckToGetCoin()
             }
             ResendVerificationEmail {
-                visible: !!body.auth && !body.auth.emailVerified && !verified
+                visible: !!body.auth && !verified
                 authService: body.auth
             }
         }

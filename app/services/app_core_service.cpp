@@ -13,6 +13,7 @@
 #include <tolven/parse/live_query.h>
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
+#include <tolven/parse/parse_value.h>
 #include <tolven/store/json_store.h>
 
 #include <QDir>
@@ -210,7 +211,7 @@ QCoro::Task<> AppCoreService::getDefaultPin()
         m_defaultPinList.append(map);
         Q_EMIT defaultPinListChanged();
         const QVariant isTemplate = map.value(u"isTemplate"_s);
-        if (isTemplate.typeId() == QMetaType::Bool && isTemplate.toBool()) {
+        if (parse::isTrue(isTemplate)) {
             QVariantMap t = map;
             t.insert(u"uniqueKey"_s, QVariant::fromValue(nullptr));
             m_defaultTemplate = t;

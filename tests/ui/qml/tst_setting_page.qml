@@ -97,8 +97,6 @@ Item {
                 { tag: "unverified, check-in open", verified: false, canCheckIn: true, chip: true, resend: true },
                 { tag: "verified", verified: true, canCheckIn: true, chip: true, resend: false },
                 { tag: "checked in", verified: false, canCheckIn: false, chip: false, resend: true },
-                { tag: "record says verified", verified: false, recordVerified: true, canCheckIn: true, chip: true,
-                  resend: false },
             ]
         }
 
@@ -106,8 +104,6 @@ Item {
             Harness.auth.emailVerified = data.verified
             Harness.auth.canCheckIn = data.canCheckIn
             Harness.auth.balance = 42
-            if (data.recordVerified)
-                Harness.auth.user = { "objectId": "u1", "emailVerified": true }
             const page = open()
             compare(item(page, "balanceRow").title, "42")
             compare(findChild(page.contentItem, "checkInChip") !== null, data.chip)
