@@ -50,13 +50,8 @@ Popup {
         })
     }
 
-    function textOf(value) {
-        return value === undefined || value === null ? "" : String(value)
-    }
-
-    readonly property var copywriting: appService ? appService.copywriting : ({})
-    readonly property var feedbackEmail: copywriting.feedbackEmail === undefined || copywriting.feedbackEmail === null
-                                         ? null : String(copywriting.feedbackEmail)
+    readonly property copywriting copywriting: appService ? appService.copywriting : noCopywriting
+    property copywriting noCopywriting
 
     onOpened: {
         showProPlan = false

@@ -83,8 +83,10 @@ QCoro::Task<parse::ParseResponse> sessionFreeRetry(std::function<QCoro::Task<par
 }
 } // namespace
 
-AppCoreService::AppCoreService(QObject *parent) : QObject(parent)
+AppCoreService::AppCoreService(QObject *parent) : QObject(parent), m_popularModel(new TemplateListModel(this))
 {
+    connect(this, &AppCoreService::popularListChanged, this,
+            [this] { m_popularModel->setRows(m_popularList); });
     // Helpers that keep per-user settings (the keyboard height) read the current store.
     setStoreProvider([] {
         auto *core = findService<AppCoreService>();
