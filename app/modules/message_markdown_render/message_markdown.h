@@ -15,6 +15,13 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+// The block kinds of the "type" role in QML: BlockKind.Paragraph, BlockKind.ListItem...
+namespace BlockKindForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(tolven::markdown)
+QML_NAMED_ELEMENT(BlockKind)
+} // namespace BlockKindForeign
+
 namespace tolven {
 
 class MessageMarkdown
