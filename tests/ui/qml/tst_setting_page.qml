@@ -23,12 +23,6 @@ Item {
         VersionAndBuildNumber {}
     }
 
-    // A favourites store with just its count.
-    QtObject {
-        id: favorites
-        property int count: 2
-    }
-
     TestCase {
         name: "SettingPage"
         when: windowShown
@@ -250,9 +244,14 @@ Item {
         }
 
         function test_favorites_count_follows_the_store() {
+            const favorites = Harness.makeFavorites()
+            const add = id => favorites.addFav({ "id": id, "prompt": "p", "url": "http://127.0.0.1:9/" + id + ".png" },
+                                               "Showcase", "#Prompt")
+            add("f1")
+            add("f2")
             const page = open({ favoriteController: favorites })
             compare(item(page, "favoritesRow").subtitle, "2")
-            favorites.count = 3
+            add("f3")
             compare(item(page, "favoritesRow").subtitle, "3")
             const requested = signalSpy.createObject(root, { target: page, signalName: "favoritePageRequested" })
             tap(page, "favoritesRow")
