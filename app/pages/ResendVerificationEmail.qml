@@ -12,7 +12,7 @@ SettingListCell {
     property AuthService authService: Services.auth
     property bool canResend: true
 
-    readonly property bool verified: !!authService && !!authService.user && authService.user.emailVerified === true
+    readonly property bool verified: !!authService && authService.emailVerified
 
     visible: !verified
     title: I18n.t("Email unverified")

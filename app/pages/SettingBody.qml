@@ -14,7 +14,7 @@ Flickable {
     required property var settingPage
     readonly property AuthService auth: settingPage.authService
     readonly property AppCoreService core: settingPage.appService
-    readonly property var copy: settingPage.copywriting
+    readonly property copywriting copy: settingPage.copywriting
 
     contentHeight: list.implicitHeight + 24
     clip: true
@@ -51,7 +51,7 @@ Flickable {
         SettingListCellContainer {
             objectName: "coinSection"
             title: "Coin Balance"
-            description: body.settingPage.textOf(body.copy.coinBalanceDescription)
+            description: body.copy.coinBalanceDescription
             SettingListCell {
                 objectName: "balanceRow"
                 leading: Component { SettingIcon { symbol: "\u25CE" } }
@@ -60,7 +60,7 @@ Flickable {
                 onTrailingClicked: body.auth.startCheckToGetCoin()
             }
             ResendVerificationEmail {
-                visible: !!body.auth && !body.auth.emailVerified && !verified
+                visible: !!body.auth && !verified
                 authService: body.auth
             }
         }
@@ -88,7 +88,7 @@ Flickable {
         SettingListCellContainer {
             objectName: "inviteSection"
             title: "Invite Code"
-            description: body.settingPage.textOf(body.copy.inviteCodeDescription)
+            description: body.copy.inviteCodeDescription
             SettingListCell {
                 objectName: "inviteSpinnerRow"
                 visible: body.settingPage.inviteCodes === null
@@ -132,7 +132,7 @@ Flickable {
         SettingListCellContainer {
             objectName: "supportSection"
             title: "Support"
-            description: body.settingPage.textOf(body.copy.supportDescription)
+            description: body.copy.supportDescription
             SettingListCell {
                 objectName: "shareRow"
                 leading: Component { SettingIcon { symbol: "\u2934" } }
@@ -145,11 +145,11 @@ Flickable {
                 objectName: "feedbackRow"
                 leading: Component { SettingIcon { symbol: "\u2709" } }
                 title: I18n.t("Feedback")
-                subtitle: body.settingPage.feedbackEmail
+                subtitle: body.copy.hasFeedbackEmail ? body.copy.feedbackEmail : null
                 trailing: arrow
                 tapAction: function () {
-                    if (body.settingPage.feedbackEmail !== null)
-                        AppSettings.openMail(body.settingPage.feedbackEmail)
+                    if (body.copy.hasFeedbackEmail)
+                        AppSettings.openMail(body.copy.feedbackEmail)
                 }
             }
             SettingListCell {
@@ -171,7 +171,7 @@ Flickable {
         SettingListCellContainer {
             objectName: "dataSecuritySection"
             title: "Data Security"
-            description: body.settingPage.textOf(body.copy.dataSecurity)
+            description: body.copy.dataSecurity
             SettingListCell {
                 objectName: "deleteAccountRow"
                 leading: Component { SettingIcon { symbol: "\u2298" } }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import services
+import ai_service
 import widgets
 import pages
 
@@ -19,8 +20,7 @@ Popup {
     property bool showProPlan: false
     property AuthService authService: Services.auth
     property AppCoreService appService: Services.core
-    // The favourites (anything with a `count`).
-    property QtObject favoriteController: Services.favorites
+    property FavoriteController favoriteController: Services.favorites
 
     // What the card shows: follows showProPlan at the middle of the flip.
     property bool showsPlan: false
@@ -50,13 +50,8 @@ Popup {
         })
     }
 
-    function textOf(value) {
-        return value === undefined || value === null ? "" : String(value)
-    }
-
-    readonly property var copywriting: appService ? appService.copywriting : ({})
-    readonly property var feedbackEmail: copywriting.feedbackEmail === undefined || copywriting.feedbackEmail === null
-                                         ? null : String(copywriting.feedbackEmail)
+    readonly property copywriting copywriting: appService ? appService.copywriting : noCopywriting
+    property copywriting noCopywriting
 
     onOpened: {
         showProPlan = false

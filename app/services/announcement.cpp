@@ -2,14 +2,13 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <tolven/parse/parse_value.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tolven {
 
 namespace {
-bool isTrueFlag(const QVariant &v) { return v.typeId() == QMetaType::Bool && v.toBool(); }
-
 QString textOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -24,8 +23,8 @@ QString textOf(const QVariant &v)
 Announcement Announcement::fromTips(const QVariantMap &tips)
 {
     Announcement a;
-    a.shown = isTrueFlag(tips.value(u"show"_s));
-    a.allowClose = a.shown && isTrueFlag(tips.value(u"allowClose"_s));
+    a.shown = parse::isTrue(tips.value(u"show"_s));
+    a.allowClose = a.shown && parse::isTrue(tips.value(u"allowClose"_s));
     if (!a.shown)
         return a;
     a.title = textOf(tips.value(u"title"_s));

@@ -13,6 +13,7 @@
 #include <tolven/parse/live_query.h>
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
+#include <tolven/parse/parse_value.h>
 #include <tolven/store/json_store.h>
 
 #include <QDir>
@@ -82,8 +83,10 @@ QCoro::Task<parse::ParseResponse> sessionFreeRetry(std::function<QCoro::Task<par
 }
 } // namespace
 
-AppCoreService::AppCoreService(QObject *parent) : QObject(parent)
+AppCoreService::AppCoreService(QObject *parent) : QObject(parent), m_popularModel(new TemplateListModel(this))
 {
+    connect(this, &AppCoreService::popularListChanged, this,
+            [this] { m_popularModel->setRows(m_popularList); });
     // Helpers that keep per-user settings (the keyboard height) read the current store.
     setStoreProvider([] {
         auto *core = findService<AppCoreService>();
@@ -210,7 +213,7 @@ QCoro::Task<> AppCoreService::getDefaultPin()
         m_defaultPinList.append(map);
         Q_EMIT defaultPinListChanged();
         const QVariant isTemplate = map.value(u"isTemplate"_s);
-        if (isTemplate.typeId() == QMetaType::Bool && isTemplate.toBool()) {
+        if (parse::isTrue(isTemplate)) {
             QVariantMap t = map;
             t.insert(u"uniqueKey"_s, QVariant::fromValue(nullptr));
             m_defaultTemplate = t;

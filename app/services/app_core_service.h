@@ -3,6 +3,7 @@
 // the template lists, build information, the debug flag and the signed-in user's store.
 
 #include "services/announcement.h"
+#include "services/server_config.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -25,8 +26,10 @@ class AppCoreService : public QObject
     Q_PROPERTY(QVariantMap tipsInfo READ tipsInfo NOTIFY tipsInfoChanged)
     Q_PROPERTY(tolven::Announcement announcement READ announcement NOTIFY tipsInfoChanged)
     Q_PROPERTY(QVariantMap proInfo READ proInfo NOTIFY proInfoChanged)
-    Q_PROPERTY(QVariantMap copywriting READ copywriting NOTIFY copywritingChanged)
+    // Screens read the typed forms; the maps stay for C++ callers.
+    Q_PROPERTY(tolven::Copywriting copywriting READ copywritingTexts NOTIFY copywritingChanged)
     Q_PROPERTY(QVariantList popularList READ popularList NOTIFY popularListChanged)
+    Q_PROPERTY(tolven::TemplateListModel *popularModel READ popularModel CONSTANT)
     Q_PROPERTY(QVariantList discoverList READ discoverList NOTIFY discoverListChanged)
     Q_PROPERTY(QVariantList defaultPinList READ defaultPinList NOTIFY defaultPinListChanged)
     Q_PROPERTY(bool isDebugMode READ isDebugMode NOTIFY isDebugModeChanged)
@@ -46,9 +49,12 @@ public:
     Announcement announcement() const { return Announcement::fromTips(m_tipsInfo); }
     QVariantMap proInfo() const { return m_proInfo; }
     QVariantMap copywriting() const { return m_copywriting; }
+    Copywriting copywritingTexts() const { return Copywriting::fromMap(m_copywriting); }
     int mjTimeout() const { return kMjTimeout; }
     QString translateMj() const { return m_translateMj; }
     QVariantList popularList() const { return m_popularList; }
+    // popularList as the side menu shows it; follows popularList.
+    TemplateListModel *popularModel() const { return m_popularModel; }
     // Puts the "Popular" template rows in place (screen tests set them without a backend).
     void setPopularList(const QVariantList &rows);
     QVariantList discoverList() const { return m_discoverList; }
@@ -102,6 +108,7 @@ private:
     QString m_buildNumber, m_appVersion;
     bool m_isDebugMode = false;
     store::JsonStore *m_box = nullptr;
+    TemplateListModel *m_popularModel = nullptr;
 };
 
 } // namespace tolven

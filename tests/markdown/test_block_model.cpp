@@ -243,13 +243,13 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         MarkdownBlockModel m;
         m.setText(first);
-        QCOMPARE(m.data(m.index(0), MarkdownBlockModel::TypeRole).toString(), QStringLiteral("paragraph"));
+        QCOMPARE(m.data(m.index(0), MarkdownBlockModel::TypeRole).toInt(), int(BlockType::Paragraph));
         QSignalSpy removed(&m, &MarkdownBlockModel::rowsRemoved);
         QSignalSpy inserted(&m, &MarkdownBlockModel::rowsInserted);
         QSignalSpy changed(&m, &MarkdownBlockModel::dataChanged);
         m.setText(then);
         QCOMPARE(m.rowCount(), 1);
-        QCOMPARE(m.data(m.index(0), MarkdownBlockModel::TypeRole).toString(), kind);
+        QCOMPARE(blockTypeName(BlockType(m.data(m.index(0), MarkdownBlockModel::TypeRole).toInt())), kind);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.first().at(1).toInt(), 0);

@@ -9,6 +9,7 @@
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
+#include <tolven/parse/parse_value.h>
 
 #include <QCoroTask>
 #include <QDir>
@@ -133,6 +134,31 @@ private Q_SLOTS:
     }
 
     // What the server answers, and what the caller sees.
+    // A Boolean column as it arrives in a reply: only a JSON true is true.
+    void booleanColumn_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true") << QByteArray(R"({"f":true})") << true;
+        QTest::newRow("false") << QByteArray(R"({"f":false})") << false;
+        QTest::newRow("absent") << QByteArray(R"({})") << false;
+        QTest::newRow("null") << QByteArray(R"({"f":null})") << false;
+        QTest::newRow("number 1") << QByteArray(R"({"f":1})") << false;
+        QTest::newRow("number 1.0") << QByteArray(R"({"f":1.0})") << false;
+        QTest::newRow("text true") << QByteArray(R"({"f":"true"})") << false;
+        QTest::newRow("text 1") << QByteArray(R"({"f":"1"})") << false;
+        QTest::newRow("object") << QByteArray(R"({"f":{"v":true}})") << false;
+        QTest::newRow("list") << QByteArray(R"({"f":[true]})") << false;
+    }
+
+    void booleanColumn()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, expected);
+        const QVariantMap map = QJsonDocument::fromJson(record).object().toVariantMap();
+        QCOMPARE(parse::isTrue(map.value(QStringLiteral("f"))), expected);
+    }
+
     void replyMapping_data()
     {
         QTest::addColumn<int>("status");

@@ -255,9 +255,13 @@ private Q_SLOTS:
         QCOMPARE(Toast::instance().texts("error"), QStringList{"Invalid username/password."});
         QVERIFY(!auth()->isLogin());
 
+        // The record's flag is read at sign-in, before any refresh.
+        QVERIFY(!auth()->emailVerified());
+        test::TestEnv::control("POST", "/parse/users/" + id, QJsonObject{{"emailVerified", true}});
         QVERIFY(test::runToEnd(auth()->login(email.toUpper(), "secret-pass-1")));
         QVERIFY(auth()->isLogin());
         QCOMPARE(auth()->objectId(), id);
+        QVERIFY(auth()->emailVerified());
     }
 
     // Taps on "Sign In" while one runs are ignored; signing in again as a user whose store

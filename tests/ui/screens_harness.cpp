@@ -7,6 +7,7 @@
 #include <helper/toast.h>
 #include <modules/ai_service/midjourney/mj_single_chat_controller.h>
 #include <modules/ai_service/openai/gpt_single_chat_controller.h>
+#include <modules/favorite/favorite_controller.h>
 #include <services/chat_window_history_service.h>
 #include <services/per_user_services.h>
 
@@ -163,6 +164,8 @@ QObject *ScreensHarness::makeController(const QVariantMap &config, bool image)
     controller->setParent(this);
     return controller;
 }
+
+QObject *ScreensHarness::makeFavorites() { return new FavoriteController(nullptr, this); }
 
 void ScreensHarness::raiseDebugMode() { findService<AppCoreService>()->raiseDebugMode(); }
 

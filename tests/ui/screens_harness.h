@@ -164,6 +164,8 @@ public:
     // A chat window's controller without a store over the configuration given as JSON: an
     // image chat's when image is set, else a text chat's. Owned by the harness.
     Q_INVOKABLE QObject *makeController(const QVariantMap &config, bool image);
+    // A favourites controller with no store behind it (nobody is signed in). Owned by the harness.
+    Q_INVOKABLE QObject *makeFavorites();
 
 private:
     int m_users = 0;

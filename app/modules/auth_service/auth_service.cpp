@@ -13,6 +13,7 @@
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
+#include <tolven/parse/parse_value.h>
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -111,12 +112,13 @@ QCoro::Task<> AuthService::restoreUserLogin()
         co_return;
     m_userName = user->username();
     Q_EMIT userNameChanged();
-    if (user->value(u"isDebug"_s).toBool() && user->value(u"isDebug"_s).typeId() == QMetaType::Bool) {
+    if (parse::isTrue(user->value(u"isDebug"_s))) {
         if (auto *core = findService<AppCoreService>())
             core->raiseDebugMode();
     }
     m_user = user->publicRecord();
     Q_EMIT userChanged();
+    setEmailVerified(parse::isTrue(m_user.value(u"emailVerified"_s)));
     setLogin(true);
 }
 
@@ -281,11 +283,15 @@ QCoro::Task<> AuthService::updateUserInfo()
     } else if (balance.isValid() && !balance.isNull()) {
         qCWarning(lcApp) << "user record with a balance that is not a number; kept the old one";
     }
-    const bool verified = record.value(u"emailVerified"_s).toBool();
-    if (verified != m_emailVerified) {
-        m_emailVerified = verified;
-        Q_EMIT emailVerifiedChanged();
-    }
+    setEmailVerified(parse::isTrue(record.value(u"emailVerified"_s)));
+}
+
+void AuthService::setEmailVerified(bool verified)
+{
+    if (verified == m_emailVerified)
+        return;
+    m_emailVerified = verified;
+    Q_EMIT emailVerifiedChanged();
 }
 
 QCoro::Task<> AuthService::checkToGetCoin()
@@ -390,7 +396,7 @@ QCoro::Task<QVariant> AuthService::inviteCodesForQml()
         const QVariant used = map.value(u"used"_s);
         QVariantMap row;
         row.insert(u"code"_s, valueText(map.value(u"code"_s)));
-        row.insert(u"used"_s, used.typeId() == QMetaType::Bool && used.toBool());
+        row.insert(u"used"_s, parse::isTrue(used));
         rows.append(row);
     }
     co_return rows;

@@ -99,6 +99,7 @@ Q_SIGNALS:
 private:
     struct BusyScope;
     void setLogin(bool on);
+    void setEmailVerified(bool verified);
     void setBusy(bool on);
     // The sign-in itself; the caller has set busy, this clears it at its end.
     QCoro::Task<> signIn(QString name, QString password);

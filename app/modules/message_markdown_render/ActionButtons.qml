@@ -1,5 +1,6 @@
 import QtQuick
 import services
+import ai_service
 import widgets
 
 // A message's action bar: "Favorites" toggles the message in the favourites (with a toast),
@@ -18,7 +19,7 @@ Item {
 
     // Set when the bar starts.
     property bool isFavorite: false
-    readonly property var favoriteController: Services.favorites
+    readonly property FavoriteController favoriteController: Services.favorites
 
     implicitWidth: box.width
     implicitHeight: box.height + arrow.height

@@ -54,7 +54,7 @@ BlockColumn {
     // by an empty line as paragraphs are, the items of a list by a line break.
     function selectedText() {
         let out = ""
-        let lastType = ""
+        let lastType = -1
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
             const text = item && item.plainSelection !== undefined ? item.plainSelection() : ""
@@ -62,7 +62,7 @@ BlockColumn {
                 continue
             const type = item.model.type
             if (out.length > 0)
-                out += type === "listItem" && lastType === "listItem" ? "\n" : "\n\n"
+                out += type === BlockKind.ListItem && lastType === BlockKind.ListItem ? "\n" : "\n\n"
             out += text
             lastType = type
         }
@@ -150,8 +150,8 @@ BlockColumn {
     // nesting. An item's marker stands one step left of the text of its item, so what
     // continues an item (paragraphs, code, tables, nested items) lines up with that text.
     // Nesting however deep leaves a block at least half the message's width.
-    function inset(type: string, indent: int, quoteLevel: int): real {
-        return Math.min(quoteLevel * Theme.quoteIndent + Math.max(0, type === "listItem" ? indent - 1 : indent) * Theme.listIndent,
+    function inset(type: int, indent: int, quoteLevel: int): real {
+        return Math.min(quoteLevel * Theme.quoteIndent + Math.max(0, type === BlockKind.ListItem ? indent - 1 : indent) * Theme.listIndent,
                         maxWidth / 2)
     }
     // The title of a link of a block, by its target ("" when it has none).
@@ -317,13 +317,13 @@ BlockColumn {
             role: "type"
 
             DelegateChoice {
-                roleValue: "paragraph"
+                roleValue: BlockKind.Paragraph
                 TextBlock {
                     objectName: "paragraphBlock"
                 }
             }
             DelegateChoice {
-                roleValue: "heading"
+                roleValue: BlockKind.Heading
                 TextBlock {
                     objectName: "headingBlock"
                     font.pixelSize: Theme.headingSize(model.level)
@@ -331,14 +331,14 @@ BlockColumn {
                 }
             }
             DelegateChoice {
-                roleValue: "listItem"
+                roleValue: BlockKind.ListItem
                 TextBlock {
                     objectName: "listItemBlock"
                     blockText: (model.checked === 1 ? "☑ " : model.checked === 0 ? "☐ " : model.marker + " ") + model.text
                 }
             }
             DelegateChoice {
-                roleValue: "codeBlock"
+                roleValue: BlockKind.CodeBlock
                 CodeBlock {
                     id: codeBlock
                     objectName: "codeBlock"
@@ -361,7 +361,7 @@ BlockColumn {
                 }
             }
             DelegateChoice {
-                roleValue: "table"
+                roleValue: BlockKind.Table
                 TableBlock {
                     id: tableBlock
                     objectName: "tableBlock"
@@ -375,7 +375,7 @@ BlockColumn {
                 }
             }
             DelegateChoice {
-                roleValue: "thematicBreak"
+                roleValue: BlockKind.ThematicBreak
                 Rectangle {
                     id: rule
                     required property var model
@@ -391,7 +391,7 @@ BlockColumn {
                 }
             }
             DelegateChoice {
-                roleValue: "image"
+                roleValue: BlockKind.Image
                 ImageBuilderExtension {
                     id: imageBlock
                     x: root.inset("image", model.indent, model.quoteLevel)

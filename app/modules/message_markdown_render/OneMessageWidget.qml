@@ -24,7 +24,7 @@ Item {
     property bool translating: false
     // A list model row that holds the message (its "content" and "imgUrls" roles), read by
     // the Markdown blocks directly; without it, text and imgUrls give the message.
-    property QtObject feed: null
+    property MessageFeed feed: null
     property int feedRow: -1
     // The chat window's width (the content is at most 0.7 of it less both side margins).
     property real windowWidth: width

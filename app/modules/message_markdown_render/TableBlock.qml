@@ -12,8 +12,8 @@ Item {
 
     required property var model
     required property int index
-    // The message's blocks (a MarkdownBlockModel), whose row index is this table.
-    property QtObject blocks: null
+    // The message's blocks, whose row index is this table.
+    property MessageMarkdown blocks: null
     property real maxWidth: 300
     readonly property int columns: table.columns
 

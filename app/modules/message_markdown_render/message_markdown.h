@@ -15,6 +15,22 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+// The block kinds of the "type" role in QML: BlockKind.Paragraph, BlockKind.ListItem...
+namespace BlockKindForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(tolven::markdown)
+QML_NAMED_ELEMENT(BlockKind)
+} // namespace BlockKindForeign
+
+// The message feed as QML names it: a list model with "content" and "imgUrls" roles.
+struct MessageFeedForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QAbstractItemModel)
+    QML_NAMED_ELEMENT(MessageFeed)
+    QML_UNCREATABLE("the chat window's model")
+};
+
 namespace tolven {
 
 class MessageMarkdown

@@ -109,16 +109,17 @@ Rectangle {
 
                 Repeater {
                     objectName: "templateRows"
-                    model: menu.appService ? menu.appService.popularList : []
+                    model: menu.appService ? menu.appService.popularModel : null
                     delegate: ListCellForChatConfigWidget {
-                        required property var modelData
+                        id: templateRow
+                        required title
+                        required emojiTitle
+                        required describe
+                        required property var row
                         required property int index
                         objectName: "templateRow_" + index
                         width: lists.width
-                        title: String(modelData.defaultTitle || "")
-                        emojiTitle: String(modelData.emojiIcon || "")
-                        describe: String(modelData.describe || "")
-                        onClicked: menu.windowController.createWindowFromConfigJson(modelData)
+                        onClicked: menu.windowController.createWindowFromConfigJson(templateRow.row)
                     }
                 }
             }

@@ -87,7 +87,7 @@ QVariant MarkdownBlockModel::data(const QModelIndex &index, int role) const
     const Block &b = row.block;
     switch (role) {
     case TypeRole:
-        return blockTypeName(b.type);
+        return int(b.type);
     case TextRole:
         return b.type == BlockType::CodeBlock ? shown(row) : b.text;
     case CodeRole:

@@ -23,12 +23,6 @@ Item {
         VersionAndBuildNumber {}
     }
 
-    // A favourites store with just its count.
-    QtObject {
-        id: favorites
-        property int count: 2
-    }
-
     TestCase {
         name: "SettingPage"
         when: windowShown
@@ -97,8 +91,6 @@ Item {
                 { tag: "unverified, check-in open", verified: false, canCheckIn: true, chip: true, resend: true },
                 { tag: "verified", verified: true, canCheckIn: true, chip: true, resend: false },
                 { tag: "checked in", verified: false, canCheckIn: false, chip: false, resend: true },
-                { tag: "record says verified", verified: false, recordVerified: true, canCheckIn: true, chip: true,
-                  resend: false },
             ]
         }
 
@@ -106,8 +98,6 @@ Item {
             Harness.auth.emailVerified = data.verified
             Harness.auth.canCheckIn = data.canCheckIn
             Harness.auth.balance = 42
-            if (data.recordVerified)
-                Harness.auth.user = { "objectId": "u1", "emailVerified": true }
             const page = open()
             compare(item(page, "balanceRow").title, "42")
             compare(findChild(page.contentItem, "checkInChip") !== null, data.chip)
@@ -254,9 +244,14 @@ Item {
         }
 
         function test_favorites_count_follows_the_store() {
+            const favorites = Harness.makeFavorites()
+            const add = id => favorites.addFav({ "id": id, "prompt": "p", "url": "http://127.0.0.1:9/" + id + ".png" },
+                                               "Showcase", "#Prompt")
+            add("f1")
+            add("f2")
             const page = open({ favoriteController: favorites })
             compare(item(page, "favoritesRow").subtitle, "2")
-            favorites.count = 3
+            add("f3")
             compare(item(page, "favoritesRow").subtitle, "3")
             const requested = signalSpy.createObject(root, { target: page, signalName: "favoritePageRequested" })
             tap(page, "favoritesRow")

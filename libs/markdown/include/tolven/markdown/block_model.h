@@ -28,24 +28,23 @@ class MarkdownBlockModel : public QAbstractListModel
 
 public:
     enum Role {
-        TypeRole = Qt::UserRole +
-                   1,    // "paragraph", "heading", "listItem", "codeBlock", "table", "thematicBreak", "image"
-        TextRole,        // rich text; for code blocks the highlighted code
-        CodeRole,        // code blocks: the code as written (for the copy button)
-        LanguageRole,    // code blocks: the fence's language ("" when none)
-        LevelRole,       // headings: 1 to 6
-        IndentRole,      // list nesting depth
-        QuoteLevelRole,  // block quotes around the block
-        MarkerRole,      // list items: bullet or number
-        CheckedRole,     // task items: 1 done, 0 open, -1 no task
-        CellsRole,       // tables: list of rows, each a list of rich-text cells (header first)
-        AlignmentsRole,  // tables: "left", "center", "right" or "" per column
-        DestinationRole, // images: the address as written
-        DescriptionRole, // images: the alternative text ("MjImage ..." for an image job)
-        TitleRole,       // images: the title
-        ImageKindRole,   // images: "network", "data", "resource", "refused" or "none"
-        ImageUrlRole,    // images: what to load for network, data and resource pictures
-        LinksRole,       // links in the text: list of {target, title}
+        TypeRole = Qt::UserRole + 1, // the BlockType, as an int
+        TextRole,                    // rich text; for code blocks the highlighted code
+        CodeRole,                    // code blocks: the code as written (for the copy button)
+        LanguageRole,                // code blocks: the fence's language ("" when none)
+        LevelRole,                   // headings: 1 to 6
+        IndentRole,                  // list nesting depth
+        QuoteLevelRole,              // block quotes around the block
+        MarkerRole,                  // list items: bullet or number
+        CheckedRole,                 // task items: 1 done, 0 open, -1 no task
+        CellsRole,                   // tables: list of rows, each a list of rich-text cells (header first)
+        AlignmentsRole,              // tables: "left", "center", "right" or "" per column
+        DestinationRole,             // images: the address as written
+        DescriptionRole,             // images: the alternative text ("MjImage ..." for an image job)
+        TitleRole,                   // images: the title
+        ImageKindRole,               // images: "network", "data", "resource", "refused" or "none"
+        ImageUrlRole,                // images: what to load for network, data and resource pictures
+        LinksRole,                   // links in the text: list of {target, title}
     };
     Q_ENUM(Role)
 

@@ -4,12 +4,15 @@
 // syntax; inline content becomes our own escaped rich text, raw HTML shows as written.
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 namespace tolven::markdown {
+Q_NAMESPACE
 
+// Reaches QML as an enum through the block model's "type" role.
 enum class BlockType {
     Paragraph, // also raw HTML blocks, shown as written
     Heading,
@@ -19,6 +22,7 @@ enum class BlockType {
     ThematicBreak,
     Image, // an image of a paragraph, taken out of the text around it
 };
+Q_ENUM_NS(BlockType)
 
 // "paragraph", "heading", "listItem", "codeBlock", "table", "thematicBreak", "image".
 QString blockTypeName(BlockType type);
