@@ -14,8 +14,8 @@ Item {
     required property AppCoreService appService
     required property bool isEntry
 
-    implicitWidth: content.implicitWidth + 32
-    implicitHeight: content.implicitHeight + 24
+    implicitWidth: content.implicitWidth + 2 * Theme.space8
+    implicitHeight: content.implicitHeight + 2 * Theme.space6
 
     ProInfoBarState {
         id: state
@@ -27,7 +27,7 @@ Item {
         objectName: "proEntryBackground"
         anchors.fill: parent
         visible: bar.isEntry
-        radius: Theme.proRadius
+        radius: Theme.radiusXxl
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: Theme.proEntryStart }
@@ -44,11 +44,11 @@ Item {
     ColumnLayout {
         id: content
         anchors.centerIn: parent
-        spacing: bar.isEntry ? 2 : 2 + Theme.proPageTagShift
+        spacing: bar.isEntry ? Theme.space1 : Theme.space1 + Theme.proPageTagShift
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 6
+            spacing: Theme.space3
             Image {
                 objectName: "awardLeft"
                 source: bar.isEntry ? Theme.awardGrayImage : Theme.awardImage
@@ -65,11 +65,11 @@ Item {
                     objectName: "proTitle"
                     anchors.fill: parent
                     text: state.title
-                    font.pixelSize: Theme.proTitleSize
+                    font.pixelSize: Theme.fontDisplay
                     font.weight: Font.ExtraBold
                     lineHeight: Theme.proTitleLineHeight
                     verticalAlignment: Text.AlignVCenter
-                    color: bar.isEntry ? Theme.onImage : Theme.proTitleStart
+                    color: bar.isEntry ? Theme.textOnDark : Theme.gradientStart
                     // The page form shows the same text through a gradient below, where
                     // shader effects draw (not with the software backend).
                     visible: bar.isEntry || GraphicsInfo.api === GraphicsInfo.Software
@@ -82,8 +82,8 @@ Item {
                     start: Qt.point(0, 0)
                     end: Qt.point(titleText.width, 0)
                     gradient: Gradient {
-                        GradientStop { position: 0; color: Theme.proTitleStart }
-                        GradientStop { position: 1; color: Theme.proTitleEnd }
+                        GradientStop { position: 0; color: Theme.gradientStart }
+                        GradientStop { position: 1; color: Theme.gradientEnd }
                     }
                 }
             }
@@ -102,8 +102,8 @@ Item {
             objectName: "proTagPill"
             Layout.alignment: Qt.AlignHCenter
             visible: state.tag.length > 0
-            implicitWidth: tagText.implicitWidth + 20
-            implicitHeight: tagText.implicitHeight + 6
+            implicitWidth: tagText.implicitWidth + 2 * Theme.space5
+            implicitHeight: tagText.implicitHeight + Theme.space3
             radius: height / 2
             color: bar.isEntry ? "transparent" : Theme.proPageTagPill
             border.width: bar.isEntry ? 1 : 0
@@ -113,8 +113,8 @@ Item {
                 objectName: "proTag"
                 anchors.centerIn: parent
                 text: state.tag
-                font.pixelSize: Theme.proTagSize
-                color: bar.isEntry ? Theme.proEntryTag : Theme.proPageTag
+                font.pixelSize: Theme.fontSmall
+                color: bar.isEntry ? Theme.proEntryTag : Theme.danger
             }
         }
     }
