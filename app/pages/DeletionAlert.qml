@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import services
+import widgets
 
 // One of the account-deletion warnings. Its title and buttons are shown as written; a tap
 // outside and "Cancel" close only this dialog.
@@ -14,7 +15,7 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    contentWidth: 280
+    contentWidth: Theme.alertWidth
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 

@@ -46,7 +46,7 @@ Popup {
     exit: null
     onClosed: if (destroyOnClose) destroy()
 
-    background: Rectangle { color: Theme.discoverBackground }
+    background: Rectangle { color: Theme.background }
 
     DiscoverSectionModel {
         id: sections
@@ -60,9 +60,9 @@ Popup {
         AppBarContainer {
             Layout.fillWidth: true
             child: RowLayout {
-                spacing: Theme.discoverHeaderSpacing
+                spacing: Theme.space4
                 Image {
-                    Layout.leftMargin: Theme.discoverGap
+                    Layout.leftMargin: Theme.space8
                     source: Theme.discoverIcon
                     sourceSize.width: Theme.discoverHeaderIconSize
                     sourceSize.height: Theme.discoverHeaderIconSize
@@ -72,12 +72,12 @@ Popup {
                     Layout.fillWidth: true
                     text: I18n.t("Discover")
                     font.bold: true
-                    font.pixelSize: Theme.discoverTitleSize
-                    color: Theme.discoverTitle
+                    font.pixelSize: Theme.fontSubtitle
+                    color: Theme.textStrong
                 }
                 ToolButton {
                     objectName: "discoverClose"
-                    Layout.rightMargin: Theme.discoverHeaderSpacing
+                    Layout.rightMargin: Theme.space4
                     icon.source: Theme.closeIcon
                     onClicked: page.close()
                 }
@@ -92,7 +92,7 @@ Popup {
             clip: true
             model: sections
             // The width the cards of a section share: the page less 16 px on each side.
-            readonly property real cardsWidth: Math.max(0, width - 2 * Theme.discoverGap)
+            readonly property real cardsWidth: Math.max(0, width - 2 * Theme.space8)
             readonly property real cardWidth: sections.cardWidth(cardsWidth)
             ScrollBar.vertical: ScrollBar {}
 
@@ -103,8 +103,8 @@ Popup {
                 required property var cards
                 objectName: "discoverSection"
                 width: list.width
-                padding: Theme.discoverGap
-                spacing: Theme.discoverGap
+                padding: Theme.space8
+                spacing: Theme.space8
 
                 Label {
                     objectName: "sectionCaption"
@@ -112,8 +112,8 @@ Popup {
                     width: list.cardsWidth
                     text: I18n.t(section.group)
                     font.bold: true
-                    font.pixelSize: Theme.discoverCaptionSize
-                    color: Theme.discoverCaption
+                    font.pixelSize: Theme.fontMedium
+                    color: Theme.textSecondary
                     elide: Text.ElideRight
                 }
                 Flow {
@@ -121,7 +121,7 @@ Popup {
                     // n cards and their gaps fill the width exactly; the half pixel keeps a
                     // rounding error from moving the last card to a line of its own.
                     width: list.cardsWidth + 0.5
-                    spacing: Theme.discoverGap
+                    spacing: Theme.space8
                     Repeater {
                         model: section.cards
                         // The configuration list's row (as in the side menu).

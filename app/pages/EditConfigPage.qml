@@ -56,7 +56,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.editorBackground
+        color: Theme.background
     }
 
     ColumnLayout {
@@ -67,16 +67,16 @@ Item {
             id: list
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: cells.implicitHeight + 2 * Theme.editorPadding
+            contentHeight: cells.implicitHeight + 2 * Theme.space6
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: cells
-                x: Theme.editorPadding
-                y: Theme.editorPadding
-                width: list.width - 2 * Theme.editorPadding
-                spacing: Theme.editorCellGap
+                x: Theme.space6
+                y: Theme.space6
+                width: list.width - 2 * Theme.space6
+                spacing: Theme.space6
 
                 ConfigListCellContainer {
                     width: cells.width
@@ -88,7 +88,7 @@ Item {
                         readOnly: true
                         cursorVisible: false
                         font.family: Theme.emojiFamily
-                        font.pixelSize: Theme.editorEmojiSize
+                        font.pixelSize: Theme.emojiSize
                         text: Theme.emojiText(state.emojiText)
                         placeholderText: I18n.t(state.hintKey("emojiIcon"))
                         background: null
@@ -102,7 +102,7 @@ Item {
                     TextField {
                         id: titleField
                         objectName: "titleField"
-                        font.pixelSize: Theme.editorFieldSize
+                        font.pixelSize: Theme.fontBody
                         text: state.titleText
                         placeholderText: I18n.t(state.hintKey("defaultTitle"))
                         background: null
@@ -140,7 +140,7 @@ Item {
                     visible: state.isCellShown("defaultSendMessageCount")
                     TextField {
                         objectName: "countField"
-                        font.pixelSize: Theme.editorFieldSize
+                        font.pixelSize: Theme.fontBody
                         text: state.countText
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                         placeholderText: I18n.t(state.hintKey("defaultSendMessageCount"))
@@ -156,11 +156,11 @@ Item {
                     visible: state.isCellShown("parameterlist")
                     Text {
                         objectName: "parameterText"
-                        padding: 10
+                        padding: Theme.space5
                         wrapMode: Text.Wrap
                         text: state.parameterText
-                        font.pixelSize: Theme.editorFieldSize
-                        color: Theme.cellText
+                        font.pixelSize: Theme.fontBody
+                        color: Theme.text
                     }
                 }
             }
@@ -177,8 +177,8 @@ Item {
             objectName: "editBar"
             visible: state.isEdited
             Layout.fillWidth: true
-            Layout.margins: 8
-            spacing: 8
+            Layout.margins: Theme.space4
+            spacing: Theme.space4
             Button {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
@@ -201,7 +201,7 @@ Item {
     component EditorArea: TextArea {
         required property string key
         required property EditConfigPageState state
-        font.pixelSize: Theme.editorFieldSize
+        font.pixelSize: Theme.fontBody
         wrapMode: TextEdit.Wrap
         placeholderText: I18n.t(state.hintKey(key))
         // Five lines high.

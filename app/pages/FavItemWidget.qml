@@ -17,27 +17,27 @@ Rectangle {
     required property double time
     signal tapped()
 
-    implicitHeight: upper.height + lower.height + 3 * 12
-    radius: Theme.favoriteCardRadius
-    color: Theme.favoriteCard
+    implicitHeight: upper.height + lower.height + 3 * Theme.space6
+    radius: Theme.radiusM
+    color: Theme.surface
 
     Item {
         id: upper
-        x: 12
-        y: 12
-        width: parent.width - 24
+        x: Theme.space6
+        y: Theme.space6
+        width: parent.width - 2 * Theme.space6
         height: Math.max(texts.implicitHeight, row.hasImg ? Theme.favoriteThumb : 0)
 
         Column {
             id: texts
-            width: parent.width - (row.hasImg ? Theme.favoriteThumb + 12 : 0)
-            spacing: 4
+            width: parent.width - (row.hasImg ? Theme.favoriteThumb + Theme.space6 : 0)
+            spacing: Theme.space2
             Label {
                 objectName: "favTag"
                 width: parent.width
                 elide: Text.ElideRight
                 text: row.tag
-                font.pixelSize: Theme.fontFootnote + 1
+                font.pixelSize: Theme.fontSmall
                 font.weight: Font.Medium
                 color: Theme.detailIcon
             }
@@ -66,10 +66,10 @@ Rectangle {
 
     Item {
         id: lower
-        x: 12
+        x: Theme.space6
         anchors.top: upper.bottom
-        anchors.topMargin: 12
-        width: parent.width - 24
+        anchors.topMargin: Theme.space6
+        width: parent.width - 2 * Theme.space6
         height: Math.max(Theme.favoriteIcon, fromLabel.implicitHeight)
 
         Image {
@@ -85,12 +85,12 @@ Rectangle {
             id: fromLabel
             objectName: "favFrom"
             anchors.left: messageIcon.right
-            anchors.leftMargin: 6
+            anchors.leftMargin: Theme.space3
             anchors.right: timeBox.left
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             text: row.from
-            font.pixelSize: Theme.fontFootnote + 1
+            font.pixelSize: Theme.fontSmall
             color: Theme.favoriteFrom
         }
         Item {
@@ -103,7 +103,7 @@ Rectangle {
                 objectName: "favTime"
                 anchors.centerIn: parent
                 text: Helpers.formatTimestamp(row.time)
-                font.pixelSize: Theme.fontFootnote + 1
+                font.pixelSize: Theme.fontSmall
                 color: Theme.favoriteFrom
             }
         }

@@ -25,7 +25,7 @@ Page {
 
     readonly property alias list: list
 
-    background: Rectangle { color: Theme.workspaceBackground }
+    background: Rectangle { color: Theme.background }
 
     header: PageAppBar {
         icon: "starFilled"
@@ -37,8 +37,8 @@ Page {
         id: list
         objectName: "favoriteList"
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
+        anchors.margins: Theme.space6
+        spacing: Theme.space5
         clip: true
         model: page.favoriteController ? page.favoriteController.favoriteList : null
         ScrollBar.vertical: ScrollBar {}

@@ -51,7 +51,7 @@ Page {
         Services.toast.showSuccess(I18n.t("Copied"))
     }
 
-    background: Rectangle { color: Theme.workspaceBackground }
+    background: Rectangle { color: Theme.background }
 
     header: PageAppBar {
         icon: "starFilled"
@@ -73,14 +73,14 @@ Page {
 
             Rectangle {
                 width: parent.width
-                height: Math.max(Theme.favDetailMinHeight, fullText.implicitHeight + 40)
-                color: Theme.panel
+                height: Math.max(Theme.favDetailMinHeight, fullText.implicitHeight + 2 * Theme.space10)
+                color: Theme.surface
                 Label {
                     id: fullText
                     objectName: "favDetailText"
-                    x: 20
-                    y: 20
-                    width: parent.width - 40
+                    x: Theme.space10
+                    y: Theme.space10
+                    width: parent.width - 2 * Theme.space10
                     wrapMode: Text.Wrap
                     text: page.prompt
                     textFormat: Text.PlainText
@@ -93,10 +93,10 @@ Page {
             Rectangle {
                 width: parent.width
                 height: 1
-                color: Theme.panel
+                color: Theme.surface
                 Rectangle {
-                    x: 20
-                    width: parent.width - 40
+                    x: Theme.space10
+                    width: parent.width - 2 * Theme.space10
                     height: 1
                     color: Theme.divider
                 }
@@ -104,28 +104,28 @@ Page {
 
             Rectangle {
                 width: parent.width
-                height: sourceLine.implicitHeight + 24
-                color: Theme.panel
+                height: sourceLine.implicitHeight + 2 * Theme.space6
+                color: Theme.surface
                 Label {
                     id: sourceLine
                     objectName: "sourceLine"
-                    x: 20
+                    x: Theme.space10
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 40
+                    width: parent.width - 2 * Theme.space10
                     elide: Text.ElideRight
                     text: (page.favorite.tag || "") + "  |  " + (page.favorite.from || "")
-                    font.pixelSize: Theme.fontFootnote + 1
+                    font.pixelSize: Theme.fontSmall
                     color: Theme.sourceLine
                 }
             }
 
             Item {
                 width: parent.width
-                height: actions.implicitHeight + 2 * Theme.actionRowPadding
+                height: actions.implicitHeight + 2 * Theme.space16
                 RowLayout {
                     id: actions
                     anchors.fill: parent
-                    anchors.margins: Theme.actionRowPadding
+                    anchors.margins: Theme.space16
                     spacing: 0
                     ActionButton {
                         objectName: "collectAction"
@@ -134,7 +134,7 @@ Page {
                         label: I18n.t("Collect")
                         icon: page.isFavorite ? "starFilled" : "star"
                         iconColor: page.isFavorite ? Theme.favoriteStar : Theme.detailIcon
-                        iconSize: 21
+                        iconSize: Theme.detailActionIconLarge
                         onTapped: page.collect()
                     }
                     ActionButton {
@@ -143,7 +143,7 @@ Page {
                         Layout.preferredWidth: 1
                         label: I18n.t("Copy Prompt")
                         icon: "copy"
-                        iconSize: 18
+                        iconSize: Theme.detailActionIcon
                         onTapped: page.copyPrompt()
                     }
                 }

@@ -11,14 +11,14 @@ Item {
     // Emitted once the sign-out has finished.
     signal back()
 
-    implicitWidth: label.implicitWidth + 32
-    implicitHeight: label.implicitHeight + 32
+    implicitWidth: label.implicitWidth + 2 * Theme.space8
+    implicitHeight: label.implicitHeight + 2 * Theme.space8
 
     Text {
         id: label
         anchors.centerIn: parent
         text: I18n.t("Sign out")
-        font.pixelSize: Theme.cellSubtitleSize
+        font.pixelSize: Theme.fontSmall
         color: Theme.cellMuted
     }
 

@@ -13,11 +13,11 @@ AppBarContainer {
     signal closeRequested()
 
     child: RowLayout {
-        spacing: Theme.pageAppBarSpacing
+        spacing: Theme.space4
         PathIcon {
-            Layout.leftMargin: Theme.pageAppBarInset
+            Layout.leftMargin: Theme.space8
             name: bar.icon
-            size: Theme.pageAppBarIcon
+            size: Theme.iconMedium
             color: Theme.detailIcon
         }
         Label {
@@ -31,7 +31,7 @@ AppBarContainer {
         }
         ToolButton {
             objectName: "closeButton"
-            Layout.rightMargin: Theme.pageAppBarSpacing
+            Layout.rightMargin: Theme.space4
             contentItem: PathIcon { name: "close"; size: Theme.pageAppBarCloseIcon; color: Theme.detailIcon }
             onClicked: bar.closeRequested()
         }

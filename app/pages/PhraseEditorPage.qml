@@ -19,11 +19,11 @@ ListView {
     function onTap(keyword) { pageState.onTap(keyword) }
 
     clip: true
-    topMargin: Theme.phrasePagePadding
-    bottomMargin: Theme.phrasePagePadding
-    leftMargin: Theme.phrasePagePadding
-    rightMargin: Theme.phrasePagePadding
-    spacing: Theme.phraseSectionGap
+    topMargin: Theme.space6
+    bottomMargin: Theme.space6
+    leftMargin: Theme.space6
+    rightMargin: Theme.space6
+    spacing: Theme.space6
     model: pageState.items
 
     PhraseEditorPageState {
@@ -61,7 +61,7 @@ ListView {
             title: item.hasTitle ? item.title : ""
             child: Flow {
                 objectName: "phraseChips"
-                padding: Theme.phraseChipsPadding
+                padding: Theme.space2
                 Repeater {
                     model: item.chips
                     delegate: Item {
@@ -69,14 +69,14 @@ ListView {
                         required property var modelData
                         readonly property bool isImage: modelData.isImage
                         objectName: isImage ? "imageChip" : "textChip"
-                        width: face.width + 2 * Theme.phraseChipSpace
-                        height: face.height + 2 * Theme.phraseChipSpace
+                        width: face.width + 2 * Theme.space2
+                        height: face.height + 2 * Theme.space2
                         Loader {
                             id: face
-                            x: Theme.phraseChipSpace
-                            y: Theme.phraseChipSpace
+                            x: Theme.space2
+                            y: Theme.space2
                             property var keyword: chip.modelData
-                            property real maxWidth: section.width - 2 * Theme.phraseChipsPadding - 2 * Theme.phraseChipSpace // qmllint disable unqualified
+                            property real maxWidth: section.width - 2 * Theme.space2 - 2 * Theme.space2 // qmllint disable unqualified
                             sourceComponent: chip.isImage ? iconCell : textCell // qmllint disable unqualified
                         }
                         TapHandler {
@@ -104,13 +104,13 @@ ListView {
                 id: label
                 objectName: "chipLabel"
                 width: parent.width
-                leftPadding: Theme.phraseTextPaddingH
-                rightPadding: Theme.phraseTextPaddingH
-                topPadding: Theme.phraseTextPaddingV
-                bottomPadding: Theme.phraseTextPaddingV
+                leftPadding: Theme.space5
+                rightPadding: Theme.space5
+                topPadding: Theme.space3
+                bottomPadding: Theme.space3
                 text: textFace.keyword.keywordName
-                font.pixelSize: Theme.phraseTextSize
-                color: Theme.phraseText
+                font.pixelSize: Theme.fontLabel
+                color: Theme.text
                 elide: Text.ElideRight
             }
         }
@@ -146,7 +146,7 @@ ListView {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                height: name.height + Theme.phraseImageLabelTop + Theme.phraseImageLabelBottom
+                height: name.height + Theme.space5 + Theme.space2
                 clip: true
                 Rectangle {
                     y: -radius
@@ -161,12 +161,12 @@ ListView {
                 Label {
                     id: name
                     objectName: "chipLabel"
-                    x: Theme.phraseImageLabelLeft
-                    y: Theme.phraseImageLabelTop
-                    width: parent.width - 2 * Theme.phraseImageLabelLeft
+                    x: Theme.space2
+                    y: Theme.space5
+                    width: parent.width - 2 * Theme.space2
                     text: iconFace.keyword.keywordName
-                    font.pixelSize: Theme.phraseImageLabelSize
-                    color: Theme.phraseImageLabel
+                    font.pixelSize: Theme.fontCaption
+                    color: Theme.textOnDark
                     // Cut off after the second line, without an ellipsis.
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2

@@ -13,8 +13,8 @@ Item {
     required property AppCoreService appService
     required property bool isEntry
 
-    implicitWidth: content.implicitWidth + 32
-    implicitHeight: content.implicitHeight + 24
+    implicitWidth: content.implicitWidth + 2 * Theme.space8
+    implicitHeight: content.implicitHeight + 2 * Theme.space6
 
     ProInfoBarState {
         id: state
@@ -26,7 +26,7 @@ Item {
         objectName: "proEntryBackground"
         anchors.fill: parent
         visible: bar.isEntry
-        radius: Theme.proRadius
+        radius: Theme.radiusXxl
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: Theme.proEntryStart }
@@ -43,11 +43,11 @@ Item {
     ColumnLayout {
         id: content
         anchors.centerIn: parent
-        spacing: bar.isEntry ? 2 : 2 + Theme.proPageTagShift
+        spacing: bar.isEntry ? Theme.space1 : Theme.space1 + Theme.proPageTagShift
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 6
+            spacing: Theme.space3
             Image {
                 objectName: "awardLeft"
                 source: bar.isEntry ? Theme.awardGrayImage : Theme.awardImage
@@ -64,11 +64,11 @@ Item {
                     objectName: "proTitle"
                     anchors.fill: parent
                     text: state.title
-                    font.pixelSize: Theme.proTitleSize
+                    font.pixelSize: Theme.fontDisplay
                     font.weight: Font.ExtraBold
                     lineHeight: Theme.proTitleLineHeight
                     verticalAlignment: Text.AlignVCenter
-                    color: bar.isEntry ? Theme.onImage : Theme.proTitleStart
+                    color: bar.isEntry ? Theme.textOnDark : Theme.gradientStart
                     // The page form shows the same text in a gradient below.
                     visible: bar.isEntry
                 }
@@ -78,8 +78,8 @@ Item {
                     visible: !bar.isEntry
                     text: titleText.text
                     font: titleText.font
-                    startColor: Theme.proTitleStart
-                    endColor: Theme.proTitleEnd
+                    startColor: Theme.gradientStart
+                    endColor: Theme.gradientEnd
                 }
             }
             Image {
@@ -97,8 +97,8 @@ Item {
             objectName: "proTagPill"
             Layout.alignment: Qt.AlignHCenter
             visible: state.tag.length > 0
-            implicitWidth: tagText.implicitWidth + 20
-            implicitHeight: tagText.implicitHeight + 6
+            implicitWidth: tagText.implicitWidth + 2 * Theme.space5
+            implicitHeight: tagText.implicitHeight + Theme.space3
             radius: height / 2
             color: bar.isEntry ? "transparent" : Theme.proPageTagPill
             border.width: bar.isEntry ? 1 : 0
@@ -108,8 +108,8 @@ Item {
                 objectName: "proTag"
                 anchors.centerIn: parent
                 text: state.tag
-                font.pixelSize: Theme.proTagSize
-                color: bar.isEntry ? Theme.proEntryTag : Theme.proPageTag
+                font.pixelSize: Theme.fontSmall
+                color: bar.isEntry ? Theme.proEntryTag : Theme.danger
             }
         }
     }

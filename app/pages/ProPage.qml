@@ -21,7 +21,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 12
+        spacing: Theme.space6
 
         Flickable {
             id: list
@@ -34,7 +34,7 @@ Item {
             ColumnLayout {
                 id: column
                 width: list.width
-                spacing: 12
+                spacing: Theme.space6
 
                 ProInfoBar {
                     objectName: "proPageBar"
@@ -47,12 +47,12 @@ Item {
                 Rectangle {
                     objectName: "proFeatureCard"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 12
-                    Layout.rightMargin: 12
+                    Layout.leftMargin: Theme.space6
+                    Layout.rightMargin: Theme.space6
                     visible: plan.count > 0
                     implicitHeight: features.implicitHeight
-                    radius: Theme.sectionRadius
-                    color: Theme.panel
+                    radius: Theme.radiusL
+                    color: Theme.surface
                     clip: true
 
                     Column {
@@ -68,12 +68,12 @@ Item {
                                 required property string title
                                 required property string description
                                 width: features.width
-                                implicitHeight: Math.max(rowContent.implicitHeight, Theme.proFeatureEmojiSize) + 24
+                                implicitHeight: Math.max(rowContent.implicitHeight, Theme.emojiLarge) + 2 * Theme.space6
 
                                 Rectangle {
                                     objectName: "proFeatureSeparator"
                                     visible: featureRow.index > 0
-                                    x: Theme.proSeparatorIndent
+                                    x: Theme.space16
                                     width: parent.width - x
                                     height: 1
                                     color: Theme.cellLine
@@ -81,38 +81,38 @@ Item {
                                 RowLayout {
                                     id: rowContent
                                     anchors.fill: parent
-                                    anchors.margins: 12
-                                    spacing: 10
+                                    anchors.margins: Theme.space6
+                                    spacing: Theme.space5
                                     Text {
                                         text: Theme.emojiText(featureRow.emojiIcon)
-                                        font.pixelSize: Theme.proFeatureEmojiSize
+                                        font.pixelSize: Theme.emojiLarge
                                         Layout.alignment: Qt.AlignVCenter
                                     }
                                     ColumnLayout {
                                         Layout.fillWidth: true
-                                        spacing: 2
+                                        spacing: Theme.space1
                                         Text {
                                             objectName: "proFeatureTitle"
                                             Layout.fillWidth: true
                                             text: featureRow.title
                                             wrapMode: Text.Wrap
-                                            font.pixelSize: Theme.proFeatureTitleSize
-                                            color: Theme.proFeatureTitle
+                                            font.pixelSize: Theme.fontLarge
+                                            color: Theme.textSecondary
                                         }
                                         Text {
                                             objectName: "proFeatureDescription"
                                             Layout.fillWidth: true
                                             text: featureRow.description
                                             wrapMode: Text.Wrap
-                                            font.pixelSize: Theme.proFeatureTextSize
-                                            color: Theme.proFeatureText
+                                            font.pixelSize: Theme.fontLabel
+                                            color: Theme.textFaint
                                         }
                                     }
                                     Text {
                                         objectName: "proFeatureCheck"
                                         text: "\u2713"
-                                        font.pixelSize: Theme.proFeatureTextSize
-                                        color: Theme.proCheck
+                                        font.pixelSize: Theme.fontLabel
+                                        color: Theme.textFaint
                                         Layout.alignment: Qt.AlignVCenter
                                     }
                                 }
@@ -128,26 +128,26 @@ Item {
             objectName: "proServiceRow"
             visible: plan.hasService
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.bottomMargin: 12
-            spacing: 12
+            Layout.leftMargin: Theme.space6
+            Layout.rightMargin: Theme.space6
+            Layout.bottomMargin: Theme.space6
+            spacing: Theme.space6
 
             Rectangle {
-                Layout.preferredWidth: Theme.proServiceSize + 4
-                Layout.preferredHeight: Theme.proServiceSize + 4
-                radius: 10
+                Layout.preferredWidth: Theme.proServiceSize + Theme.space2
+                Layout.preferredHeight: Theme.proServiceSize + Theme.space2
+                radius: Theme.radiusL
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Theme.proTitleStart }
-                    GradientStop { position: 1; color: Theme.proTitleEnd }
+                    GradientStop { position: 0; color: Theme.gradientStart }
+                    GradientStop { position: 1; color: Theme.gradientEnd }
                 }
                 Rectangle {
                     objectName: "proServiceSquare"
                     anchors.centerIn: parent
                     width: Theme.proServiceSize
                     height: Theme.proServiceSize
-                    radius: 8
+                    radius: Theme.radiusM
                     color: "black"
                     clip: true
                     Image {
@@ -161,23 +161,23 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.space1
                 Text {
                     objectName: "proServiceTitle"
                     Layout.fillWidth: true
                     text: plan.service.title
                     wrapMode: Text.Wrap
-                    font.pixelSize: Theme.proServiceTitleSize
+                    font.pixelSize: Theme.fontHeading
                     font.bold: true
-                    color: Theme.proServiceTitle
+                    color: Theme.textStrong
                 }
                 Text {
                     objectName: "proServiceDescription"
                     Layout.fillWidth: true
                     text: plan.service.description
                     wrapMode: Text.Wrap
-                    font.pixelSize: Theme.proServiceTextSize
-                    color: Theme.proServiceText
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.textMuted
                 }
             }
         }

@@ -16,16 +16,16 @@ Flickable {
     readonly property AppCoreService core: settingPage.appService
     readonly property copywriting copy: settingPage.copywriting
 
-    contentHeight: list.implicitHeight + 24
+    contentHeight: list.implicitHeight + 2 * Theme.space6
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
 
     ColumnLayout {
         id: list
-        x: 12
-        width: body.width - 24
-        spacing: 16
+        x: Theme.space6
+        width: body.width - 2 * Theme.space6
+        spacing: Theme.space8
 
         // The plan banner; a tap turns the card over to the plan page.
         ProInfoBar {
@@ -35,11 +35,11 @@ Flickable {
             isEntry: true
             Text {
                 anchors.right: parent.right
-                anchors.rightMargin: 14
+                anchors.rightMargin: Theme.space7
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u276F"
-                font.pixelSize: 16
-                color: Theme.onImage
+                font.pixelSize: Theme.fontLarge
+                color: Theme.textOnDark
             }
             MouseArea {
                 objectName: "settingProBarTap"
@@ -200,7 +200,7 @@ Flickable {
         SettingListCellContainer {
             objectName: "logoutSection"
             // 20 px after the section above.
-            Layout.topMargin: 20 - list.spacing
+            Layout.topMargin: Theme.space10 - list.spacing
             LogoutButton {
                 authService: body.auth
                 onBack: body.settingPage.back()
@@ -209,14 +209,14 @@ Flickable {
 
         VersionAndBuildNumber {
             Layout.fillWidth: true
-            Layout.topMargin: 10 - list.spacing
-            Layout.bottomMargin: 10
+            Layout.topMargin: Theme.space5 - list.spacing
+            Layout.bottomMargin: Theme.space5
             appService: body.core
         }
     }
 
     Component {
         id: arrow
-        Text { text: "\u203A"; font.pixelSize: 18; color: Theme.cellMuted }
+        Text { text: "\u203A"; font.pixelSize: Theme.fontHeading; color: Theme.cellMuted }
     }
 }

@@ -10,8 +10,8 @@ Rectangle {
     property bool bordered: true
     signal clicked()
 
-    implicitWidth: label.implicitWidth + 16
-    implicitHeight: label.implicitHeight + 8
+    implicitWidth: label.implicitWidth + 2 * Theme.space4
+    implicitHeight: label.implicitHeight + 2 * Theme.space2
     radius: height / 2
     color: "transparent"
     border.width: bordered ? 1 : 0
@@ -21,7 +21,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: chip.text
-        font.pixelSize: Theme.chipTextSize
+        font.pixelSize: Theme.fontFootnote
         color: Theme.cellMuted
     }
 

@@ -5,10 +5,10 @@ import widgets
 Text {
     property string symbol: ""
     text: symbol
-    width: Theme.cellIconSize
-    height: Theme.cellIconSize
+    width: Theme.iconMedium
+    height: Theme.iconMedium
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
-    font.pixelSize: Theme.cellIconSize - 4
+    font.pixelSize: Theme.fontLarge
     color: Theme.cellIcon
 }

@@ -26,8 +26,8 @@ Item {
 
     readonly property bool hasSubtitle: subtitle !== null && subtitle !== undefined
 
-    implicitWidth: row.implicitWidth + 2 * Theme.cellPaddingH
-    implicitHeight: row.implicitHeight + 2 * Theme.cellPaddingV
+    implicitWidth: row.implicitWidth + 2 * Theme.space7
+    implicitHeight: row.implicitHeight + 2 * Theme.space8
     Layout.fillWidth: true
 
     MouseArea {
@@ -43,19 +43,19 @@ Item {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: Theme.cellPaddingH
-        anchors.rightMargin: Theme.cellPaddingH
-        anchors.topMargin: Theme.cellPaddingV
-        anchors.bottomMargin: Theme.cellPaddingV
-        spacing: Theme.cellGap
+        anchors.leftMargin: Theme.space7
+        anchors.rightMargin: Theme.space7
+        anchors.topMargin: Theme.space8
+        anchors.bottomMargin: Theme.space8
+        spacing: Theme.space4
 
         Loader {
             objectName: "cellLeading"
             visible: cell.leading !== null
             active: visible
             sourceComponent: cell.leading
-            Layout.preferredWidth: Theme.cellIconSize
-            Layout.preferredHeight: Theme.cellIconSize
+            Layout.preferredWidth: Theme.iconMedium
+            Layout.preferredHeight: Theme.iconMedium
         }
         // The title (_buildTitle).
         Text {
@@ -64,9 +64,9 @@ Item {
             Layout.minimumWidth: 0
             Layout.preferredWidth: cell.expandSubtitle ? implicitWidth : -1
             text: cell.title
-            font.pixelSize: Theme.cellTitleSize
+            font.pixelSize: Theme.fontBody
             font.strikeout: cell.strikeThrough
-            color: cell.strikeThrough ? Theme.cellMuted : Theme.cellText
+            color: cell.strikeThrough ? Theme.cellMuted : Theme.text
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
@@ -77,7 +77,7 @@ Item {
             Layout.fillWidth: cell.expandSubtitle
             Layout.maximumWidth: cell.expandSubtitle ? Infinity : cell.width / 2
             text: cell.hasSubtitle ? String(cell.subtitle) : ""
-            font.pixelSize: Theme.cellSubtitleSize
+            font.pixelSize: Theme.fontSmall
             color: Theme.cellMuted
             elide: Text.ElideRight
             horizontalAlignment: cell.expandSubtitle ? Text.AlignLeft : Text.AlignRight

@@ -27,7 +27,7 @@ ColumnLayout {
         return out
     }
 
-    spacing: 6
+    spacing: Theme.space3
     Layout.fillWidth: true
     transform: Translate { id: shift }
 
@@ -47,17 +47,17 @@ ColumnLayout {
         objectName: "sectionTitle"
         visible: section.title !== null && section.title !== undefined
         text: visible ? I18n.t(section.title) : ""
-        font.pixelSize: Theme.cellSubtitleSize
+        font.pixelSize: Theme.fontSmall
         color: Theme.cellMuted
-        leftPadding: Theme.cellPaddingH
+        leftPadding: Theme.space7
     }
 
     Rectangle {
         objectName: "sectionCard"
         Layout.fillWidth: true
         implicitHeight: rows.implicitHeight
-        radius: Theme.sectionRadius
-        color: Theme.panel
+        radius: Theme.radiusL
+        color: Theme.surface
 
         // A faint shadow: a few widening, fading layers under the card (not clipped by it).
         Repeater {
@@ -68,7 +68,7 @@ ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: -(index + 1)
                 anchors.topMargin: -index
-                radius: Theme.sectionRadius + index + 1
+                radius: Theme.radiusL + index + 1
                 color: Theme.sectionShadow
                 opacity: 1 - index * 0.3
             }
@@ -104,7 +104,7 @@ ColumnLayout {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: Theme.cellSubtitleSize
+        font.pixelSize: Theme.fontSmall
         color: Theme.cellMuted
     }
 }

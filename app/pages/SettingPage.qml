@@ -100,11 +100,11 @@ Popup {
         Item {
             id: panel
             objectName: "settingPanel"
-            width: Math.min(Theme.settingPanelMaxWidth, parent.width - 2 * Theme.settingPanelMargin)
+            width: Math.min(Theme.settingPanelMaxWidth, parent.width - 2 * Theme.space8)
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            anchors.margins: Theme.settingPanelMargin
+            anchors.margins: Theme.space8
 
             Item {
                 id: card
@@ -121,8 +121,8 @@ Popup {
 
                 Rectangle {
                     anchors.fill: parent
-                    radius: Theme.settingCardRadius
-                    color: Theme.workspaceBackground
+                    radius: Theme.radiusXxl
+                    color: Theme.background
                     clip: true
                     Image {
                         anchors.fill: parent
@@ -158,14 +158,14 @@ Popup {
             // Close mark on the body, back arrow on the plan page, cross-fading.
             Item {
                 objectName: "settingCornerButton"
-                x: 6
-                y: Theme.settingCardTop + 6
-                width: 32
-                height: 32
+                x: Theme.space3
+                y: Theme.settingCardTop + Theme.space3
+                width: Theme.settingCloseSize
+                height: Theme.settingCloseSize
                 Text {
                     anchors.centerIn: parent
                     text: "\u2715"
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.fontHeading
                     color: Theme.cellIcon
                     opacity: page.showProPlan ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: Theme.settingIconFadeMs } }
@@ -173,7 +173,7 @@ Popup {
                 Text {
                     anchors.centerIn: parent
                     text: "\u2039"
-                    font.pixelSize: 26
+                    font.pixelSize: Theme.fontDisplay
                     color: Theme.cellIcon
                     opacity: page.showProPlan ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: Theme.settingIconFadeMs } }
@@ -193,7 +193,7 @@ Popup {
             // The header; taps on it stay on it.
             MouseArea {
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: Theme.settingHeaderTop
+                y: Theme.space2
                 width: header.implicitWidth
                 height: header.implicitHeight
                 UserInfoWidget {

@@ -65,7 +65,7 @@ Page {
         return previewDialog
     }
 
-    background: Rectangle { color: Theme.panel }
+    background: Rectangle { color: Theme.surface }
 
     header: PageAppBar {
         icon: "gallery"
@@ -89,7 +89,7 @@ Page {
             Rectangle {
                 width: parent.width
                 height: Theme.detailPictureHeight
-                color: Theme.detailPictureBand
+                color: Theme.ink
                 CachedImage {
                     id: picture
                     objectName: "detailPicture"
@@ -108,11 +108,11 @@ Page {
 
             Item {
                 width: parent.width
-                height: actions.implicitHeight + 2 * Theme.actionRowPadding
+                height: actions.implicitHeight + 2 * Theme.space16
                 RowLayout {
                     id: actions
                     anchors.fill: parent
-                    anchors.margins: Theme.actionRowPadding
+                    anchors.margins: Theme.space16
                     spacing: 0
                     ActionButton {
                         objectName: "saveAction"
@@ -120,7 +120,7 @@ Page {
                         Layout.preferredWidth: 1
                         label: I18n.t("Save Image")
                         icon: "save"
-                        iconSize: 18
+                        iconSize: Theme.detailActionIcon
                         onTapped: Helpers.saveImage(page.item.url)
                     }
                     ActionButton {
@@ -130,7 +130,7 @@ Page {
                         label: I18n.t("Collect")
                         icon: page.isFavorite ? "starFilled" : "star"
                         iconColor: page.isFavorite ? Theme.favoriteStar : Theme.detailIcon
-                        iconSize: 21
+                        iconSize: Theme.detailActionIconLarge
                         onTapped: page.collect()
                     }
                     ActionButton {
@@ -139,7 +139,7 @@ Page {
                         Layout.preferredWidth: 1
                         label: I18n.t("Copy Prompt")
                         icon: "copy"
-                        iconSize: 18
+                        iconSize: Theme.detailActionIcon
                         onTapped: page.copyPrompt()
                     }
                     ActionButton {
@@ -148,7 +148,7 @@ Page {
                         Layout.preferredWidth: 1
                         label: I18n.t("Share")
                         icon: "share"
-                        iconSize: 18
+                        iconSize: Theme.detailActionIcon
                         onTapped: Helpers.share(page.item.url)
                     }
                 }
@@ -156,11 +156,11 @@ Page {
 
             Label {
                 objectName: "sourceLine"
-                x: 16
-                width: parent.width - 32
+                x: Theme.space8
+                width: parent.width - 2 * Theme.space8
                 elide: Text.ElideRight
                 text: page.tag + "  |  " + page.source
-                font.pixelSize: Theme.fontFootnote + 1
+                font.pixelSize: Theme.fontSmall
                 color: Theme.sourceLine
             }
 
@@ -168,16 +168,16 @@ Page {
 
             Rectangle {
                 objectName: "promptCard"
-                x: 16
-                width: parent.width - 32
-                height: card.implicitHeight + 32
-                radius: Theme.promptCardRadius
+                x: Theme.space8
+                width: parent.width - 2 * Theme.space8
+                height: card.implicitHeight + 2 * Theme.space8
+                radius: Theme.radiusS
                 color: Theme.promptCard
                 Column {
                     id: card
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
+                    x: Theme.space8
+                    y: Theme.space8
+                    width: parent.width - 2 * Theme.space8
                     Label {
                         objectName: "promptText"
                         width: parent.width
@@ -188,7 +188,7 @@ Page {
                     }
                     Item {
                         width: parent.width
-                        height: 2 * Theme.promptDividerSpace + 1
+                        height: 2 * Theme.space10 + 1
                         Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width

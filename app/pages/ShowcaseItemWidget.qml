@@ -23,7 +23,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: Theme.showcaseTileRadius
+        radius: Theme.radiusL
         color: Theme.showcaseTile
     }
 
@@ -32,7 +32,7 @@ Item {
         objectName: "tilePicture"
         anchors.fill: parent
         url: tile.url
-        radius: Theme.showcaseTileRadius
+        radius: Theme.radiusL
         fillMode: Image.PreserveAspectCrop
         onPictureSizeChanged: {
             if (pictureSize.width > 0 && pictureSize.height > 0)
@@ -54,7 +54,7 @@ Item {
         height: Theme.showcaseAddButton
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: Theme.showcaseAddButtonInset
+        anchors.margins: Theme.space5
         source: Theme.favoriteAddImage
         sourceSize.width: width * 2
         sourceSize.height: height * 2

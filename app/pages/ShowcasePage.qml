@@ -28,7 +28,7 @@ Page {
             StackView.view.pop()
     }
 
-    background: Rectangle { color: Theme.workspaceBackground }
+    background: Rectangle { color: Theme.background }
 
     header: PageAppBar {
         icon: "gallery"
@@ -40,7 +40,7 @@ Page {
         id: tabStrip
         width: parent.width
         height: Theme.showcaseTabHeight
-        color: Theme.panel
+        color: Theme.surface
 
         // The tab controller; phones would take the whole width, desktops 70 %, at least 600 px.
         TabBar {
@@ -70,7 +70,7 @@ Page {
                             anchors.bottom: parent.bottom
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: parent.width * 0.6
-                            height: 2
+                            height: Theme.showcaseTabMarkHeight
                             color: Theme.showcaseTabSelected
                         }
                     }

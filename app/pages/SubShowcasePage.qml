@@ -39,7 +39,7 @@ Item {
         visible: view.list !== null && view.list.loaded && view.list.count === 0
         text: I18n.t("No Showcase")
         font.pixelSize: Theme.fontLarge
-        color: Theme.mutedText
+        color: Theme.textSubtle
     }
 
     MasonryModel {

@@ -28,7 +28,7 @@ Item {
             objectName: "tabIcon"
             anchors.verticalCenter: parent.verticalCenter
             name: tab.icon
-            size: Theme.showcaseTabIcon
+            size: Theme.iconSmall
             color: tab.selected ? Theme.showcaseTabSelected : Theme.showcaseTabIdle
         }
 
@@ -48,12 +48,12 @@ Item {
             Rectangle {
                 visible: tab.fading
                 anchors.right: parent.right
-                width: Math.min(24, parent.width)
+                width: Math.min(Theme.tabFadeWidth, parent.width)
                 height: parent.height
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: Theme.panel }
+                    GradientStop { position: 1; color: Theme.surface }
                 }
             }
         }

@@ -13,7 +13,7 @@ ColumnLayout {
     property string shownName: ""
     Component.onCompleted: shownName = authService ? String(authService.userName).toLowerCase() : ""
 
-    spacing: 4
+    spacing: Theme.space2
 
     Image {
         objectName: "userAvatar"
@@ -32,13 +32,13 @@ ColumnLayout {
         text: header.shownName
         font.pixelSize: Theme.fontLarge
         font.bold: true
-        color: Theme.cellText
+        color: Theme.text
     }
     Text {
         objectName: "userEmail"
         Layout.alignment: Qt.AlignHCenter
         text: "Email: " + header.shownName
-        font.pixelSize: Theme.cellSubtitleSize
+        font.pixelSize: Theme.fontSmall
         color: Theme.faintText
     }
 }

@@ -11,6 +11,6 @@ Text {
 
     text: appVersion + "(" + buildNumber + ")"
     horizontalAlignment: Text.AlignHCenter
-    font.pixelSize: Theme.cellSubtitleSize
+    font.pixelSize: Theme.fontSmall
     color: Theme.cellMuted
 }

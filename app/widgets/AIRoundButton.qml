@@ -11,17 +11,17 @@ Rectangle {
     property bool isHover: hover.hovered
     signal tapped()
 
-    implicitWidth: content.implicitWidth + 2 * Theme.gapMedium
-    implicitHeight: Math.max(Theme.roundButtonHeight, content.implicitHeight + Theme.gapSmall)
-    radius: Theme.roundButtonRadius
-    color: isHover ? Theme.roundButtonHover : Theme.panel
+    implicitWidth: content.implicitWidth + 2 * Theme.space5
+    implicitHeight: Math.max(Theme.roundButtonHeight, content.implicitHeight + Theme.space2)
+    radius: Theme.radiusXs
+    color: isHover ? Theme.roundButtonHover : Theme.surface
     border.width: 1
     border.color: Theme.divider
 
     Row {
         id: content
         anchors.centerIn: parent
-        spacing: Theme.gapSmall
+        spacing: Theme.space2
         Image {
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.iconSmall
@@ -33,8 +33,8 @@ Rectangle {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: button.title
-            font.pixelSize: Theme.roundButtonFontSize
-            color: Theme.textPrimary
+            font.pixelSize: Theme.fontLabel
+            color: Theme.ink
         }
     }
 

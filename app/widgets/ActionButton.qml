@@ -8,7 +8,7 @@ Item {
 
     property string label
     property string icon
-    property real iconSize: 18
+    property real iconSize: Theme.detailActionIcon
     property color iconColor: Theme.detailIcon
     signal tapped()
 
@@ -39,7 +39,7 @@ Item {
         anchors.topMargin: Theme.actionLabelGap
         anchors.horizontalCenter: parent.horizontalCenter
         text: button.label
-        font.pixelSize: Theme.fontCaption + 2
+        font.pixelSize: Theme.fontSmall
         color: Theme.detailIcon
     }
 

@@ -10,24 +10,24 @@ Item {
     property bool isSelected: false
     signal tapped()
 
-    implicitWidth: Math.max(label.implicitWidth, Theme.tabMarkWidth) + 2 * Theme.gapMedium
+    implicitWidth: Math.max(label.implicitWidth, Theme.tabMarkWidth) + 2 * Theme.space5
     implicitHeight: Theme.headerBarHeight
 
     Label {
         id: label
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: -Theme.gapSmall / 2
+        anchors.verticalCenterOffset: -Theme.space2 / 2
         text: tab.title
         font.bold: tab.isSelected
         font.pixelSize: Theme.fontBody
-        color: Theme.textPrimary
+        color: Theme.ink
     }
     Rectangle {
         objectName: "tabMark"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: label.bottom
-        anchors.topMargin: 4
+        anchors.topMargin: Theme.space2
         width: Theme.tabMarkWidth
         height: Theme.tabMarkHeight
         radius: height / 2

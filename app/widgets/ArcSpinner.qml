@@ -4,8 +4,8 @@ import widgets
 // A small turning arc: the send button's and the translation bar's spinner (line width 2).
 Item {
     id: spinner
-    implicitWidth: 16
-    implicitHeight: 16
+    implicitWidth: Theme.iconSmall
+    implicitHeight: Theme.iconSmall
 
     Image {
         anchors.fill: parent

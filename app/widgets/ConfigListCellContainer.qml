@@ -12,15 +12,15 @@ Column {
     // The content; also what an item declared inside the cell becomes.
     default property Item child: null
 
-    spacing: Theme.configCellTitleGap
+    spacing: Theme.space3
 
     Label {
         objectName: "cellTitle"
         visible: root.title !== ""
         width: root.width
         text: I18n.t(root.title)
-        font.pixelSize: Theme.configCellTitleSize
-        color: Theme.configCellTitle
+        font.pixelSize: Theme.fontLabel
+        color: Theme.textMuted
         wrapMode: Text.Wrap
     }
 
@@ -29,8 +29,8 @@ Column {
         objectName: "cellCard"
         width: root.width
         height: root.child ? root.child.height : 0
-        radius: Theme.configCellRadius
-        color: Theme.configCellCard
+        radius: Theme.radiusL
+        color: Theme.surface
     }
 
     onChildChanged: {

@@ -9,20 +9,20 @@ TextField {
     implicitWidth: Theme.formWidth
     echoMode: secret ? TextInput.Password : TextInput.Normal
     passwordCharacter: "\u2022"
-    color: Theme.fieldText
-    placeholderTextColor: Theme.fieldPlaceholder
+    color: Theme.text
+    placeholderTextColor: Theme.textFaint
     selectionColor: Theme.fieldSelection
-    selectedTextColor: Theme.fieldSelectedText
+    selectedTextColor: Theme.textStrong
     selectByMouse: true
-    font.pixelSize: Theme.fontField
-    leftPadding: 14
-    rightPadding: 14
-    topPadding: 13
-    bottomPadding: 13
+    font.pixelSize: Theme.fontMedium
+    leftPadding: Theme.space7
+    rightPadding: Theme.space7
+    topPadding: Theme.fieldPaddingV
+    bottomPadding: Theme.fieldPaddingV
     background: Rectangle {
         implicitHeight: Theme.controlHeight
-        radius: Theme.fieldRadius
-        color: Theme.fieldBackground
+        radius: Theme.radiusL
+        color: Theme.surface
         border.width: field.activeFocus ? 2 : 1
         border.color: field.activeFocus ? Theme.fieldFocusBorder : Theme.fieldBorder
     }

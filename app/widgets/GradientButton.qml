@@ -16,18 +16,18 @@ AbstractButton {
             Rectangle {
                 required property int index
                 anchors.fill: parent
-                anchors.topMargin: 2 + index * 2
-                anchors.bottomMargin: -(2 + index * 2)
-                anchors.leftMargin: 6 - index * 2
-                anchors.rightMargin: 6 - index * 2
-                radius: Theme.radius + index * 2
+                anchors.topMargin: Theme.space1 * (index + 1)
+                anchors.bottomMargin: -Theme.space1 * (index + 1)
+                anchors.leftMargin: Theme.space3 - Theme.space1 * index
+                anchors.rightMargin: Theme.space3 - Theme.space1 * index
+                radius: Theme.radiusXl + Theme.space1 * index
                 color: Theme.buttonShadow
                 opacity: 0.16 - index * 0.03
             }
         }
         Rectangle {
             anchors.fill: parent
-            radius: Theme.radius
+            radius: Theme.radiusXl
             // Dimmed while disabled (a sign-in or sign-up is running).
             opacity: !button.enabled ? 0.55 : (button.pressed ? 0.82 : (button.hovered ? 0.93 : 1))
             gradient: Gradient {
@@ -36,12 +36,12 @@ AbstractButton {
                 GradientStop { position: 1; color: Theme.gradientEnd }
             }
             border.width: button.visualFocus ? 2 : 0
-            border.color: Theme.onImage
+            border.color: Theme.textOnDark
         }
     }
     contentItem: Label {
         text: button.text
-        color: Theme.onImage
+        color: Theme.textOnDark
         font.pixelSize: Theme.fontLarge
         font.weight: Font.Medium
         horizontalAlignment: Text.AlignHCenter

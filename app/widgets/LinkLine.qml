@@ -18,13 +18,13 @@ Row {
     Label {
         objectName: line.linkName
         text: line.link
-        color: Theme.onImage
+        color: Theme.textOnDark
         font.pixelSize: Theme.fontBody
         font.weight: Font.Medium
         font.underline: true
         MouseArea {
             anchors.fill: parent
-            anchors.margins: -6
+            anchors.margins: -Theme.space3
             cursorShape: Qt.PointingHandCursor
             onClicked: line.activated()
         }

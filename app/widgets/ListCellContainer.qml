@@ -8,16 +8,16 @@ Rectangle {
     property bool isHover: false
     default property alias content: holder.data
 
-    radius: Theme.cellRadius
+    radius: Theme.radiusM
     gradient: Gradient {
         orientation: cell.isSelected ? Gradient.Horizontal : Gradient.Vertical
         GradientStop {
             position: 0
-            color: cell.isSelected ? Theme.selectedStart : Theme.cellPlain
+            color: cell.isSelected ? Theme.selectedStart : Theme.surface
         }
         GradientStop {
             position: 1
-            color: cell.isSelected ? Theme.selectedEnd : (cell.isHover ? Theme.cellHoverEnd : Theme.cellPlain)
+            color: cell.isSelected ? Theme.selectedEnd : (cell.isHover ? Theme.cellHoverEnd : Theme.surface)
         }
     }
 

@@ -39,7 +39,7 @@ SwipeDelegate {
         objectName: "deleteBackdrop"
         width: parent.width
         height: parent.height
-        radius: Theme.cellRadius
+        radius: Theme.radiusM
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: Theme.selectedStart }
@@ -47,12 +47,12 @@ SwipeDelegate {
         }
         Label {
             anchors.right: parent.right
-            anchors.rightMargin: Theme.gapLarge
+            anchors.rightMargin: Theme.space8
             anchors.verticalCenter: parent.verticalCenter
             text: "Delete" // shown as written
             font.bold: true
             font.pixelSize: Theme.fontBody
-            color: Theme.textOnSelected
+            color: Theme.textOnDark
         }
     }
 
@@ -64,9 +64,9 @@ SwipeDelegate {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: Theme.gapMedium
-            anchors.rightMargin: Theme.gapMedium
-            spacing: Theme.gapMedium
+            anchors.leftMargin: Theme.space5
+            anchors.rightMargin: Theme.space5
+            spacing: Theme.space5
 
             Label {
                 objectName: "cellEmoji"
@@ -78,14 +78,14 @@ SwipeDelegate {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                spacing: 2
+                spacing: Theme.space1
                 Label {
                     objectName: "cellTitle"
                     Layout.fillWidth: true
                     text: row.shownTitle
                     elide: Text.ElideRight
                     font.pixelSize: Theme.fontBody
-                    color: row.isSelected ? Theme.textOnSelected : Theme.textPrimary
+                    color: row.isSelected ? Theme.textOnDark : Theme.ink
                 }
                 Label {
                     objectName: "cellDescribe"
@@ -94,7 +94,7 @@ SwipeDelegate {
                     text: row.shownDescribe
                     elide: Text.ElideRight
                     font.pixelSize: Theme.fontSmall
-                    color: row.isSelected ? Theme.textOnSelectedSoft : Theme.mutedText
+                    color: row.isSelected ? Theme.textOnSelectedSoft : Theme.textSubtle
                 }
             }
 
@@ -112,7 +112,7 @@ SwipeDelegate {
                     MouseArea {
                         objectName: "tailButton"
                         anchors.fill: parent
-                        anchors.margins: -4
+                        anchors.margins: -Theme.space2
                         onClicked: row.tailTapped()
                     }
                 }

@@ -11,10 +11,10 @@ ScrollBar {
 
     policy: needed ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     visible: needed
-    padding: 3
+    padding: Theme.onImageScrollBarPadding
     contentItem: Rectangle {
         objectName: "onImageScrollBarHandle"
-        implicitWidth: 6
+        implicitWidth: Theme.onImageScrollBarWidth
         radius: width / 2
         color: bar.pressed ? Theme.onImageScrollBarPressed : Theme.onImageScrollBar
     }

@@ -25,7 +25,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     // Goes at once when its page closes (also while the workspace under it is going away).
     exit: null
-    background: Rectangle { color: Theme.panel }
+    background: Rectangle { color: Theme.surface }
     contentItem: Item {}
     onClosed: destroy()
 

@@ -81,13 +81,13 @@ Item {
         radius: width / 2
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: Theme.previewCloseInset
+        anchors.margins: Theme.space10
         color: Theme.previewCloseBadge
         PathIcon {
             anchors.centerIn: parent
             name: "close"
             size: 18
-            color: Theme.previewOnPill
+            color: Theme.textOnDark
         }
     }
 
@@ -97,25 +97,25 @@ Item {
         property string label
         property string icon
         signal tapped()
-        implicitWidth: pillRow.implicitWidth + 28
+        implicitWidth: pillRow.implicitWidth + 2 * Theme.space7
         implicitHeight: Theme.previewPillHeight
         radius: height / 2
         color: Theme.previewPill
         Row {
             id: pillRow
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.space3
             PathIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: pill.icon
                 size: 18
-                color: Theme.previewOnPill
+                color: Theme.textOnDark
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.label
                 font.pixelSize: Theme.fontBody
-                color: Theme.previewOnPill
+                color: Theme.textOnDark
             }
         }
         MouseArea {
@@ -129,8 +129,8 @@ Item {
         objectName: "previewPills"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: Helpers.isMobile ? 40 : Theme.previewPillsBottom
-        spacing: Theme.previewPillGap
+        anchors.bottomMargin: Helpers.isMobile ? 2 * Theme.space10 : Theme.space10
+        spacing: Theme.space9
 
         RoundedText {
             objectName: "collectPill"

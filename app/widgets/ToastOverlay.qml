@@ -57,18 +57,18 @@ Popup {
             objectName: "loadingBox"
             visible: overlay.toast.loading
             anchors.centerIn: parent
-            width: Math.min(layer.width - 48, Math.max(96, statusMetrics.advanceWidth + 40))
-            height: status.visible ? 124 : 96
-            radius: Theme.radius
+            width: Math.min(layer.width - 2 * Theme.space12, Math.max(Theme.toastMinSize, statusMetrics.advanceWidth + 2 * Theme.space10))
+            height: status.visible ? Theme.loadingBoxWithStatus : Theme.toastMinSize
+            radius: Theme.radiusXl
             color: Theme.overlayCard
             Column {
                 anchors.centerIn: parent
-                width: parent.width - 24
-                spacing: 10
+                width: parent.width - 2 * Theme.space6
+                spacing: Theme.space5
                 BusyIndicator {
                     anchors.horizontalCenter: parent.horizontalCenter
                     running: overlay.toast.loading
-                    Material.accent: Theme.overlayText
+                    Material.accent: Theme.textOnDark
                 }
                 Label {
                     id: status
@@ -77,7 +77,7 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     text: overlay.toast.loadingStatus
-                    color: Theme.overlayText
+                    color: Theme.textOnDark
                     font.pixelSize: Theme.fontBody
                     visible: text.length > 0
                 }
@@ -95,15 +95,15 @@ Popup {
             objectName: "toastBox"
             visible: overlay.toast.toastVisible
             anchors.centerIn: parent
-            width: Math.min(layer.width - 48, Math.max(96, Math.min(360, messageMetrics.advanceWidth) + 40))
-            height: toastColumn.implicitHeight + 32
-            radius: Theme.radius
+            width: Math.min(layer.width - 2 * Theme.space12, Math.max(Theme.toastMinSize, Math.min(Theme.toastMaxTextWidth, messageMetrics.advanceWidth) + 2 * Theme.space10))
+            height: toastColumn.implicitHeight + 2 * Theme.space8
+            radius: Theme.radiusXl
             color: Theme.overlayCard
             Column {
                 id: toastColumn
                 anchors.centerIn: parent
-                width: parent.width - 40
-                spacing: 8
+                width: parent.width - 2 * Theme.space10
+                spacing: Theme.space4
                 ToastIcon {
                     objectName: "toastIcon"
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -115,8 +115,8 @@ Popup {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    color: Theme.overlayText
-                    font.pixelSize: Theme.fontField
+                    color: Theme.textOnDark
+                    font.pixelSize: Theme.fontMedium
                     text: overlay.toast.message
                     visible: text.length > 0
                 }

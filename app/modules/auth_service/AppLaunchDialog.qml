@@ -60,10 +60,10 @@ Item {
         id: card
         objectName: "launchDialogCard"
         // At most 600 wide, less the dialog's usual insets (40 each side, 24 above and below).
-        width: Math.max(0, Math.min(600, dialog.width) - 80)
-        height: Math.min(body.implicitHeight + 48, dialog.height - 48)
+        width: Math.max(0, Math.min(Theme.announcementMaxWidth, dialog.width) - 2 * Theme.dialogSideInset)
+        height: Math.min(body.implicitHeight + 2 * Theme.space12, dialog.height - 2 * Theme.space12)
         anchors.centerIn: parent
-        radius: Theme.radius
+        radius: Theme.radiusXl
         color: Theme.card
         transform: Translate { id: cardShift }
 
@@ -72,7 +72,7 @@ Item {
 
         Flickable {
             anchors.fill: parent
-            anchors.margins: 24
+            anchors.margins: Theme.space12
             contentHeight: body.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -81,7 +81,7 @@ Item {
             ColumnLayout {
                 id: body
                 width: parent.width
-                spacing: 20
+                spacing: Theme.space10
 
                 Label {
                     objectName: "launchDialogTitle"
@@ -114,7 +114,7 @@ Item {
                         visible: dialog.allowClose
                         flat: true
                         font.capitalization: Font.MixedCase
-                        font.pixelSize: Theme.fontField
+                        font.pixelSize: Theme.fontMedium
                         Material.foreground: Theme.textButton
                         text: I18n.t("Close")
                         onClicked: dialog.dismiss()
@@ -130,7 +130,7 @@ Item {
                         visible: dialog.tips.buttonText.length > 0
                         text: dialog.tips.buttonText
                         implicitHeight: Theme.actionButtonHeight
-                        Layout.preferredWidth: Math.max(180, Math.min(260, action.implicitContentWidth + 16))
+                        Layout.preferredWidth: Math.max(Theme.announcementButtonMinWidth, Math.min(Theme.announcementButtonMaxWidth, action.implicitContentWidth + 2 * Theme.space4))
                         Layout.preferredHeight: Theme.actionButtonHeight
                         onClicked: AppSettings.launchUrl(dialog.tips.buttonUrl)
 
@@ -141,14 +141,14 @@ Item {
                         }
                         contentItem: Label {
                             text: action.text
-                            color: Theme.onImage
+                            color: Theme.textOnDark
                             font.pixelSize: Theme.fontLarge
                             font.weight: Font.Medium
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
-                            leftPadding: 16
-                            rightPadding: 16
+                            leftPadding: Theme.space8
+                            rightPadding: Theme.space8
                         }
                     }
                     Item { Layout.fillWidth: true; visible: !dialog.allowClose }

@@ -24,7 +24,7 @@ Page {
             objectName: "launchSpinner"
             anchors.centerIn: parent
             running: !page.ready
-            Material.accent: Theme.onImage
+            Material.accent: Theme.textOnDark
         }
     }
 

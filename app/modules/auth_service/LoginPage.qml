@@ -64,7 +64,7 @@ Page {
         objectName: "loginScroller"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 64)
+        contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.space16)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: OnImageScrollBar {
@@ -75,9 +75,9 @@ Page {
         Column {
             id: column
             objectName: "loginColumn"
-            width: Math.max(0, Math.min(Theme.formWidth, scroller.width - 32))
+            width: Math.max(0, Math.min(Theme.formWidth, scroller.width - Theme.space16))
             x: (scroller.width - width) / 2
-            y: Math.max(32, (scroller.height - implicitHeight) / 2)
+            y: Math.max(Theme.space16, (scroller.height - implicitHeight) / 2)
             opacity: 0
             transform: Translate { id: rise; y: 16 }
 
@@ -87,8 +87,8 @@ Page {
                 source: Theme.logoImage
                 width: Theme.logoSize
                 height: Theme.logoSize
-                sourceSize.width: 100
-                sourceSize.height: 100
+                sourceSize.width: Theme.logoSize * 2
+                sourceSize.height: Theme.logoSize * 2
                 fillMode: Image.PreserveAspectFit
                 smooth: true
             }
@@ -96,7 +96,7 @@ Page {
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Tolven" // the product name, as written
-                color: Theme.onImage
+                color: Theme.textOnDark
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Medium
             }
@@ -117,7 +117,7 @@ Page {
                 id: loginView
                 objectName: "loginView"
                 width: parent.width
-                spacing: 16
+                spacing: Theme.space8
                 visible: page.form === "signIn"
 
                 DecorationTextField {
@@ -158,7 +158,7 @@ Page {
                 id: inviteCodeView
                 objectName: "inviteCodeView"
                 width: parent.width
-                spacing: 16
+                spacing: Theme.space8
                 visible: page.form === "invite"
 
                 DecorationTextField {
@@ -189,7 +189,7 @@ Page {
                 id: registerView
                 objectName: "registerView"
                 width: parent.width
-                spacing: 16
+                spacing: Theme.space8
                 visible: page.form === "signUp"
 
                 DecorationTextField {
@@ -226,7 +226,7 @@ Page {
 
                 Row {
                     width: parent.width
-                    spacing: 6
+                    spacing: Theme.space3
 
                     CheckBox {
                         id: termsBox
@@ -240,7 +240,7 @@ Page {
                     Column {
                         width: parent.width - termsBox.width - parent.spacing
                         anchors.verticalCenter: termsBox.verticalCenter
-                        spacing: 4
+                        spacing: Theme.space2
 
                         Label {
                             objectName: "termsText"
@@ -251,16 +251,16 @@ Page {
                             text: I18n.t("Creating an account means you’re okay with our Terms of Service, Privacy Policy, and our default Notification Settings.")
                         }
                         Row {
-                            spacing: 16
+                            spacing: Theme.space8
                             Label {
                                 objectName: "termsLink"
                                 text: I18n.t("Terms of Service")
-                                color: Theme.onImage
+                                color: Theme.textOnDark
                                 font.pixelSize: Theme.fontFootnote
                                 font.underline: true
                                 MouseArea {
                                     anchors.fill: parent
-                                    anchors.margins: -4
+                                    anchors.margins: -Theme.space2
                                     cursorShape: Qt.PointingHandCursor
                                     onClicked: AppSettings.launchUrl(AppSettings.termsUrl)
                                 }
@@ -268,12 +268,12 @@ Page {
                             Label {
                                 objectName: "privacyLink"
                                 text: I18n.t("Privacy Policy")
-                                color: Theme.onImage
+                                color: Theme.textOnDark
                                 font.pixelSize: Theme.fontFootnote
                                 font.underline: true
                                 MouseArea {
                                     anchors.fill: parent
-                                    anchors.margins: -4
+                                    anchors.margins: -Theme.space2
                                     cursorShape: Qt.PointingHandCursor
                                     onClicked: AppSettings.launchUrl(AppSettings.privacyUrl)
                                 }

@@ -30,8 +30,8 @@ Rectangle {
         id: grid
         objectName: "emojiGrid"
         anchors.fill: parent
-        anchors.leftMargin: Theme.emojiPickerPadding
-        anchors.rightMargin: Theme.emojiPickerPadding
+        anchors.leftMargin: Theme.space8
+        anchors.rightMargin: Theme.space8
         clip: true
         model: tiles
         cellWidth: Math.floor(width / tiles.columns)
@@ -41,18 +41,18 @@ Rectangle {
 
         header: Item {
             width: grid.width // qmllint disable unqualified
-            height: Theme.emojiPickerPadding + cancelText.implicitHeight + Theme.emojiPickerGap
+            height: Theme.space8 + cancelText.implicitHeight + Theme.space5
             Label {
                 id: cancelText
                 objectName: "emojiCancel"
-                y: Theme.emojiPickerPadding
+                y: Theme.space8
                 text: I18n.t("Cancel")
-                font.pixelSize: Theme.emojiCancelSize
-                color: Theme.emojiCancelText
+                font.pixelSize: Theme.fontLarge
+                color: Theme.accentBright
                 TapHandler { onTapped: picker.cancel() } // qmllint disable unqualified
             }
         }
-        footer: Item { width: grid.width; height: Theme.emojiPickerPadding } // qmllint disable unqualified
+        footer: Item { width: grid.width; height: Theme.space8 } // qmllint disable unqualified
 
         delegate: Item {
             id: cell
@@ -67,11 +67,11 @@ Rectangle {
                 id: tile
                 objectName: "emojiTile"
                 anchors.fill: parent
-                anchors.margins: Theme.emojiTileMargin
-                radius: Theme.emojiTileRadius
-                color: Theme.emojiTile
+                anchors.margins: Theme.space1
+                radius: Theme.radiusL
+                color: Theme.surface
                 border.width: cell.selected ? Theme.emojiSelectedBorderWidth : 0
-                border.color: Theme.emojiSelectedBorder
+                border.color: Theme.accentBright
                 clip: true // a sequence the text engine cannot join stays inside its tile
                 Text {
                     anchors.centerIn: parent

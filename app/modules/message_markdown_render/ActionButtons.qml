@@ -46,22 +46,22 @@ Item {
         objectName: "actionBox"
         anchors.left: root.isAssistant ? parent.left : undefined
         anchors.right: root.isAssistant ? undefined : parent.right
-        width: items.implicitWidth + 2 * Theme.actionBarPadding
+        width: items.implicitWidth + 2 * Theme.space4
         height: Theme.actionBarHeight
         radius: Theme.actionBarRadius
-        color: Theme.actionBar
+        color: Theme.surface
 
         Row {
             id: items
             anchors.centerIn: parent
-            spacing: Theme.actionItemSpacing
+            spacing: Theme.space8
 
             component ActionItem: Row {
                 id: item
                 property string icon
                 property alias label: labelText.text
                 signal tapped()
-                spacing: Theme.actionIconGap
+                spacing: Theme.space2
                 height: Theme.actionBarHeight
 
                 Rectangle {

@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     required property var model
-    property real maxWidth: 300
+    property real maxWidth: Theme.blockMaxWidth
     property bool darkTheme: false
     readonly property alias selectedText: code.selectedText
     readonly property alias codeText: codeText
@@ -41,7 +41,7 @@ Rectangle {
 
     width: root.maxWidth
     implicitHeight: header.height + flick.height
-    radius: Theme.codeRadius
+    radius: Theme.radiusM
     color: darkTheme ? Theme.codeBackgroundDark : Theme.codeBackgroundLight
     border.color: Theme.codeBorder
 
@@ -52,10 +52,10 @@ Rectangle {
 
         Text {
             anchors.left: parent.left
-            anchors.leftMargin: Theme.codePadding
+            anchors.leftMargin: Theme.space5
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.language
-            color: Theme.mutedText
+            color: Theme.textSubtle
             font.pixelSize: Theme.fontCaption
         }
 
@@ -98,7 +98,7 @@ Rectangle {
             readOnly: true
             selectByMouse: !root.spanning
             textFormat: TextEdit.RichText
-            padding: Theme.codePadding
+            padding: Theme.space5
             color: root.darkTheme ? Theme.codeTextDark : Theme.codeTextLight
             selectionColor: Theme.messageSelection
             font.family: Theme.codeFont

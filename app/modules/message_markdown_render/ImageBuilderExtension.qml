@@ -12,7 +12,7 @@ Item {
     property string messageText: ""
     property var favorite: ({})
     property string imgUrls: ""
-    property real maxWidth: 300
+    property real maxWidth: Theme.blockMaxWidth
     signal previewRequested(string url, var favorite)
 
     readonly property string destination: model.destination
@@ -74,7 +74,7 @@ Item {
             objectName: "refusedImage"
             implicitWidth: Theme.imagePlaceholderSize
             implicitHeight: Theme.imagePlaceholderSize
-            radius: Theme.thumbnailRadius
+            radius: Theme.radiusS
             color: Theme.imagePlaceholder
             Image {
                 anchors.centerIn: parent

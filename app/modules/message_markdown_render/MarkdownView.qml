@@ -18,7 +18,7 @@ BlockColumn {
     id: root
 
     required property MessageMarkdown blocks
-    property real maxWidth: 300
+    property real maxWidth: Theme.blockMaxWidth
     // For the image builder: what the message's favourite record is made of (its text comes
     // from blocks), and its addresses.
     property bool isAssistant: false
@@ -31,7 +31,7 @@ BlockColumn {
     signal previewRequested(string url, var favorite)
 
     readonly property bool hasSelection: d.selecting > 0
-    spacing: Theme.blockSpacing
+    spacing: Theme.space3
     Keys.onPressed: event => {
         if (d.whole && event.matches(StandardKey.Copy)) {
             root.copySelection()
@@ -151,7 +151,7 @@ BlockColumn {
     // continues an item (paragraphs, code, tables, nested items) lines up with that text.
     // Nesting however deep leaves a block at least half the message's width.
     function inset(type: int, indent: int, quoteLevel: int): real {
-        return Math.min(quoteLevel * Theme.quoteIndent + Math.max(0, type === BlockKind.ListItem ? indent - 1 : indent) * Theme.listIndent,
+        return Math.min(quoteLevel * Theme.space6 + Math.max(0, type === BlockKind.ListItem ? indent - 1 : indent) * Theme.space9,
                         maxWidth / 2)
     }
     // The title of a link of a block, by its target ("" when it has none).
@@ -264,15 +264,15 @@ BlockColumn {
         property int level: 0
         property real blockX: 0
         // Only the bars that fit in the widest inset: a reply nested thousands deep makes a few.
-        model: Math.min(level, Math.floor(root.maxWidth / 2 / Theme.quoteIndent) + 1)
+        model: Math.min(level, Math.floor(root.maxWidth / 2 / Theme.space6) + 1)
         Rectangle {
             required property int index
             objectName: "quoteBar"
-            x: index * Theme.quoteIndent - bars.blockX
+            x: index * Theme.space6 - bars.blockX
             y: -root.spacing / 2
             width: Theme.quoteBarWidth
             height: (parent ? parent.height : 0) + root.spacing
-            color: Theme.quoteBar
+            color: Theme.border
         }
     }
 
@@ -282,18 +282,18 @@ BlockColumn {
         // Popups do not take the theme of the screen below: the one light look, also in dark mode.
         Material.theme: Material.Light
         visible: root.hasSelection
-        y: -height - 4
-        padding: 4
+        y: -height - Theme.space2
+        padding: Theme.space2
         // A press anywhere else ends the selection with the toolbar (Escape does in the text).
         closePolicy: Popup.CloseOnPressOutside
         onClosed: root.deselect()
         background: Rectangle {
-            radius: Theme.radius
-            color: Theme.actionBar
+            radius: Theme.radiusXl
+            color: Theme.surface
             border.color: Theme.divider
         }
         contentItem: Row {
-            spacing: 4
+            spacing: Theme.space2
             // The buttons leave the focus where it is: on the selection.
             ToolButton {
                 objectName: "toolbarCopy"

@@ -13,7 +13,7 @@ Rectangle {
     property bool enabled: true
     signal tapped()
 
-    implicitWidth: Math.max(label.implicitWidth + 2 * Theme.mjButtonPadding, Theme.mjButtonMinWidth)
+    implicitWidth: Math.max(label.implicitWidth + 2 * Theme.space4, Theme.mjButtonMinWidth)
     implicitHeight: Theme.mjButtonHeight
     radius: height / 2
     color: Theme.mjButton
@@ -32,7 +32,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: !root.enabled
         running: visible
-        width: Theme.mjButtonHeight - 4
+        width: Theme.mjButtonHeight - Theme.space2
         height: width
         padding: 0
     }

@@ -18,7 +18,7 @@ Item {
     required property string messageText
     property string imgUrls: ""
     property var favorite: ({})
-    property real maxWidth: 300
+    property real maxWidth: Theme.blockMaxWidth
     signal previewRequested(string url, var favorite)
 
     readonly property var info: MjReply.parseImageDescription(description)
@@ -68,8 +68,8 @@ Item {
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
-                    anchors.bottomMargin: Theme.mjButtonMargin
-                    spacing: Theme.mjButtonSpacing
+                    anchors.bottomMargin: Theme.space3
+                    spacing: Theme.space3
                     visible: root.finished
 
                     MjImageButton {

@@ -44,8 +44,8 @@ Item {
     readonly property bool failed: msgState === "error"
     readonly property real contentMaxWidth: Math.max(Theme.bubbleMinWidth,
             Math.min(0.7 * windowWidth - 2 * sideMargin,
-                     width - 2 * Theme.messagePadding - Theme.messageOwnMargin - sideMargin
-                     - 2 * Theme.bubblePaddingH - (failed ? Theme.errorMarkSize + Theme.errorMarkGap : 0)))
+                     width - 2 * Theme.space4 - Theme.space9 - sideMargin
+                     - 2 * Theme.space6 - (failed ? Theme.errorMarkSize + Theme.space5 : 0)))
 
     function showPop() {
         if (root.popShown)
@@ -79,7 +79,7 @@ Item {
         root.actionPopShowCallback(root)
     }
 
-    implicitHeight: column.implicitHeight + 2 * Theme.messagePadding
+    implicitHeight: column.implicitHeight + 2 * Theme.space4
 
     MessageMarkdown {
         id: blocks
@@ -98,9 +98,9 @@ Item {
 
     Column {
         id: column
-        x: Theme.messagePadding
-        y: Theme.messagePadding
-        width: root.width - 2 * Theme.messagePadding
+        x: Theme.space4
+        y: Theme.space4
+        width: root.width - 2 * Theme.space4
 
         // The action bar's slot: reserved whether the bar is open or not.
         PartRefreshWidget {
@@ -118,7 +118,7 @@ Item {
             id: actionBar
             ActionButtons {
                 objectName: "actionButtons"
-                x: isAssistant ? Theme.messageOwnMargin : parent.width - Theme.messageOwnMargin - width
+                x: isAssistant ? Theme.space9 : parent.width - Theme.space9 - width
                 y: parent.height - Theme.actionSlotBottom - height
             }
         }
@@ -131,22 +131,22 @@ Item {
             Row {
                 id: bubbleRow
                 objectName: "bubbleRow"
-                x: root.isAssistant ? Theme.messageOwnMargin : parent.width - Theme.messageOwnMargin - width
-                spacing: Theme.errorMarkGap
+                x: root.isAssistant ? Theme.space9 : parent.width - Theme.space9 - width
+                spacing: Theme.space5
                 layoutDirection: root.isAssistant ? Qt.LeftToRight : Qt.RightToLeft
 
                 Item {
                     id: bubble
                     objectName: "bubble"
-                    width: Math.max(Theme.bubbleMinWidth, inner.width + 2 * Theme.bubblePaddingH)
-                    height: inner.height + 2 * Theme.bubblePaddingV
+                    width: Math.max(Theme.bubbleMinWidth, inner.width + 2 * Theme.space6)
+                    height: inner.height + 2 * Theme.space5
 
                     CustomChatBubble {
                         x: root.isAssistant ? -tailSpace : 0
                         width: parent.width + tailSpace
-                        height: parent.height + 2
+                        height: parent.height + Theme.space1
                         isUserMessage: !root.isAssistant
-                        color: root.isAssistant ? Theme.bubbleReply : Theme.bubbleUser
+                        color: root.isAssistant ? Theme.surface : Theme.bubbleUser
                         shadowColor: Theme.bubbleShadow
                     }
 
@@ -156,8 +156,8 @@ Item {
 
                     Flow {
                         id: inner
-                        x: Theme.bubblePaddingH
-                        y: Theme.bubblePaddingV
+                        x: Theme.space6
+                        y: Theme.space5
                         width: Math.min(root.contentMaxWidth, thumbs.width + markdown.width)
 
                         Row {
@@ -169,16 +169,16 @@ Item {
                                     id: thumb
                                     required property string modelData
                                     objectName: "thumbnail"
-                                    width: Theme.messageThumbnailSize + 2 * Theme.thumbnailGap
+                                    width: Theme.messageThumbnailSize + 2 * Theme.space2
                                     height: width
                                     CachedImage {
                                         objectName: "thumbnailPicture"
-                                        x: Theme.thumbnailGap
-                                        y: Theme.thumbnailGap
+                                        x: Theme.space2
+                                        y: Theme.space2
                                         width: Theme.messageThumbnailSize
                                         height: Theme.messageThumbnailSize
                                         url: thumb.modelData
-                                        radius: Theme.thumbnailRadius
+                                        radius: Theme.radiusS
                                     }
                                 }
                             }
@@ -217,13 +217,13 @@ Item {
         Item {
             width: parent.width
             visible: root.failed
-            height: visible ? errText.implicitHeight + 2 * Theme.errorTextMargin : 0
+            height: visible ? errText.implicitHeight + 2 * Theme.space4 : 0
             Text {
                 id: errText
                 objectName: "errorText"
-                y: Theme.errorTextMargin
-                x: root.isAssistant ? Theme.errorTextSide : parent.width - Theme.errorTextSide - width
-                width: Math.min(implicitWidth, parent.width - Theme.errorTextSide)
+                y: Theme.space4
+                x: root.isAssistant ? Theme.space10 : parent.width - Theme.space10 - width
+                width: Math.min(implicitWidth, parent.width - Theme.space10)
                 wrapMode: Text.Wrap
                 text: root.errMsg
                 color: Theme.messageError
@@ -241,21 +241,21 @@ Item {
             // qmllint disable unqualified
             sourceComponent: Item {
                 width: parent ? parent.width : 0
-                height: box.height + Theme.translationTop
+                height: box.height + Theme.space5
                 Rectangle {
                     id: box
                     objectName: "translationBox"
-                    y: Theme.translationTop
-                    x: Math.max(root.sideMargin, parent.width - Theme.translationRight - width)
-                    width: boxRow.implicitWidth + 2 * Theme.translationPadding
-                    height: boxRow.implicitHeight + 2 * Theme.translationPadding
-                    radius: Theme.translationRadius
+                    y: Theme.space5
+                    x: Math.max(root.sideMargin, parent.width - Theme.space9 - width)
+                    width: boxRow.implicitWidth + 2 * Theme.space6
+                    height: boxRow.implicitHeight + 2 * Theme.space6
+                    radius: Theme.radiusXxl
                     color: Theme.translationBox
 
                     Row {
                         id: boxRow
-                        x: Theme.translationPadding
-                        y: Theme.translationPadding
+                        x: Theme.space6
+                        y: Theme.space6
                         spacing: 0
 
                         Text {
@@ -279,8 +279,8 @@ Item {
                             height: Theme.translateBadgeSize
                             Image {
                                 anchors.centerIn: parent
-                                width: Theme.translateIconSize
-                                height: Theme.translateIconSize
+                                width: Theme.iconSmall
+                                height: Theme.iconSmall
                                 source: Theme.translateImage
                                 sourceSize.width: width * 2
                                 sourceSize.height: height * 2

@@ -14,7 +14,7 @@ Item {
     required property int index
     // The message's blocks, whose row index is this table.
     property MessageMarkdown blocks: null
-    property real maxWidth: 300
+    property real maxWidth: Theme.blockMaxWidth
     readonly property int columns: table.columns
 
     // While the table streams in, its cells keep their items: only changed cells change.
@@ -112,14 +112,14 @@ Item {
                     required property string text
                     required property string align
                     objectName: "tableCell"
-                    implicitWidth: cellText.usedWidth + 2 * Theme.tableCellPadding
-                    implicitHeight: cellText.implicitHeight + 2 * Theme.tableCellPadding
+                    implicitWidth: cellText.usedWidth + 2 * Theme.space3
+                    implicitHeight: cellText.implicitHeight + 2 * Theme.space3
                     property real measuredWidth: 0
                     property real rowHeight: 0
                     width: Math.max(implicitWidth, root.columnWidths[column] ?? 0)
                     height: Math.max(implicitHeight, rowHeight)
                     color: row === 0 ? Theme.tableHeader : "transparent"
-                    border.color: Theme.tableBorder
+                    border.color: Theme.border
                     onImplicitWidthChanged: root.measure(cellBox)
                     onImplicitHeightChanged: root.measure(cellBox)
                     Component.onCompleted: root.measure(cellBox)
@@ -131,9 +131,9 @@ Item {
                         readonly property real usedWidth: Math.min(Math.ceil(contentWidth), Theme.tableCellMaxWidth)
                         // Aligned inside the column's width.
                         x: cellBox.align === "center" ? (cellBox.width - usedWidth) / 2
-                            : cellBox.align === "right" ? cellBox.width - usedWidth - Theme.tableCellPadding
-                            : Theme.tableCellPadding
-                        y: Theme.tableCellPadding
+                            : cellBox.align === "right" ? cellBox.width - usedWidth - Theme.space3
+                            : Theme.space3
+                        y: Theme.space3
                         width: Theme.tableCellMaxWidth
                         // Presses only on the cell's text, not on the cells beside it.
                         containmentMask: QtObject {

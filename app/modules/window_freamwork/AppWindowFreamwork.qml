@@ -52,7 +52,7 @@ Page {
     onChatWindowPageChanged: showChatWindow()
     onRightSidePageChanged: showRightSidePanel()
 
-    background: Rectangle { color: Theme.workspaceBackground }
+    background: Rectangle { color: Theme.background }
 
     Item {
         id: sideMenuSlot
@@ -89,11 +89,11 @@ Page {
         Label {
             objectName: "noChatWindowLabel"
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 32)
+            width: Math.min(implicitWidth, parent.width - 2 * Theme.space8)
             visible: frame.currentWindow === null
             text: I18n.t("No Chat Window.")
             font.pixelSize: Theme.fontLarge
-            color: Theme.mutedText
+            color: Theme.textSubtle
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }

@@ -70,10 +70,10 @@ ColumnLayout {
     Flow {
         objectName: "functionRow"
         Layout.fillWidth: true
-        Layout.leftMargin: Theme.gapLarge
-        Layout.rightMargin: Theme.gapLarge
-        Layout.topMargin: Theme.gapMedium
-        spacing: Theme.gapMedium
+        Layout.leftMargin: Theme.space8
+        Layout.rightMargin: Theme.space8
+        Layout.topMargin: Theme.space5
+        spacing: Theme.space5
 
         AIRoundButton {
             objectName: "cancelButton"
@@ -113,9 +113,9 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.margins: Theme.gapLarge
-        Layout.topMargin: Theme.gapMedium
-        spacing: Theme.gapMedium
+        Layout.margins: Theme.space8
+        Layout.topMargin: Theme.space5
+        spacing: Theme.space5
 
         Rectangle {
             objectName: "pickImageButton"
@@ -124,13 +124,13 @@ ColumnLayout {
             Layout.preferredHeight: Theme.imageButtonSize
             Layout.alignment: Qt.AlignBottom
             radius: width / 2
-            color: Theme.panel
+            color: Theme.surface
             border.color: Theme.divider
             Label {
                 anchors.centerIn: parent
                 text: "+"
                 font.pixelSize: Theme.fontLarge
-                color: Theme.textPrimary
+                color: Theme.ink
             }
             TapHandler { onTapped: inputState.pickImage() }
         }
@@ -138,9 +138,9 @@ ColumnLayout {
         Rectangle {
             objectName: "inputBox"
             Layout.fillWidth: true
-            Layout.preferredHeight: scroller.height + 2 * Theme.gapSmall
-            radius: Theme.cellRadius
-            color: Theme.panel
+            Layout.preferredHeight: scroller.height + 2 * Theme.space2
+            radius: Theme.radiusM
+            color: Theme.surface
             border.color: field.activeFocus ? Theme.accentEnd : Theme.divider
 
             FontMetrics {
@@ -151,9 +151,9 @@ ColumnLayout {
             ScrollView {
                 id: scroller
                 objectName: "inputScroll"
-                x: Theme.gapSmall
-                y: Theme.gapSmall
-                width: parent.width - sendSlot.width - 2 * Theme.gapSmall
+                x: Theme.space2
+                y: Theme.space2
+                width: parent.width - sendSlot.width - 2 * Theme.space2
                 readonly property real lineHeight: metrics.lineSpacing
                 height: Math.min(Math.max(field.implicitHeight, 2 * lineHeight + field.topPadding + field.bottomPadding),
                                  5 * lineHeight + field.topPadding + field.bottomPadding)
@@ -164,10 +164,10 @@ ColumnLayout {
                     property bool programmatic: false
                     placeholderText: I18n.t("Enter any content...")
                     wrapMode: TextEdit.Wrap
-                    font.pixelSize: Theme.inputFontSize
-                    color: Theme.textPrimary
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.ink
                     background: null
-                    padding: Theme.gapSmall
+                    padding: Theme.space2
                     text: area.window ? area.window.inputText : ""
 
                     onTextChanged: {
@@ -266,8 +266,8 @@ ColumnLayout {
                         height: Theme.iconMedium
                         rotation: -30
                         source: Theme.icon("icon_send")
-                        startColor: sendButton.filled ? Theme.accentStart : Theme.panel
-                        endColor: sendButton.filled ? Theme.accentEnd : Theme.panel
+                        startColor: sendButton.filled ? Theme.accentStart : Theme.surface
+                        endColor: sendButton.filled ? Theme.accentEnd : Theme.surface
                     }
                     TapHandler { onTapped: area.sendMessage() }
                 }
@@ -276,8 +276,8 @@ ColumnLayout {
                     objectName: "sendingSpinner"
                     anchors.centerIn: parent
                     visible: area.window !== null && area.window.isSending
-                    implicitWidth: 16
-                    implicitHeight: 16
+                    implicitWidth: Theme.iconSmall
+                    implicitHeight: Theme.iconSmall
                 }
             }
         }
@@ -286,9 +286,9 @@ ColumnLayout {
     TranslateBar {
         visible: inputState.showTranslateBar
         Layout.fillWidth: true
-        Layout.leftMargin: Theme.gapLarge
-        Layout.rightMargin: Theme.gapLarge
-        Layout.bottomMargin: Theme.gapMedium
+        Layout.leftMargin: Theme.space8
+        Layout.rightMargin: Theme.space8
+        Layout.bottomMargin: Theme.space5
         inputState: inputState
         onReplaceRequested: area.replaceText()
     }

@@ -21,7 +21,7 @@ Rectangle {
     property int selectedTab: 0
 
     implicitWidth: Theme.rightSideWidth
-    color: Theme.panel
+    color: Theme.surface
 
     onWindowChanged: {
         tabKeys = window && window.controller.config.heplerCount > 0 ? ["Editor", "Config"] : ["Config"]
@@ -57,7 +57,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.headerBarHeight
             child: Row {
-                anchors.leftMargin: Theme.gapSmall
+                anchors.leftMargin: Theme.space2
                 height: Theme.headerBarHeight
                 Repeater {
                     model: panel.tabKeys

@@ -22,7 +22,7 @@ Rectangle {
                                          && windowController.currentWindow
                                          ? windowController.currentWindow.controller.config.uniqueKey : ""
 
-    color: Theme.panel
+    color: Theme.surface
 
     // The thin border towards the chat window.
     Rectangle {
@@ -44,9 +44,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.headerBarHeight
             child: RowLayout {
-                anchors.leftMargin: Theme.gapLarge
-                anchors.rightMargin: Theme.gapLarge
-                spacing: Theme.gapMedium
+                anchors.leftMargin: Theme.space8
+                anchors.rightMargin: Theme.space8
+                spacing: Theme.space5
                 Image {
                     source: Theme.logoImage
                     Layout.preferredWidth: Theme.logoWidth
@@ -59,7 +59,7 @@ Rectangle {
                     text: I18n.t("Chat List")
                     font.bold: true
                     font.pixelSize: Theme.fontLarge
-                    color: Theme.textPrimary
+                    color: Theme.ink
                     elide: Text.ElideRight
                 }
             }
@@ -73,15 +73,15 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: lists.implicitHeight + Theme.gapLarge
+            contentHeight: lists.implicitHeight + Theme.space8
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
             Column {
                 id: lists
-                x: Theme.gapMedium
-                width: body.width - 2 * Theme.gapMedium
-                spacing: Theme.cellSpacing
+                x: Theme.space5
+                width: body.width - 2 * Theme.space5
+                spacing: Theme.space1
 
                 SectionTitle { text: I18n.t("History") }
 
@@ -167,11 +167,11 @@ Rectangle {
     }
 
     component SectionTitle: Label {
-        topPadding: Theme.gapMedium
-        bottomPadding: Theme.gapSmall
-        leftPadding: Theme.gapSmall
+        topPadding: Theme.space5
+        bottomPadding: Theme.space2
+        leftPadding: Theme.space2
         font.pixelSize: Theme.fontSmall
-        color: Theme.mutedText
+        color: Theme.textSubtle
     }
 
     component TabDivider: Rectangle {

@@ -24,7 +24,7 @@ Rectangle {
     property string openBarId: ""
     readonly property real distanceToEnd: list.originY + list.contentHeight - list.height - list.contentY
 
-    color: Theme.workspaceBackground
+    color: Theme.background
 
     onWindowChanged: {
         if (!window)
@@ -122,11 +122,11 @@ Rectangle {
             objectName: "chatTitleBar"
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.headerBarHeight
-            color: Theme.panel
+            color: Theme.surface
             child: RowLayout {
-                anchors.leftMargin: Theme.gapLarge
-                anchors.rightMargin: Theme.gapSmall
-                spacing: Theme.gapMedium
+                anchors.leftMargin: Theme.space8
+                anchors.rightMargin: Theme.space2
+                spacing: Theme.space5
                 Label {
                     objectName: "windowEmoji"
                     text: Theme.emojiText(chat.controller ? chat.controller.windowEmoji : "")
@@ -141,7 +141,7 @@ Rectangle {
                         text: chat.controller ? chat.controller.windowTitle : ""
                         font.pixelSize: Theme.fontLarge
                         font.bold: true
-                        color: Theme.textPrimary
+                        color: Theme.ink
                         elide: Text.ElideRight
                     }
                     Label {
@@ -150,7 +150,7 @@ Rectangle {
                         visible: chat.controller !== null && chat.controller.windowDescribe.length >= 2
                         text: chat.controller ? chat.controller.windowDescribe : ""
                         font.pixelSize: Theme.fontSmall
-                        color: Theme.mutedText
+                        color: Theme.textSubtle
                         elide: Text.ElideRight
                     }
                 }
@@ -275,8 +275,8 @@ Rectangle {
                 objectName: "imageStrip"
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
-                anchors.leftMargin: Theme.gapLarge
-                spacing: 8
+                anchors.leftMargin: Theme.space8
+                spacing: Theme.space4
                 Repeater {
                     model: input.inputState.imageSources
                     // Unbound like the message rows.
@@ -294,21 +294,21 @@ Rectangle {
                             fillMode: Image.PreserveAspectCrop
                             sourceSize.width: Theme.thumbnailSize * 2
                             sourceSize.height: Theme.thumbnailSize * 2
-                            radius: Theme.cellRadius
+                            radius: Theme.radiusM
                             squareBottom: true
                         }
                         Rectangle {
                             objectName: "deleteBadge"
-                            width: 18
-                            height: 18
-                            radius: 9
-                            x: parent.width - width + 4
-                            y: -4
+                            width: Theme.countBadgeSize
+                            height: Theme.countBadgeSize
+                            radius: Theme.countBadgeSize / 2
+                            x: parent.width - width + Theme.space2
+                            y: -Theme.space2
                             color: Theme.badge
                             Label {
                                 anchors.centerIn: parent
                                 text: "✕"
-                                color: Theme.textOnSelected
+                                color: Theme.textOnDark
                                 font.pixelSize: Theme.fontFootnote
                             }
                             MouseArea {
@@ -341,35 +341,35 @@ Rectangle {
     component TipsRow: Item {
         id: tipsItem
         property string tips
-        implicitHeight: tipsBox.height + 2 * Theme.gapMedium
+        implicitHeight: tipsBox.height + 2 * Theme.space5
         Rectangle {
             id: tipsBox
             objectName: "tipsHeader"
-            x: Theme.gapLarge
-            y: Theme.gapMedium
-            width: parent.width - 2 * Theme.gapLarge
-            height: tipsColumn.implicitHeight + 2 * Theme.gapMedium
-            radius: Theme.cellRadius
-            color: Theme.panel
+            x: Theme.space8
+            y: Theme.space5
+            width: parent.width - 2 * Theme.space8
+            height: tipsColumn.implicitHeight + 2 * Theme.space5
+            radius: Theme.radiusM
+            color: Theme.surface
             border.color: Theme.divider
             Column {
                 id: tipsColumn
-                x: Theme.gapMedium
-                y: Theme.gapMedium
-                width: parent.width - 2 * Theme.gapMedium
-                spacing: Theme.gapSmall
+                x: Theme.space5
+                y: Theme.space5
+                width: parent.width - 2 * Theme.space5
+                spacing: Theme.space2
                 Label {
                     text: "🤖 " + I18n.t("Use Skills")
                     font.bold: true
                     font.pixelSize: Theme.fontBody
-                    color: Theme.textPrimary
+                    color: Theme.ink
                 }
                 Label {
                     width: parent.width
                     text: tipsItem.tips
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.fontSmall
-                    color: Theme.mutedText
+                    color: Theme.textSubtle
                 }
             }
         }
@@ -379,21 +379,21 @@ Rectangle {
         objectName: "restartSeparator"
         implicitHeight: Theme.separatorHeight
         Rectangle {
-            x: Theme.gapLarge
-            width: parent.width - 2 * Theme.gapLarge
+            x: Theme.space8
+            width: parent.width - 2 * Theme.space8
             height: 1
             anchors.verticalCenter: parent.verticalCenter
             color: Theme.divider
         }
         Label {
-            x: Theme.gapLarge * 2
+            x: Theme.space8 * 2
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: Theme.gapSmall
-            rightPadding: Theme.gapSmall
+            leftPadding: Theme.space2
+            rightPadding: Theme.space2
             text: I18n.t("The Chat Restart from here")
             font.pixelSize: Theme.fontFootnote
-            color: Theme.mutedText
-            background: Rectangle { color: Theme.workspaceBackground }
+            color: Theme.textSubtle
+            background: Rectangle { color: Theme.background }
         }
     }
 }

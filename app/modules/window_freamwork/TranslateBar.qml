@@ -13,23 +13,23 @@ Rectangle {
     property InputWidgetState inputState
     signal replaceRequested()
 
-    implicitHeight: Math.max(Theme.roundButtonHeight, row.implicitHeight) + 2 * Theme.gapSmall
-    radius: Theme.roundButtonRadius
-    color: Theme.panel
+    implicitHeight: Math.max(Theme.roundButtonHeight, row.implicitHeight) + 2 * Theme.space2
+    radius: Theme.radiusXs
+    color: Theme.surface
     border.color: Theme.divider
 
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: Theme.gapSmall
-        anchors.leftMargin: Theme.gapMedium
-        spacing: Theme.gapMedium
+        anchors.margins: Theme.space2
+        anchors.leftMargin: Theme.space5
+        spacing: Theme.space5
 
         ArcSpinner {
             objectName: "translateSpinner"
             visible: bar.inputState && bar.inputState.translationPending
-            implicitWidth: 12
-            implicitHeight: 12
+            implicitWidth: Theme.translateSpinner
+            implicitHeight: Theme.translateSpinner
         }
         // The whole text, scrolling past four lines.
         Flickable {
@@ -51,8 +51,8 @@ Rectangle {
                 objectName: "translateText"
                 width: parent.width
                 text: !bar.inputState ? "" : bar.inputState.translationError !== "" ? bar.inputState.translationError : bar.inputState.translation
-                color: bar.inputState && bar.inputState.translationError !== "" ? Theme.errorText : Theme.textPrimary
-                font.pixelSize: Theme.translateFontSize
+                color: bar.inputState && bar.inputState.translationError !== "" ? Theme.danger : Theme.ink
+                font.pixelSize: Theme.fontLabel
                 wrapMode: Text.Wrap
                 TapHandler {
                     acceptedButtons: Qt.LeftButton
@@ -62,17 +62,17 @@ Rectangle {
         }
         Rectangle {
             objectName: "replaceButton"
-            implicitWidth: replaceLabel.implicitWidth + 2 * Theme.gapMedium
+            implicitWidth: replaceLabel.implicitWidth + 2 * Theme.space5
             implicitHeight: Theme.roundButtonHeight
-            radius: Theme.roundButtonRadius
-            color: replaceHover.hovered ? Theme.roundButtonHover : Theme.panel
+            radius: Theme.radiusXs
+            color: replaceHover.hovered ? Theme.roundButtonHover : Theme.surface
             border.color: Theme.divider
             Label {
                 id: replaceLabel
                 anchors.centerIn: parent
                 text: I18n.t("Replace")
-                font.pixelSize: Theme.translateFontSize
-                color: Theme.textPrimary
+                font.pixelSize: Theme.fontLabel
+                color: Theme.ink
             }
             HoverHandler { id: replaceHover }
             TapHandler { onTapped: bar.replaceRequested() }

@@ -332,8 +332,8 @@ Item {
                        + "> quoted\n>\n> ```\n> code\n> ```\n>\n> ---\n>\n> > deeper\n"
             const view = make({ text: text, role: "assistant" })
             const markdown = child(view, "markdown")
-            const step = Theme.listIndent
-            const q = Theme.quoteIndent
+            const step = Theme.space9
+            const q = Theme.space6
             const left = item => item.mapToItem(markdown, 0, 0).x
             const textLeft = item => left(item) + item.leftPadding
             const items = children(view, "listItemBlock")

@@ -17,7 +17,7 @@ Item {
 
     ToastOverlay {}
 
-    Component { id: base; Rectangle { color: Theme.workspaceBackground } }
+    Component { id: base; Rectangle { color: Theme.background } }
     Component { id: gallery; ShowcasePage {} }
     Component { id: favorites; FavoritePage {} }
     Component { id: textDetail; GptFavDetail {} }
