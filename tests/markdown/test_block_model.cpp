@@ -104,6 +104,35 @@ QStringList pieces(const QString &text, int size)
     return out;
 }
 
+// Documents drawn at random from lines, streamed in pieces of random size: after every piece
+// the model shows what one parse of the text so far gives.
+void streamDrawnLines(const QStringList &lines, quint32 seed, int rounds)
+{
+    const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
+    QRandomGenerator random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        QString text;
+        const int count = random.bounded(5, 40);
+        for (int i = 0; i < count; ++i)
+            text += lines.at(random.bounded(lines.size())) + breaks.at(random.bounded(breaks.size()));
+        if (random.bounded(2))
+            text.chop(1);
+        MarkdownBlockModel streamed;
+        QString sofar;
+        for (qsizetype i = 0; i < text.size();) {
+            const QString piece = text.mid(i, random.bounded(1, 11));
+            i += piece.size();
+            streamed.appendText(piece);
+            sofar += piece;
+            MarkdownBlockModel reference;
+            reference.setText(sofar);
+            if (snapshot(streamed) != snapshot(reference))
+                qWarning().noquote() << QString(sofar).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+            QCOMPARE(snapshot(streamed), snapshot(reference));
+        }
+    }
+}
+
 } // namespace
 
 class TestBlockModel : public QObject
@@ -427,29 +456,7 @@ private Q_SLOTS:
             "    - deep",
             "> > - deeper",
         };
-        const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
-        QRandomGenerator random(20261215);
-        for (int round = 0; round < 10; ++round) {
-            QString text;
-            const int count = random.bounded(5, 40);
-            for (int i = 0; i < count; ++i)
-                text += lines.at(random.bounded(lines.size())) + breaks.at(random.bounded(breaks.size()));
-            if (random.bounded(2))
-                text.chop(1);
-            MarkdownBlockModel streamed;
-            QString sofar;
-            for (qsizetype i = 0; i < text.size();) {
-                const QString piece = text.mid(i, random.bounded(1, 11));
-                i += piece.size();
-                streamed.appendText(piece);
-                sofar += piece;
-                MarkdownBlockModel reference;
-                reference.setText(sofar);
-                if (snapshot(streamed) != snapshot(reference))
-                    qWarning().noquote() << QString(sofar).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
-                QCOMPARE(snapshot(streamed), snapshot(reference));
-            }
-        }
+        streamDrawnLines(lines, 20261215, 10);
     }
 
     // Paragraphs drawn at random from lines whose inlines open in one line and close in a later
@@ -500,27 +507,7 @@ private Q_SLOTS:
             "    j",
             "&#42;k",
         };
-        const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
-        QRandomGenerator random(20261216);
-        for (int round = 0; round < 20; ++round) {
-            QString text;
-            const int count = random.bounded(5, 40);
-            for (int i = 0; i < count; ++i)
-                text += lines.at(random.bounded(lines.size())) + breaks.at(random.bounded(breaks.size()));
-            MarkdownBlockModel streamed;
-            QString sofar;
-            for (qsizetype i = 0; i < text.size();) {
-                const QString piece = text.mid(i, random.bounded(1, 11));
-                i += piece.size();
-                streamed.appendText(piece);
-                sofar += piece;
-                MarkdownBlockModel reference;
-                reference.setText(sofar);
-                if (snapshot(streamed) != snapshot(reference))
-                    qWarning().noquote() << QString(sofar).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
-                QCOMPARE(snapshot(streamed), snapshot(reference));
-            }
-        }
+        streamDrawnLines(lines, 20261216, 20);
     }
 
     // A link reference defined later still turns the earlier text into a link.
