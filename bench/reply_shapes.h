@@ -48,7 +48,7 @@ inline QString replyText(int chars, bool cjk)
     return out;
 }
 
-enum class Shape { Mixed, Chinese, Code, List, Table, Quote, Note, Paragraph, WideTable };
+enum class Shape { Mixed, Chinese, Code, List, Table, Quote, Note, Paragraph, WideTable, ParagraphLine };
 
 // The shape's name as a suffix of a case name ("" for the usual mix).
 inline const char *shapeName(Shape shape)
@@ -72,6 +72,8 @@ inline const char *shapeName(Shape shape)
         return ", one paragraph";
     case Shape::WideTable:
         return ", table too wide (text)";
+    case Shape::ParagraphLine:
+        return ", one paragraph, one line";
     }
     return "";
 }
@@ -114,10 +116,12 @@ inline QString shapedReply(int chars, Shape shape)
         const QString note = QStringLiteral("**[Note]:** ");
         return note + replyText(chars - int(note.size()), false);
     }
-    case Shape::Paragraph: // sentences with inline markup, never a blank line
+    case Shape::Paragraph:     // sentences with inline markup, never a blank line
+    case Shape::ParagraphLine: // the same without line breaks
         return repeated(QString(),
                         QStringLiteral("Sentence %1 has **strong words**, a [link](https://example.test/%1) "
-                                       "and `code`, then goes on.\n"),
+                                       "and `code`, then goes on.") +
+                                       (shape == Shape::Paragraph ? u'\n' : u' '),
                                        QString(), chars);
     case Shape::WideTable: { // a header wider than a table may be: all its lines stay one paragraph
         const int columns = 80;
