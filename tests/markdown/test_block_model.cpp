@@ -70,6 +70,24 @@ const QString kAcrossLines = QStringLiteral(
     "a *b\nc\nd* e **f\ng** h\ni `j\nk` l\nm [n\no](http://o.example\n\"t\") p\nq [r](\nhttp://r.example) s\n"
     "t <span\nclass=\"u\"> v <!-- w\nx --> y #\nz 2 * 3 snake_case ~~a\nb~~ `c` d\n\n"
     "> a *b\n> c\nd* e\n> f\n> g `h\ni` j\n\nimage\nbetween\n![i](http://i.example)  \nlines\n");
+// One line of sentences, long enough to be split inside, then what reaches back to its start.
+QString longLine(const QString &sentence, int count)
+{
+    QString out;
+    for (int i = 1; i <= count; ++i)
+        out += sentence.arg(i);
+    return out;
+}
+const QString kLongLineThenTable = longLine(
+    QStringLiteral("Sentence %1 has **bold**, `code` and a [link](http://l.example/%1). "), 12) +
+    QStringLiteral("\n|---|\n| row |\n\n") +
+        longLine(QStringLiteral("Then %1 *a. B* and `c. D` and [e. F](http://f.example). "), 12) +
+                 QStringLiteral("\n===\n\n") +
+                                longLine(QStringLiteral("More %1 with a | pipe. "), 20) +
+                                         QStringLiteral("\n|---|---|\n\n") +
+                                                        longLine(QStringLiteral("Open %1 *here. "), 20) +
+                                                                 QStringLiteral("closed* at last. ") +
+                                                                                longLine(QStringLiteral("Plain %1. "), 40);
 const QString kLongTable = QStringLiteral("Intro\n| [h](http://h) | b | c |\n|:-|:-:|-:|\n| 1 | [a](http://a) | x |\n| 2 |\n"
                                          "| 3 | 4 | 5 | 6 |\nno pipes\n| [b](http://b) | `c|d` | \\| |\n\n| x |\n|---|\n| y |\n> z");
 
@@ -174,6 +192,7 @@ private Q_SLOTS:
                 << kDefinitionStartsParagraph << size << true;
             QTest::addRow("hard line breaks by %d", size) << kHardBreaks << size << true;
             QTest::addRow("inlines across lines by %d", size) << kAcrossLines << size << true;
+            QTest::addRow("long line, then a table by %d", size) << kLongLineThenTable << size << true;
         }
         for (int size : {1, 3}) {
             QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size << true;
@@ -327,6 +346,10 @@ private Q_SLOTS:
                                                 << "Paragraph %1 with *some* text.\n\n";
         QTest::newRow("paragraph") << "A paragraph\n"
                                    << "line %1 with **bold**, `code` and a [link](http://e.example/%1).\n";
+        QTest::newRow("paragraph of one line") << ""
+                                               << "Sentence %1 has **bold words**, some `code` and a "
+                                                  "[link](http://e.example/%1), and it goes on "
+                                                  "for a while longer before it ends at last. ";
         QTest::newRow("paragraph in a quote") << ""
                                               << "> line %1 with *some* text\n";
         QTest::newRow("table too wide") << u'|' + u"h|"_s.repeated(kMaxTableColumns + 1) + u"\n|"_s +

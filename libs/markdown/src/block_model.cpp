@@ -240,7 +240,7 @@ MarkdownBlockModel::Checkpoint MarkdownBlockModel::nextCheckpoint(const Checkpoi
                                                                   const ParsedBlocks &parsed) const
 {
     Checkpoint next;
-    next.chars = from.chars + lineOffset(parsedText, parsed.tailLine) - from.lead.size();
+    next.chars = from.chars + lineOffset(parsedText, parsed.tailLine) + parsed.tailColumn - from.lead.size();
     next.rows = from.rows + parsed.tailRow;
     next.lead = parsed.tailLead;
     next.listNumber = parsed.tailListNumber;

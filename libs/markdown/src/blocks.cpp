@@ -647,7 +647,9 @@ struct RestartPoint
     int listNumber = -1;
     int codeLines = -1; // code lines before the point
     int cellsBefore = -1, linksBefore = -1, headerLinks = -1;
-    // Paragraphs: the lead, and the rich text and links of the lines before the point.
+    // Paragraphs: characters into the line, the lead, and the rich text and links of the
+    // lines before the point.
+    qsizetype column = 0;
     QString lead;
     QString html;
     QList<Link> links;
@@ -673,8 +675,9 @@ bool mayOpen(cmark_node *text)
 // how they read. probe is paragraphLead(quoteLevel), the lines, and "x": the lines then
 // continue a paragraph (as in the whole, where they follow its earlier lines), and the line
 // break after them reads as it does in the whole. Their reading is final when nothing in them
-// stays open: no inline spans the break, and no opener was left as literal text.
-std::optional<RestartPoint> closedLines(const QString &probe, int quoteLevel)
+// stays open: no inline spans the break, and no opener was left as literal text. midLine: the
+// lines end inside a line, after a blank that a letter follows (the "x" stands for it).
+std::optional<RestartPoint> closedLines(const QString &probe, int quoteLevel, bool midLine)
 {
     const QByteArray bytes = probe.toUtf8();
     std::unique_ptr<cmark_parser, void (*)(cmark_parser *)> parser(newParser(), cmark_parser_free);
@@ -693,13 +696,21 @@ std::optional<RestartPoint> closedLines(const QString &probe, int quoteLevel)
     }
     cmark_node *first = afterFirstBreak(cmark_node_first_child(para));
     cmark_node *last = cmark_node_last_child(para);
-    cmark_node *lastBreak = last ? cmark_node_previous(last) : nullptr;
-    if (!first || first == last || !lastBreak || !isBreak(lastBreak) ||
-        cmark_node_get_type(last) != CMARK_NODE_TEXT || std::strcmp(cmark_node_get_literal(last), "x") != 0)
+    if (!first || cmark_node_get_type(last) != CMARK_NODE_TEXT)
         return std::nullopt;
+    const char *lastText = cmark_node_get_literal(last);
+    if (midLine) {
+        const size_t length = std::strlen(lastText);
+        if (length < 2 || std::strcmp(lastText + length - 2, " x") != 0)
+            return std::nullopt;
+    } else {
+        cmark_node *lastBreak = cmark_node_previous(last);
+        if (first == last || !lastBreak || !isBreak(lastBreak) || std::strcmp(lastText, "x") != 0)
+            return std::nullopt;
+    }
     Inline in;
     bool open = false;
-    for (cmark_node *c = first; c != last; c = cmark_node_next(c)) {
+    for (cmark_node *c = first; c != (midLine ? nullptr : last); c = cmark_node_next(c)) {
         if (cmark_node_get_type(c) == CMARK_NODE_IMAGE) // taken out of the paragraph's text
             return std::nullopt;
         walk(
@@ -714,6 +725,8 @@ std::optional<RestartPoint> closedLines(const QString &probe, int quoteLevel)
             return std::nullopt;
         renderInline(in, c);
     }
+    if (midLine)
+        in.html.chop(1); // the "x"
     if (!in.hasContent)
         return std::nullopt;
     RestartPoint p;
@@ -726,11 +739,11 @@ class RestartSearch
 {
 public:
     // text is what was parsed; goesOnParagraph: its first line is a paragraph lead.
-    RestartSearch(QStringView text, int completeLines, bool goesOnParagraph, bool findParagraphPoint)
+    RestartSearch(QStringView text, int completeLines, bool goesOnParagraph, bool linesCompleted)
         : m_text(text)
         , m_complete(completeLines)
         , m_goesOnParagraph(goesOnParagraph)
-        , m_findParagraphPoint(findParagraphPoint)
+        , m_linesCompleted(linesCompleted)
     {}
 
     RestartPoint find(cmark_node *doc)
@@ -843,30 +856,58 @@ private:
     {
         const int start = cmark_node_get_start_line(para);
         const int first = m_goesOnParagraph && start == 1 ? 2 : start;
-        const int line = m_complete;
-        if (!m_findParagraphPoint || start < 1 || line <= first || line > cmark_node_get_end_line(para))
+        const int end = cmark_node_get_end_line(para);
+        if (start < 1 || end < first)
             return;
         for (cmark_node *c = cmark_node_first_child(para); c; c = cmark_node_next(c)) {
             if (cmark_node_get_type(c) == CMARK_NODE_IMAGE) // its runs are trimmed at the image
                 return;
         }
         const qsizetype from = lineOffset(m_text, first);
-        QString probe = paragraphLead(quoteLevel);
-        probe += m_text.mid(from, lineOffset(m_text, line) - from);
-        probe += u'x';
-        std::optional<RestartPoint> p = closedLines(probe, quoteLevel);
-        if (!p)
-            return;
-        p->node = para;
-        p->line = line;
-        p->lead = paragraphLead(quoteLevel);
-        best = std::move(*p);
+        auto take = [&](qsizetype to, int line, qsizetype column) {
+            QString probe = paragraphLead(quoteLevel);
+            probe += m_text.mid(from, to - from);
+            probe += u'x';
+            std::optional<RestartPoint> p = closedLines(probe, quoteLevel, column > 0);
+            if (!p)
+                return false;
+            p->node = para;
+            p->line = line;
+            p->column = column;
+            p->lead = paragraphLead(quoteLevel);
+            best = std::move(*p);
+            return true;
+        };
+        // Inside a long last line (one without line breaks at all, as many replies are): after
+        // a sentence, before the letter that begins the next one. No line beginning with a
+        // letter begins a block. The line's part before the point holds no "|", so that the
+        // rest heads a table (the paragraph then parses from its start) exactly when the whole
+        // line would. None of the quotes' lines is taken (their later lines may go on lazily).
+        const qsizetype lineStart = lineOffset(m_text, end);
+        if (quoteLevel == 0 && m_text.size() - std::max(from, lineStart) > kLongLine &&
+            !m_text.mid(lineStart).contains(u'|')) {
+            for (qsizetype i = m_text.size() - 1; i >= std::max(from, lineStart) + kLongLine / 2; --i) {
+                const QChar c = m_text.at(i);
+                if (((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) && m_text.at(i - 1) == u' ' &&
+                    m_text.at(i - 2) == u'.') {
+                    if (take(i, end, i - lineStart))
+                        return;
+                    break;
+                }
+            }
+        }
+        const int line = m_complete;
+        if (m_linesCompleted && line > first && line <= end)
+            take(lineOffset(m_text, line), line, 0);
     }
+
+    // A last line longer than this is split inside.
+    static constexpr qsizetype kLongLine = 256;
 
     QStringView m_text;
     int m_complete;
     bool m_goesOnParagraph;
-    bool m_findParagraphPoint;
+    bool m_linesCompleted;
 };
 
 // The header and delimiter lines of table make the same table when parsed alone.
@@ -902,7 +943,7 @@ qsizetype lineOffset(QStringView text, int line)
     return i;
 }
 
-ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber, ParseFrom start, bool findParagraphPoint)
+ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber, ParseFrom start, bool linesCompleted)
 {
     ParsedBlocks parsed;
     const QByteArray bytes = markdown.toUtf8();
@@ -919,7 +960,7 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber, ParseFrom st
     for (qsizetype i = 0; i < markdown.size(); ++i)
         completeLines += breaksLine(markdown, i);
     const bool goesOn = start == ParseFrom::InsideParagraph;
-    RestartPoint point = RestartSearch(markdown, completeLines, goesOn, findParagraphPoint).find(doc.get());
+    RestartPoint point = RestartSearch(markdown, completeLines, goesOn, linesCompleted).find(doc.get());
 
     Builder builder;
     builder.goesOnParagraph = goesOn;
@@ -936,6 +977,7 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber, ParseFrom st
     if (point.node && builder.watchedRow >= 0) {
         parsed.tailRow = builder.watchedRow;
         parsed.tailLine = point.line;
+        parsed.tailColumn = point.column;
         parsed.tailListNumber = point.listNumber;
         if (point.listNumber >= 0 && cmark_node_parent(point.node) == builder.renumbered)
             parsed.tailListNumber += firstListNumber - cmark_node_get_list_start(builder.renumbered);

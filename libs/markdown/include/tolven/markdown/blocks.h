@@ -65,6 +65,7 @@ struct ParsedBlocks
     // block, between the rows of a table or between two lines of a paragraph.
     int tailRow = 0;
     int tailLine = 0;
+    qsizetype tailColumn = 0; // characters into tailLine (a point inside a paragraph's line)
     // Parsed in front of the text from tailLine on, so that it reads in the same context: an
     // open fence's line, a table's header and delimiter lines, or a paragraph line of our own.
     QString tailLead;
@@ -99,8 +100,9 @@ qsizetype lineOffset(QStringView text, int line);
 // firstListNumber, when not -1, numbers the first list of the text from it on (the text goes
 // on a list whose earlier items were parsed before). A point between two lines of the last
 // paragraph costs a parse of the lines since the paragraph's start or its last point; it is
-// looked for only when findParagraphPoint is set (a line was completed since the last parse).
+// looked for only when linesCompleted (a line was completed since the last parse). A point
+// inside a long last line is looked for whenever the line has grown long since the last one.
 ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber = -1, ParseFrom from = ParseFrom::Start,
-                         bool findParagraphPoint = true);
+                         bool linesCompleted = true);
 
 } // namespace tolven::markdown
