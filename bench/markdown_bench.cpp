@@ -2,8 +2,10 @@
 // (Markdown parse of the unfinished tail, block model update, code highlighting), for a
 // 2,000-piece reply of Markdown with code, from 1K to 20K characters, in plain ASCII and in
 // Chinese with emoji. The cost should stay flat as the reply grows, also when the reply is one
-// long block (a code block, a list, a table, a quote) or holds a line that only looks like a
-// link reference definition; those shapes stream in 5-character pieces.
+// long block (a code block, a list, a table, a quote, a paragraph of many lines or of one, a
+// table too wide to be one) or holds a line that only looks like a link reference
+// definition; those shapes stream in 5-character pieces.
+//
 // Hostile replies (nesting thousands deep, a table header hundreds of columns wide over
 // thousands of short lines), each at 1x, 2x and 4x its size: one parse should cost twice as
 // much at twice the size, not four times.
@@ -234,7 +236,7 @@ BENCHMARK(BM_HostileReply)
 BENCHMARK(BM_HostileStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_StreamShape)
-    ->DenseRange(0, int(tolven::bench::Shape::Note))
+    ->DenseRange(0, int(tolven::bench::Shape::ParagraphLine))
     ->ArgName("shape")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -48,7 +48,7 @@ inline QString replyText(int chars, bool cjk)
     return out;
 }
 
-enum class Shape { Mixed, Chinese, Code, List, Table, Quote, Note };
+enum class Shape { Mixed, Chinese, Code, List, Table, Quote, Note, Paragraph, WideTable, ParagraphLine };
 
 // The shape's name as a suffix of a case name ("" for the usual mix).
 inline const char *shapeName(Shape shape)
@@ -68,6 +68,12 @@ inline const char *shapeName(Shape shape)
         return ", one quote";
     case Shape::Note:
         return ", mixed after **[Note]:**";
+    case Shape::Paragraph:
+        return ", one paragraph";
+    case Shape::WideTable:
+        return ", table too wide (text)";
+    case Shape::ParagraphLine:
+        return ", one paragraph, one line";
     }
     return "";
 }
@@ -109,6 +115,20 @@ inline QString shapedReply(int chars, Shape shape)
     case Shape::Note: {
         const QString note = QStringLiteral("**[Note]:** ");
         return note + replyText(chars - int(note.size()), false);
+    }
+    case Shape::Paragraph:     // sentences with inline markup, never a blank line
+    case Shape::ParagraphLine: // the same without line breaks
+        return repeated(QString(),
+                        QStringLiteral("Sentence %1 has **strong words**, a [link](https://example.test/%1) "
+                                       "and `code`, then goes on.") +
+                                       (shape == Shape::Paragraph ? u'\n' : u' '),
+                                       QString(), chars);
+    case Shape::WideTable: { // a header wider than a table may be: all its lines stay one paragraph
+        const int columns = 80;
+        return repeated(u'|' + QStringLiteral(" h |").repeated(columns) + u'\n' + u'|' +
+                                              QStringLiteral("---|").repeated(columns) + u'\n',
+                                                             QStringLiteral("| row %1 | a | b | c |\n"),
+                                                                            QString(), chars);
     }
     }
     return {};

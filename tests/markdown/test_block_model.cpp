@@ -60,6 +60,34 @@ const QString kCarriageReturnFences =
 // A quoted table whose header row is a lazy line, without the quote's marker.
 const QString kLazyHeader =
     QStringLiteral("> |---|\n> | t |\nv\n> |---|\n> i\n> | t |\n> | u |\n> | w |\n\nafter\n");
+// Long paragraphs, which streaming splits between lines, and what reaches back across lines.
+const QString kSetextAfterParagraph = QStringLiteral("One **line** of text\nanother `line`\na third\na fourth\n===\n\nNext *one*\nand more\n---\n");
+const QString kTableAfterParagraph = QStringLiteral("Some text\nmore text\n| a | b |\n|---|---|\n| 1 | 2 |\n\nText\n| c |\n|---|---|\nstill text\n");
+const QString kDefinitionStartsParagraph = QStringLiteral("[ref]: http://r.example\nthen [ref] text\nmore\nlast\n\n[not]: a definition here\nmore\n");
+const QString kHardBreaks =
+    QStringLiteral("one  \ntwo\\\nthree\nfour\\\\\nfive   \nsix\n\n> q  \n> r\\\n> s\n");
+const QString kAcrossLines = QStringLiteral(
+    "a *b\nc\nd* e **f\ng** h\ni `j\nk` l\nm [n\no](http://o.example\n\"t\") p\nq [r](\nhttp://r.example) s\n"
+    "t <span\nclass=\"u\"> v <!-- w\nx --> y #\nz 2 * 3 snake_case ~~a\nb~~ `c` d\n\n"
+    "> a *b\n> c\nd* e\n> f\n> g `h\ni` j\n\nimage\nbetween\n![i](http://i.example)  \nlines\n");
+// One line of sentences, long enough to be split inside, then what reaches back to its start.
+QString longLine(const QString &sentence, int count)
+{
+    QString out;
+    for (int i = 1; i <= count; ++i)
+        out += sentence.arg(i);
+    return out;
+}
+const QString kLongLineThenTable = longLine(
+    QStringLiteral("Sentence %1 has **bold**, `code` and a [link](http://l.example/%1). "), 12) +
+    QStringLiteral("\n|---|\n| row |\n\n") +
+        longLine(QStringLiteral("Then %1 *a. B* and `c. D` and [e. F](http://f.example). "), 12) +
+                 QStringLiteral("\n===\n\n") +
+                                longLine(QStringLiteral("More %1 with a | pipe. "), 20) +
+                                         QStringLiteral("\n|---|---|\n\n") +
+                                                        longLine(QStringLiteral("Open %1 *here. "), 20) +
+                                                                 QStringLiteral("closed* at last. ") +
+                                                                                longLine(QStringLiteral("Plain %1. "), 40);
 const QString kLongTable = QStringLiteral("Intro\n| [h](http://h) | b | c |\n|:-|:-:|-:|\n| 1 | [a](http://a) | x |\n| 2 |\n"
                                          "| 3 | 4 | 5 | 6 |\nno pipes\n| [b](http://b) | `c|d` | \\| |\n\n| x |\n|---|\n| y |\n> z");
 
@@ -92,6 +120,35 @@ QStringList pieces(const QString &text, int size)
         i += n - size;
     }
     return out;
+}
+
+// Documents drawn at random from lines, streamed in pieces of random size: after every piece
+// the model shows what one parse of the text so far gives.
+void streamDrawnLines(const QStringList &lines, quint32 seed, int rounds)
+{
+    const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
+    QRandomGenerator random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        QString text;
+        const int count = random.bounded(5, 40);
+        for (int i = 0; i < count; ++i)
+            text += lines.at(random.bounded(lines.size())) + breaks.at(random.bounded(breaks.size()));
+        if (random.bounded(2))
+            text.chop(1);
+        MarkdownBlockModel streamed;
+        QString sofar;
+        for (qsizetype i = 0; i < text.size();) {
+            const QString piece = text.mid(i, random.bounded(1, 11));
+            i += piece.size();
+            streamed.appendText(piece);
+            sofar += piece;
+            MarkdownBlockModel reference;
+            reference.setText(sofar);
+            if (snapshot(streamed) != snapshot(reference))
+                qWarning().noquote() << QString(sofar).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+            QCOMPARE(snapshot(streamed), snapshot(reference));
+        }
+    }
 }
 
 } // namespace
@@ -128,6 +185,15 @@ private Q_SLOTS:
             QTest::addRow("long code by %d", size) << kLongCode << size << true;
             QTest::addRow("long table by %d", size) << kLongTable << size << true;
         }
+        for (int size : {1, 4}) {
+            QTest::addRow("setext after a paragraph by %d", size) << kSetextAfterParagraph << size << true;
+            QTest::addRow("table after a paragraph by %d", size) << kTableAfterParagraph << size << true;
+            QTest::addRow("definition starts a paragraph by %d", size)
+                << kDefinitionStartsParagraph << size << true;
+            QTest::addRow("hard line breaks by %d", size) << kHardBreaks << size << true;
+            QTest::addRow("inlines across lines by %d", size) << kAcrossLines << size << true;
+            QTest::addRow("long line, then a table by %d", size) << kLongLineThenTable << size << true;
+        }
         for (int size : {1, 3}) {
             QTest::addRow("fences with CR by %d", size) << kCarriageReturnFences << size << true;
             QTest::addRow("lazy header row by %d", size) << kLazyHeader << size << true;
@@ -140,8 +206,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, pieceSize);
         QFETCH(bool, readEachPiece);
-        // Parsing never has to fall back to an earlier point.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("did not go on")));
+        // Parsing never has to fall back to an earlier point, and lines read alone as in the whole.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("did not go on|read otherwise alone")));
         MarkdownBlockModel whole;
         whole.setText(text);
 
@@ -278,6 +344,17 @@ private Q_SLOTS:
                                << "| %1 | [link](http://e.example/%1) |\n";
         QTest::newRow("look-alike definitions") << "**[Note]:** first\n\n- [Optional]: a value\n\n"
                                                 << "Paragraph %1 with *some* text.\n\n";
+        QTest::newRow("paragraph") << "A paragraph\n"
+                                   << "line %1 with **bold**, `code` and a [link](http://e.example/%1).\n";
+        QTest::newRow("paragraph of one line") << ""
+                                               << "Sentence %1 has **bold words**, some `code` and a "
+                                                  "[link](http://e.example/%1), and it goes on "
+                                                  "for a while longer before it ends at last. ";
+        QTest::newRow("paragraph in a quote") << ""
+                                              << "> line %1 with *some* text\n";
+        QTest::newRow("table too wide") << u'|' + u"h|"_s.repeated(kMaxTableColumns + 1) + u"\n|"_s +
+                                               u"-|"_s.repeated(kMaxTableColumns + 1) + u'\n'
+                                        << "| %1 | a |\n";
     }
     void parsingRestartsNearTheEnd()
     {
@@ -402,29 +479,58 @@ private Q_SLOTS:
             "    - deep",
             "> > - deeper",
         };
-        const QStringList breaks{"\n", "\n", "\n", "\r\n", "\r"};
-        QRandomGenerator random(20261215);
-        for (int round = 0; round < 10; ++round) {
-            QString text;
-            const int count = random.bounded(5, 40);
-            for (int i = 0; i < count; ++i)
-                text += lines.at(random.bounded(lines.size())) + breaks.at(random.bounded(breaks.size()));
-            if (random.bounded(2))
-                text.chop(1);
-            MarkdownBlockModel streamed;
-            QString sofar;
-            for (qsizetype i = 0; i < text.size();) {
-                const QString piece = text.mid(i, random.bounded(1, 11));
-                i += piece.size();
-                streamed.appendText(piece);
-                sofar += piece;
-                MarkdownBlockModel reference;
-                reference.setText(sofar);
-                if (snapshot(streamed) != snapshot(reference))
-                    qWarning().noquote() << QString(sofar).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
-                QCOMPARE(snapshot(streamed), snapshot(reference));
-            }
-        }
+        streamDrawnLines(lines, 20261215, 10);
+    }
+
+    // Paragraphs drawn at random from lines whose inlines open in one line and close in a later
+    // one, or reach back (underlines, delimiter rows, hard breaks), streamed in pieces of random
+    // size: after every piece what one parse gives.
+    void randomParagraphs()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("did not go on|read otherwise alone")));
+        const QStringList lines{
+            "a *b",
+            "c* d",
+            "**e",
+            "f**",
+            "g _h",
+            "i_ j",
+            "~~k",
+            "l~~",
+            "`m",
+            "n`",
+            "``o",
+            "p``",
+            "[q",
+            "](http://q)",
+            "[r](",
+            "http://r)",
+            "<span",
+            "class=\"s\">",
+            "<!-- t",
+            "u -->",
+            "v #",
+            "w  ",
+            "x\\",
+            "y &amp; z",
+            "2 * 3",
+            "snake_case",
+            "===",
+            "---",
+            "| a | b |",
+            "|---|---|",
+            "> c",
+            "> *d",
+            "e",
+            "f",
+            "g",
+            "",
+            "![h](http://h)",
+            "[i]: http://i",
+            "    j",
+            "&#42;k",
+        };
+        streamDrawnLines(lines, 20261216, 20);
     }
 
     // A link reference defined later still turns the earlier text into a link.

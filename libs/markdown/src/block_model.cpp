@@ -184,12 +184,17 @@ void MarkdownBlockModel::update(const QString &text, qsizetype unchangedPrefix)
     while (m_checkpoints.size() > 1 && m_checkpoints.back().chars > unchangedPrefix)
         m_checkpoints.pop_back();
     m_text = text;
+    // A point between a paragraph's lines may lie after a line completed by this change.
+    const QStringView changed = QStringView(text).mid(unchangedPrefix);
+    const bool newLines = changed.contains(u'\n') || changed.contains(u'\r');
     while (true) {
         const Checkpoint from = m_wholeText ? Checkpoint() : m_checkpoints.back();
         const QString led =
             from.lead.isEmpty() ? QString() : from.lead + QStringView(text).mid(from.chars).toString();
         const QStringView source = from.lead.isEmpty() ? QStringView(text).mid(from.chars) : QStringView(led);
-        ParsedBlocks parsed = parseBlocks(source, from.listNumber);
+        ParsedBlocks parsed =
+            parseBlocks(source, from.listNumber,
+                        from.inParagraph ? ParseFrom::InsideParagraph : ParseFrom::Start, newLines);
         if (parsed.definesReferences != m_wholeText) {
             // A reference defined anywhere changes links before and after it.
             m_wholeText = parsed.definesReferences;
@@ -197,10 +202,11 @@ void MarkdownBlockModel::update(const QString &text, qsizetype unchangedPrefix)
             if (m_wholeText)
                 continue;
         }
-        const BlockType split = from.split;
-        if (split != BlockType::Paragraph &&
-            (parsed.blocks.isEmpty() || !goOn(from, parsed.blocks.first()))) {
-            qCWarning(lcApp) << "markdown: a block did not go on where parsing began again";
+        const bool inside = from.split != BlockType::Paragraph || from.inParagraph;
+        if (inside && (!parsed.wentOn || parsed.blocks.isEmpty() || !goOn(from, parsed.blocks.first()))) {
+            // A paragraph may still turn into a heading (its underline) or show an image.
+            if (parsed.wentOn)
+                qCWarning(lcApp) << "markdown: a block did not go on where parsing began again";
             m_checkpoints.pop_back();
             continue;
         }
@@ -218,7 +224,7 @@ void MarkdownBlockModel::update(const QString &text, qsizetype unchangedPrefix)
                     m_rows[size_t(r)].highlight.reset();
                 }
                 // A block split again keeps one point inside it: each would hold its beginning.
-                if (tailRow == 0 && split != BlockType::Paragraph && m_checkpoints.size() > 1)
+                if (tailRow == 0 && inside && m_checkpoints.size() > 1)
                     m_checkpoints.back() = std::move(next);
                 else
                     m_checkpoints.push_back(std::move(next));
@@ -234,10 +240,17 @@ MarkdownBlockModel::Checkpoint MarkdownBlockModel::nextCheckpoint(const Checkpoi
                                                                   const ParsedBlocks &parsed) const
 {
     Checkpoint next;
-    next.chars = from.chars + lineOffset(parsedText, parsed.tailLine) - from.lead.size();
+    next.chars = from.chars + lineOffset(parsedText, parsed.tailLine) + parsed.tailColumn - from.lead.size();
     next.rows = from.rows + parsed.tailRow;
     next.lead = parsed.tailLead;
     next.listNumber = parsed.tailListNumber;
+    if (parsed.tailTextBefore >= 0) {
+        const bool goesOn = parsed.tailRow == 0 && from.inParagraph;
+        next.inParagraph = true;
+        next.textBefore = (goesOn ? from.textBefore : 0) + parsed.tailTextBefore;
+        next.linksBefore = (goesOn ? from.linksBefore : 0) + parsed.tailLinksBefore;
+        return next;
+    }
     if (parsed.tailCodeBefore < 0 && parsed.tailCellsBefore < 0)
         return next;
     // The part before the point of the block it splits, in the row as merged.
@@ -252,9 +265,9 @@ MarkdownBlockModel::Checkpoint MarkdownBlockModel::nextCheckpoint(const Checkpoi
     return next;
 }
 
-// The first block parsed from a point inside a code block or table, made whole with the part
-// before the point that its row holds. The row's code and cells are reused in place when
-// nothing else holds them, so a piece costs only its own lines.
+// The first block parsed from a point inside a code block, table or paragraph, made whole with
+// the part before the point that its row holds. The row's code, cells and text are reused in
+// place when nothing else holds them, so a piece costs only its own lines.
 bool MarkdownBlockModel::goOn(const Checkpoint &from, Block &first)
 {
     if (first.type != from.split || size_t(from.rows) >= m_rows.size())
@@ -263,6 +276,13 @@ bool MarkdownBlockModel::goOn(const Checkpoint &from, Block &first)
     Block &old = row.block;
     if (old.type != from.split)
         return false;
+    if (from.inParagraph) {
+        if (old.text.size() < from.textBefore || old.links.size() < from.linksBefore)
+            return false;
+        row.textTaken = joinTail(old.text, from.textBefore, first.text, 0);
+        row.linksTaken = joinTail(old.links, from.linksBefore, first.links, 0);
+        return true;
+    }
     if (from.split == BlockType::CodeBlock) {
         if (old.code.size() < from.codeBefore)
             return false;
@@ -312,7 +332,7 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, Row *old) const
         row.image = classifyImageAddress(block.destination);
     if (was) {
         differs(was->type != block.type, {TypeRole});
-        differs(shownChanged || was->text != block.text, {TextRole});
+        differs(shownChanged || old->textTaken || was->text != block.text, {TextRole});
         differs(old->codeTaken || was->code != block.code, {CodeRole});
         differs(was->language != block.language, {LanguageRole});
         differs(was->level != block.level, {LevelRole});

@@ -9,9 +9,13 @@
 // The parser's table of link references, which the public interface does not show.
 #include <cmark-gfm/parser.h>
 
+#include <tolven/core/log.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -356,6 +360,20 @@ struct Context
     int quoteLevel = 0;
 };
 
+bool isBreak(cmark_node *node)
+{
+    const cmark_node_type type = cmark_node_get_type(node);
+    return type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK;
+}
+
+// The inline after the first line break among node and its next siblings.
+cmark_node *afterFirstBreak(cmark_node *node)
+{
+    while (node && !isBreak(node))
+        node = cmark_node_next(node);
+    return node ? cmark_node_next(node) : nullptr;
+}
+
 class Builder
 {
 public:
@@ -366,6 +384,10 @@ public:
     // This list numbers its items from renumberedFrom on.
     cmark_node *renumbered = nullptr;
     int renumberedFrom = 1;
+    // The first block goes on a paragraph whose first line is a lead of ours: its rows show
+    // what follows that line. wentOn tells whether it is such a paragraph, text only.
+    bool goesOnParagraph = false;
+    bool wentOn = true;
 
     // The blocks of one top-level node and all it holds.
     void build(cmark_node *top)
@@ -448,9 +470,12 @@ private:
     // are walked into.
     bool block(cmark_node *node, Context ctx, Block *item)
     {
+        const bool goesOn = std::exchange(goesOnParagraph, false);
+        if (goesOn && (cmark_node_get_type(node) != CMARK_NODE_PARAGRAPH || item))
+            wentOn = false;
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_PARAGRAPH:
-            paragraph(node, ctx, item);
+            paragraph(node, ctx, item, goesOn && wentOn);
             return false;
         case CMARK_NODE_HEADING: {
             Inline in;
@@ -510,8 +535,9 @@ private:
         return b;
     }
 
-    // Text runs and the images between them; an item's first run carries its marker.
-    void paragraph(cmark_node *node, Context ctx, Block *item)
+    // Text runs and the images between them; an item's first run carries its marker. A
+    // paragraph that goes on another shows what follows its lead, even when that is blank.
+    void paragraph(cmark_node *node, Context ctx, Block *item, bool goesOn)
     {
         Inline in;
         bool nearImage = false;
@@ -524,7 +550,7 @@ private:
                 b.links = std::move(in.links);
                 blocks.append(std::move(b));
                 item = nullptr;
-            } else if (in.hasContent) {
+            } else if (in.hasContent || std::exchange(goesOn, false)) {
                 Block b = base(BlockType::Paragraph, ctx);
                 b.text = std::move(in.html);
                 b.links = std::move(in.links);
@@ -532,11 +558,19 @@ private:
             }
             in = Inline();
         };
-        for (cmark_node *c = cmark_node_first_child(node); c; c = cmark_node_next(c)) {
+        cmark_node *c = cmark_node_first_child(node);
+        if (goesOn) {
+            c = afterFirstBreak(c);
+            wentOn = c != nullptr;
+        }
+        for (; c; c = cmark_node_next(c)) {
             if (cmark_node_get_type(c) != CMARK_NODE_IMAGE) {
                 renderInline(in, c);
                 continue;
             }
+            // Blanks next to an image are trimmed from the run before it, which began earlier.
+            if (goesOn)
+                wentOn = false;
             nearImage = true;
             flush();
             Block b = base(BlockType::Image, ctx);
@@ -603,8 +637,8 @@ int countLinks(cmark_node *node)
 // Where parsing may begin again. Only points whose text parses alone just as it did in the
 // whole are taken: a block after a closed one at the top or inside block quotes (the quotes'
 // markers stand on every line), the next item of a list there (numbered on), the lines of an
-// open fenced code block there (after its fence line) and the rows of a table there (after
-// its header and delimiter lines).
+// open fenced code block there (after its fence line), the rows of a table there (after
+// its header and delimiter lines) and the lines of a paragraph there (see closedLines).
 struct RestartPoint
 {
     cmark_node *node = nullptr; // the block or list item whose first row it begins
@@ -613,16 +647,109 @@ struct RestartPoint
     int listNumber = -1;
     int codeLines = -1; // code lines before the point
     int cellsBefore = -1, linksBefore = -1, headerLinks = -1;
+    // Paragraphs: characters into the line, the lead, and the rich text and links of the
+    // lines before the point.
+    qsizetype column = 0;
+    QString lead;
+    QString html;
+    QList<Link> links;
 };
+
+// A paragraph line that continues any paragraph and heads no table: only a delimiter row too
+// wide for a table has as many columns as it has cells. Behind quoteLevel quote markers.
+QString paragraphLead(int quoteLevel)
+{
+    return u"> "_s.repeated(quoteLevel) + u'x' + u"|x"_s.repeated(kMaxTableColumns) + u'\n';
+}
+
+// Characters that leave a literal behind when what they open is not closed (emphasis,
+// strikethrough, code spans, links and images, raw HTML and autolinks): any such opener may
+// still be closed by text that follows.
+bool mayOpen(cmark_node *text)
+{
+    const char *literal = cmark_node_get_literal(text);
+    return literal && std::strpbrk(literal, "*_~`[<") != nullptr;
+}
+
+// The rich text and links of lines that a paragraph holds, when later lines cannot change
+// how they read. probe is paragraphLead(quoteLevel), the lines, and "x": the lines then
+// continue a paragraph (as in the whole, where they follow its earlier lines), and the line
+// break after them reads as it does in the whole. Their reading is final when nothing in them
+// stays open: no inline spans the break, and no opener was left as literal text. midLine: the
+// lines end inside a line, after a blank that a letter follows (the "x" stands for it).
+std::optional<RestartPoint> closedLines(const QString &probe, int quoteLevel, bool midLine)
+{
+    const QByteArray bytes = probe.toUtf8();
+    std::unique_ptr<cmark_parser, void (*)(cmark_parser *)> parser(newParser(), cmark_parser_free);
+    cmark_parser_feed(parser.get(), bytes.constData(), size_t(bytes.size()));
+    std::unique_ptr<cmark_node, void (*)(cmark_node *)> doc(cmark_parser_finish(parser.get()),
+                                                            cmark_node_free);
+    cmark_node *para = doc.get();
+    for (int level = 0; level <= quoteLevel; ++level) {
+        cmark_node *child = cmark_node_first_child(para);
+        if (!child || child != cmark_node_last_child(para))
+            return std::nullopt;
+        para = child;
+        const cmark_node_type want = level < quoteLevel ? CMARK_NODE_BLOCK_QUOTE : CMARK_NODE_PARAGRAPH;
+        if (cmark_node_get_type(para) != want)
+            return std::nullopt;
+    }
+    cmark_node *first = afterFirstBreak(cmark_node_first_child(para));
+    cmark_node *last = cmark_node_last_child(para);
+    if (!first || cmark_node_get_type(last) != CMARK_NODE_TEXT)
+        return std::nullopt;
+    const char *lastText = cmark_node_get_literal(last);
+    if (midLine) {
+        const size_t length = std::strlen(lastText);
+        if (length < 2 || std::strcmp(lastText + length - 2, " x") != 0)
+            return std::nullopt;
+    } else {
+        cmark_node *lastBreak = cmark_node_previous(last);
+        if (first == last || !lastBreak || !isBreak(lastBreak) || std::strcmp(lastText, "x") != 0)
+            return std::nullopt;
+    }
+    Inline in;
+    bool open = false;
+    for (cmark_node *c = first; c != (midLine ? nullptr : last); c = cmark_node_next(c)) {
+        if (cmark_node_get_type(c) == CMARK_NODE_IMAGE) // taken out of the paragraph's text
+            return std::nullopt;
+        walk(
+            c,
+            [&](cmark_node *n) {
+                if (cmark_node_get_type(n) == CMARK_NODE_TEXT && mayOpen(n))
+                    open = true;
+                return !open;
+            },
+            [](cmark_node *) {});
+        if (open)
+            return std::nullopt;
+        renderInline(in, c);
+    }
+    if (midLine)
+        in.html.chop(1); // the "x"
+    if (!in.hasContent)
+        return std::nullopt;
+    RestartPoint p;
+    p.html = std::move(in.html);
+    p.links = std::move(in.links);
+    return p;
+}
 
 class RestartSearch
 {
 public:
-    explicit RestartSearch(int completeLines) : m_complete(completeLines) {}
+    // text is what was parsed; goesOnParagraph: its first line is a paragraph lead.
+    RestartSearch(QStringView text, int completeLines, bool goesOnParagraph, bool linesCompleted)
+        : m_text(text)
+        , m_complete(completeLines)
+        , m_goesOnParagraph(goesOnParagraph)
+        , m_linesCompleted(linesCompleted)
+    {}
 
     RestartPoint find(cmark_node *doc)
     {
         RestartPoint best;
+        int quoteLevel = 0;
         for (cmark_node *container = doc; container;) {
             cmark_node *last = cmark_node_last_child(container);
             for (cmark_node *c = last; c && cmark_node_previous(c); c = cmark_node_previous(c)) {
@@ -634,8 +761,11 @@ public:
             if (!last)
                 break;
             container = nullptr;
-            if (cmark_node_get_type(last) == CMARK_NODE_BLOCK_QUOTE)
+            if (cmark_node_get_type(last) == CMARK_NODE_BLOCK_QUOTE) {
                 container = last;
+                ++quoteLevel;
+            } else if (cmark_node_get_type(last) == CMARK_NODE_PARAGRAPH)
+                paragraphLine(last, quoteLevel, best);
             else if (cmark_node_get_type(last) == CMARK_NODE_LIST)
                 listItem(last, best);
             else if (cmark_node_get_type(last) == CMARK_NODE_CODE_BLOCK)
@@ -719,7 +849,65 @@ private:
         best = p;
     }
 
+    // The last complete line of a paragraph that the quotes (or the text) end with begins the
+    // rest, when it still belongs to the paragraph and the lines before it, since the
+    // paragraph's start or the lead, are closed.
+    void paragraphLine(cmark_node *para, int quoteLevel, RestartPoint &best) const
+    {
+        const int start = cmark_node_get_start_line(para);
+        const int first = m_goesOnParagraph && start == 1 ? 2 : start;
+        const int end = cmark_node_get_end_line(para);
+        if (start < 1 || end < first)
+            return;
+        for (cmark_node *c = cmark_node_first_child(para); c; c = cmark_node_next(c)) {
+            if (cmark_node_get_type(c) == CMARK_NODE_IMAGE) // its runs are trimmed at the image
+                return;
+        }
+        const qsizetype from = lineOffset(m_text, first);
+        auto take = [&](qsizetype to, int line, qsizetype column) {
+            QString probe = paragraphLead(quoteLevel);
+            probe += m_text.mid(from, to - from);
+            probe += u'x';
+            std::optional<RestartPoint> p = closedLines(probe, quoteLevel, column > 0);
+            if (!p)
+                return false;
+            p->node = para;
+            p->line = line;
+            p->column = column;
+            p->lead = paragraphLead(quoteLevel);
+            best = std::move(*p);
+            return true;
+        };
+        // Inside a long last line (one without line breaks at all, as many replies are): after
+        // a sentence, before the letter that begins the next one. No line beginning with a
+        // letter begins a block. The line's part before the point holds no "|", so that the
+        // rest heads a table (the paragraph then parses from its start) exactly when the whole
+        // line would. None of the quotes' lines is taken (their later lines may go on lazily).
+        const qsizetype lineStart = lineOffset(m_text, end);
+        if (quoteLevel == 0 && m_text.size() - std::max(from, lineStart) > kLongLine &&
+            !m_text.mid(lineStart).contains(u'|')) {
+            for (qsizetype i = m_text.size() - 1; i >= std::max(from, lineStart) + kLongLine / 2; --i) {
+                const QChar c = m_text.at(i);
+                if (((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) && m_text.at(i - 1) == u' ' &&
+                    m_text.at(i - 2) == u'.') {
+                    if (take(i, end, i - lineStart))
+                        return;
+                    break;
+                }
+            }
+        }
+        const int line = m_complete;
+        if (m_linesCompleted && line > first && line <= end)
+            take(lineOffset(m_text, line), line, 0);
+    }
+
+    // A last line longer than this is split inside.
+    static constexpr qsizetype kLongLine = 256;
+
+    QStringView m_text;
     int m_complete;
+    bool m_goesOnParagraph;
+    bool m_linesCompleted;
 };
 
 // The header and delimiter lines of table make the same table when parsed alone.
@@ -755,7 +943,7 @@ qsizetype lineOffset(QStringView text, int line)
     return i;
 }
 
-ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
+ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber, ParseFrom start, bool linesCompleted)
 {
     ParsedBlocks parsed;
     const QByteArray bytes = markdown.toUtf8();
@@ -771,9 +959,11 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
     int completeLines = 0;
     for (qsizetype i = 0; i < markdown.size(); ++i)
         completeLines += breaksLine(markdown, i);
-    const RestartPoint point = RestartSearch(completeLines).find(doc.get());
+    const bool goesOn = start == ParseFrom::InsideParagraph;
+    RestartPoint point = RestartSearch(markdown, completeLines, goesOn, linesCompleted).find(doc.get());
 
     Builder builder;
+    builder.goesOnParagraph = goesOn;
     builder.watched = point.node;
     if (firstListNumber >= 0) {
         builder.renumbered = leadingList(doc.get());
@@ -782,10 +972,12 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
     for (cmark_node *c = cmark_node_first_child(doc.get()); c; c = cmark_node_next(c))
         builder.build(c);
     parsed.blocks = std::move(builder.blocks);
+    parsed.wentOn = builder.wentOn;
 
     if (point.node && builder.watchedRow >= 0) {
         parsed.tailRow = builder.watchedRow;
         parsed.tailLine = point.line;
+        parsed.tailColumn = point.column;
         parsed.tailListNumber = point.listNumber;
         if (point.listNumber >= 0 && cmark_node_parent(point.node) == builder.renumbered)
             parsed.tailListNumber += firstListNumber - cmark_node_get_list_start(builder.renumbered);
@@ -796,6 +988,22 @@ ParsedBlocks parseBlocks(QStringView markdown, int firstListNumber)
             while (lead.endsWith(u'\n') || lead.endsWith(u'\r'))
                 lead.chop(1);
             parsed.tailLead = lead.toString() + u'\n';
+        }
+        if (!point.lead.isEmpty()) {
+            // The lines before the point read alone as they do here.
+            const Block &para = parsed.blocks.at(parsed.tailRow);
+            if (para.type != BlockType::Paragraph || !para.text.startsWith(point.html) ||
+                para.links.size() < point.links.size() ||
+                !std::equal(point.links.cbegin(), point.links.cend(), para.links.cbegin())) {
+                qCWarning(lcApp) << "markdown: a paragraph's lines read otherwise alone";
+                parsed.tailRow = 0;
+                parsed.tailLine = 0;
+                return parsed;
+            }
+            parsed.tailLead = std::move(point.lead);
+            parsed.tailTextBefore = point.html.size();
+            parsed.tailLinksBefore = int(point.links.size());
+            return parsed;
         }
         if (point.codeLines >= 0) {
             const QString &code = parsed.blocks.at(parsed.tailRow).code;

@@ -2,7 +2,8 @@
 // One message's Markdown as a list model of typed blocks, for a QML ListView/Repeater with a
 // DelegateChooser on the "type" role. Made for streamed replies: setText/appendText parse
 // again only from the last point that is final (between blocks, list items or quoted blocks,
-// or inside an open code block or a table), so a piece costs the same however long the block
+// or inside an open code block, a table or a paragraph), so a piece costs the same however
+// long the block
 // it lands in; finished blocks keep their rows untouched, and a change names only the roles
 // that changed. Link reference definitions reach every block: a text with one is parsed whole.
 
@@ -88,6 +89,7 @@ private:
         // Its code, cells or links were taken to grow the row that replaces it, which then
         // differs from it in them.
         bool codeTaken = false;
+        bool textTaken = false;
         bool cellsTaken = false;
         bool linksTaken = false;
     };
@@ -97,11 +99,14 @@ private:
         int rows = 0;        // rows wholly before it
         QString lead;        // parsed in front of the text from chars on
         int listNumber = -1; // the list item that begins here is numbered so
-        // A code block or table that goes on after the point (Paragraph when the point lies
-        // between blocks). Its row holds the part before the point: this much of its code, or
-        // of its rows of cells and its links (header included).
+        // A code block, table or paragraph that goes on after the point (Paragraph with
+        // inParagraph false when the point lies between blocks). Its row holds the part before
+        // the point: this much of its code, of its rich text, or of its rows of cells, and of
+        // its links (header included).
         BlockType split = BlockType::Paragraph;
+        bool inParagraph = false;
         qsizetype codeBefore = 0;
+        qsizetype textBefore = 0;
         int cellsBefore = 0;
         int linksBefore = 0;
         int headerLinks = 0; // tables: links in the header row
