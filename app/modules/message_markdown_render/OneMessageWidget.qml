@@ -196,6 +196,12 @@ Item {
                             darkTheme: root.darkTheme
                             onTapped: root.reportTap()
                             onPreviewRequested: (url, favorite) => root.openPreview(url, favorite)
+                            // Its texts take hover (links) only under the pointer: the frames
+                            // of a streamed reply then deliver hover to one message, not to all.
+                            hoverBlocks: textHover.hovered
+                            HoverHandler {
+                                id: textHover
+                            }
                         }
                     }
                 }

@@ -32,6 +32,17 @@ void BlockColumn::setShowAll(bool on)
         polish();
 }
 
+void BlockColumn::setHoverBlocks(bool on)
+{
+    if (m_hoverBlocks == on)
+        return;
+    m_hoverBlocks = on;
+    for (auto it = m_watched.cbegin(); it != m_watched.cend(); ++it)
+        if (it->hovers)
+            it.key()->setAcceptHoverEvents(on);
+    Q_EMIT hoverBlocksChanged();
+}
+
 bool BlockColumn::isPlaced(QQuickItem *block) const
 {
     // Not by visibility: the blocks' visibility is this column's to set, and a column in a
@@ -55,6 +66,9 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
                     block, watched.usedWidth.notifySignal(), this,
                     metaObject()->method(metaObject()->indexOfSlot("blockResized()")));
         }
+        watched.hovers = block->acceptHoverEvents();
+        if (watched.hovers)
+            block->setAcceptHoverEvents(m_hoverBlocks);
         m_watched.insert(block, watched);
         blockResized();
     } else if (change == ItemChildRemovedChange) {

@@ -10,6 +10,11 @@
 // and a hidden item has no nodes, so neither the frame's walk over the scene graph nor the
 // software renderer's per-node bookkeeping sees it. The blocks near the screen stay drawn, so
 // fast scrolling shows no gap before the next look.
+//
+// Blocks that take hover events (a text shows the pointing hand over its links) take them
+// only while hoverBlocks is true. The window delivers hover again in every frame in which an
+// item changes, walking every hover-taking item under it: a streamed reply would have it walk
+// every text of every message on screen, so a message hands its column its own hover state.
 
 #include <QHash>
 #include <QMetaObject>
@@ -31,6 +36,8 @@ class BlockColumn : public QQuickItem
     Q_PROPERTY(bool showAll READ showAll WRITE setShowAll NOTIFY showAllChanged)
     // Blocks hidden at the moment.
     Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY hiddenCountChanged)
+    // Whether the blocks that take hover events do so now (see above).
+    Q_PROPERTY(bool hoverBlocks READ hoverBlocks WRITE setHoverBlocks NOTIFY hoverBlocksChanged)
 public:
     explicit BlockColumn(QQuickItem *parent = nullptr);
 
@@ -39,6 +46,8 @@ public:
     bool showAll() const { return m_showAll; }
     void setShowAll(bool on);
     int hiddenCount() const { return int(m_hidden.size()); }
+    bool hoverBlocks() const { return m_hoverBlocks; }
+    void setHoverBlocks(bool on);
 
     // Whether a block takes its place: one not empty, shown or hidden.
     bool isPlaced(QQuickItem *block) const;
@@ -47,6 +56,7 @@ Q_SIGNALS:
     void spacingChanged();
     void showAllChanged();
     void hiddenCountChanged();
+    void hoverBlocksChanged();
 
 private Q_SLOTS:
     void lookAgain() { polish(); } // the blocks' places are known; which are near the screen?
@@ -70,11 +80,13 @@ private:
     qreal m_spacing = 0;
     bool m_showAll = false;
     bool m_layoutDirty = true;
+    bool m_hoverBlocks = true;
     QSet<QQuickItem *> m_hidden; // hidden by this column, to be shown again
     struct Watched
     {
         QList<QMetaObject::Connection> connections;
         QMetaProperty usedWidth; // invalid when the block fills its width
+        bool hovers = false;     // the block takes hover events of its own
     };
     QHash<QQuickItem *, Watched> m_watched;
     QPointer<QQuickItem> m_flickable;

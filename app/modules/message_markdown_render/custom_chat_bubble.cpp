@@ -175,7 +175,11 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         for (QSGImageNode *&piece : node->pieces) {
             if (!piece) {
                 piece = window()->createImageNode();
-                piece->setFiltering(QSGTexture::Linear);
+                // Corners are drawn at their size and edges stretched only along themselves,
+                // where the picture does not change: the nearest pixel is the same picture.
+                // Smooth filtering would make the software renderer scale every stretched
+                // edge anew in each frame, on several threads, while a reply grows.
+                piece->setFiltering(QSGTexture::Nearest);
                 node->appendChildNode(piece);
             }
             piece->setTexture(texture);

@@ -519,6 +519,28 @@ Item {
             compare(MessageHarness.debugLines(), ["link tap: http://127.0.0.1:9/docs Docs title"])
         }
 
+        // The texts take hover only under the pointer (a streamed reply's frames deliver hover
+        // again to every hover-taking item), and there the link under it is still reported.
+        function test_text_hover_follows_the_pointer() {
+            const view = make({ text: "[the docs](http://127.0.0.1:9/docs) and more words", role: "assistant" })
+            const markdown = child(view, "markdown")
+            const paragraph = child(view, "paragraphBlock")
+            mouseMove(root, root.width - 1, root.height - 1)
+            tryCompare(markdown, "hoverBlocks", false)
+            let x = 0
+            while (x < paragraph.width && paragraph.linkAt(x, paragraph.height / 2) === "")
+                ++x
+            verify(x < paragraph.width)
+            const hovered = []
+            paragraph.linkHovered.connect(link => hovered.push(link))
+            mouseMove(paragraph, x + 2, paragraph.height / 2)
+            tryCompare(markdown, "hoverBlocks", true)
+            mouseMove(paragraph, x + 3, paragraph.height / 2)
+            tryVerify(() => hovered.indexOf("http://127.0.0.1:9/docs") >= 0)
+            mouseMove(root, root.width - 1, root.height - 1)
+            tryCompare(markdown, "hoverBlocks", false)
+        }
+
         function test_heading_and_table_look() {
             const view = make({ text: "## Packing list\n\nbefore you leave\n\n| a | bb |\n|---|:-:|\n| cccccc | d |\n",
                                 role: "assistant", messageId: "r1" })
