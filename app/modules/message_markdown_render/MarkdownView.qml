@@ -104,7 +104,8 @@ BlockColumn {
     }
     // A drag that began in block `from` is at `point` (in this view): the selection runs from
     // where it began to the block under the point, over the blocks between. Once it leaves its
-    // first block the blocks keep their selections as after Select All.
+    // first block the blocks keep their selections as after Select All. A block drawn in parts
+    // (a code block's chunks) does so as well once the drag leaves the part it began in.
     function dragTo(from: Item, point: point) {
         const start = d.blockIndex(from)
         let end = start
@@ -113,7 +114,8 @@ BlockColumn {
             if (item && item.spanTo !== undefined && item.visible && item.height > 0 && item.y <= point.y)
                 end = i
         }
-        if (end === start && !d.whole)
+        const leaves = from.leavesItsPart !== undefined && from.leavesItsPart(root.mapToItem(from, point.x, point.y))
+        if (end === start && !d.whole && !leaves)
             return
         if (!d.whole) {
             d.whole = true

@@ -113,8 +113,11 @@ void BlockColumn::layoutBlocks()
 
 QQuickItem *BlockColumn::findFlickable() const
 {
+    // The list: a box that scrolls only sideways (a code block's) is not it.
+    constexpr int kHorizontalFlick = 1; // QQuickFlickable::HorizontalFlick
     for (QQuickItem *item = parentItem(); item; item = item->parentItem())
-        if (item->inherits("QQuickFlickable"))
+        if (item->inherits("QQuickFlickable") &&
+            item->property("flickableDirection").toInt() != kHorizontalFlick)
             return item;
     return nullptr;
 }

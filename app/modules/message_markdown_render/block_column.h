@@ -4,12 +4,12 @@
 // as its widest block; a block that fills less than its width (a text laid out at the message's full width)
 // says so in a "usedWidth" property. A block keeps its own x (its indent), which counts in the width.
 //
-// A long message keeps its far blocks out of the scene graph: when the message is taller than
-// two screens of the list it lies in, the blocks more than a screen away from the list's
-// visible part are hidden. A hidden block keeps its place here (a Column would close the gap),
-// and a hidden item has no nodes, so neither the frame's walk over the scene graph nor the
-// software renderer's per-node bookkeeping sees it. The blocks near the screen stay drawn, so
-// fast scrolling shows no gap before the next look.
+// A long message (or a long code block's chunks) keeps its far blocks out of the scene graph:
+// when the column is taller than two screens of the list it lies in, the blocks more than a
+// screen away from the list's visible part are hidden. A hidden block keeps its place here (a
+// Column would close the gap), and a hidden item has no nodes, so neither the frame's walk over
+// the scene graph nor the software renderer's per-node bookkeeping sees it. The blocks near the
+// screen stay drawn, so fast scrolling shows no gap before the next look.
 //
 // Blocks that take hover events (a text shows the pointing hand over its links) take them
 // only while hoverBlocks is true. The window delivers hover again in every frame in which an

@@ -1,5 +1,6 @@
 #include "modules/message_markdown_render/code_text.h"
 
+#include "modules/message_markdown_render/code_lines.h"
 #include "modules/message_markdown_render/emoji_images.h"
 
 #include <QQmlEngine>
@@ -11,51 +12,6 @@
 #include <algorithm>
 
 namespace tolven {
-
-namespace {
-
-const QLatin1String kClosing("\n</div>");
-
-// Where the lines of a highlighted code's text begin and where the last one ends; no line
-// when the text is not made as the block model makes it.
-struct Lines
-{
-    std::vector<qsizetype> starts;
-    qsizetype end = 0;
-};
-
-// The lines of text from those of `starts` before `first` on, reading the text from there.
-Lines linesOf(QStringView text, const std::vector<qsizetype> &starts, size_t first)
-{
-    Lines out;
-    if (!text.startsWith(u"<div") || !text.endsWith(kClosing))
-        return out;
-    out.end = text.size() - kClosing.size();
-    qsizetype at = 0;
-    if (first == 0 || first > starts.size()) {
-        first = 0;
-        at = text.indexOf(u'\n') + 1;
-        if (at <= 0 || at > out.end)
-            return {};
-    } else {
-        out.starts.assign(starts.begin(), starts.begin() + qsizetype(first));
-        at = starts[first - 1];
-        // The line before the first one read anew ends where it ended before.
-        at = text.indexOf(u'\n', at) + 1;
-        if (at <= 0 || at > out.end)
-            return {};
-    }
-    while (true) {
-        out.starts.push_back(at);
-        const qsizetype next = text.indexOf(u'\n', at);
-        if (next < 0 || next >= out.end)
-            break;
-        at = next + 1;
-    }
-    return out;
-}
-
-} // namespace
 
 void CodeText::setDocument(QQuickTextDocument *document)
 {
@@ -106,9 +62,10 @@ QString CodeText::rich(const QString &html) const
 void CodeText::showWhole(QTextDocument *document)
 {
     document->setHtml(rich(m_text));
+    ++m_changes;
     m_shown = m_text;
     m_shownPixelSize = m_pixelSize;
-    const Lines lines = linesOf(m_text, {}, 0);
+    const messageview::CodeLines lines = messageview::codeLinesOf(m_text);
     m_lineStarts = lines.starts;
     m_replaced = int(m_lineStarts.size());
     // Each line is one paragraph of the document, or the lines are not followed one by one.
@@ -139,7 +96,7 @@ void CodeText::show()
         return;
     }
     const size_t changed = first - 1;
-    Lines lines = linesOf(m_text, m_lineStarts, changed);
+    messageview::CodeLines lines = messageview::codeLinesOf(m_text, m_lineStarts, changed);
     if (lines.starts.empty() || changed == 0) {
         showWhole(document);
         return;
@@ -159,6 +116,7 @@ void CodeText::show()
     cursor.removeSelectedText();
     cursor.insertFragment(QTextDocumentFragment(&part));
     cursor.endEditBlock();
+    ++m_changes;
     m_shown = m_text;
     m_lineStarts = std::move(lines.starts);
     m_replaced = int(m_lineStarts.size() - changed);

@@ -1,8 +1,7 @@
 #pragma once
-// A code block's highlighted code shown in a TextEdit's document. While the block streams in,
-// only its lines from the first one that changed on are replaced in the document: the
-// TextEdit lays out and draws those lines again, not the whole code, so a piece costs the
-// same however long the block is. Selection and copy work on the one document as before.
+// Highlighted code (a chunk of a code block's lines, see CodeChunks) shown in a TextEdit's
+// document. While it streams in, only its lines from the first one that changed on are
+// replaced in the document: those lines are parsed and laid out again, not all of them.
 
 #include <QObject>
 #include <QPointer>
@@ -45,6 +44,8 @@ public:
     // How many lines the last change put into the document anew (all of them when it was
     // filled whole).
     Q_INVOKABLE int linesReplacedLastTime() const { return m_replaced; }
+    // How many times the document was changed.
+    Q_INVOKABLE int changes() const { return m_changes; }
 
 Q_SIGNALS:
     void documentChanged();
@@ -67,6 +68,7 @@ private:
     int m_shownPixelSize = -1;
     std::vector<qsizetype> m_lineStarts;
     int m_replaced = 0;
+    int m_changes = 0;
 };
 
 } // namespace tolven

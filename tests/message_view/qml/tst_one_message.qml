@@ -415,7 +415,8 @@ Item {
                 // The line the piece began in (or the one before, when that ended the last
                 // piece) and those it began.
                 const touched = code.slice(at, end).split("\n").length + 1
-                const replaced = child(view, "codeBlock").codeText.linesReplacedLastTime()
+                const parts = children(view, "codeChunk")
+                const replaced = parts[parts.length - 1].codeText.linesReplacedLastTime()
                 if (expected.split("\n").length > touched)
                     verify(replaced <= touched, replaced + " lines made again after " + end + " characters")
             }
@@ -425,10 +426,103 @@ Item {
             const wholeBlock = child(whole, "codeBlock")
             compare(streamedBlock.height, wholeBlock.height)
             verify(grabImage(streamedBlock).equals(grabImage(wholeBlock)), "the streamed block looks as the whole one")
+            // Line 5 is in the first chunk: it is made again from there on, the next one not.
+            const parts = children(view, "codeChunk")
+            compare(parts.length, 2)
+            const secondChanges = parts[1].codeText.changes()
             const changed = code.replace("values[5]", "values[five]")
             view.text = fence + changed
             compare(showing(), changed.replace(/\n$/, ""))
-            verify(child(view, "codeBlock").codeText.linesReplacedLastTime() >= 35)
+            compare(streamedBlock.chunks.firstChangedLastTime(), 0)
+            compare(streamedBlock.chunks.changedLastTime(), 1)
+            verify(parts[0].codeText.linesReplacedLastTime() >= streamedBlock.chunks.linesPerChunk - 5)
+            compare(parts[1].codeText.changes(), secondChanges)
+        }
+
+        // A code block of many chunks streamed in pieces: a chunk once full is neither made
+        // again nor changed; the block selects, copies and looks as the block made whole, and
+        // a drag from one chunk into others selects over them.
+        function test_long_streamed_code_keeps_its_full_chunks() {
+            const lines = []
+            for (let i = 0; i < 60; ++i)
+                lines.push(i % 9 === 4 ? "" : "line " + i + ": x = values[" + i + "] * 2; // \"sum\" 😀")
+            const code = "\n" + lines.join("\n") + "\n" // blank first and last lines
+            const fence = "```cpp\n"
+            const view = make({ text: fence, role: "assistant" })
+            const markdown = child(view, "markdown")
+            const block = child(view, "codeBlock")
+            block.chunks.linesPerChunk = 8
+            const full = [] // the chunks that are full: their items and how often they changed
+            for (let at = 0, end = 0; at < code.length; at = end) {
+                end = Math.min(code.length, at + 37)
+                if (code.charCodeAt(end - 1) >= 0xd800 && code.charCodeAt(end - 1) < 0xdc00)
+                    ++end
+                view.text = fence + code.slice(0, end)
+                markdown.blocks.flush()
+                const parts = children(block, "codeChunk")
+                for (let i = 0; i < full.length; ++i) {
+                    verify(parts[i] === full[i].item, "chunk " + i + " made again after " + end + " characters")
+                    compare(parts[i].codeText.changes(), full[i].changes, "chunk " + i + " changed after " + end)
+                }
+                while (full.length < parts.length - 1)
+                    full.push({ item: parts[full.length], changes: parts[full.length].codeText.changes() })
+            }
+            view.text = fence + code + "```\n"
+            markdown.blocks.flush()
+            compare(children(block, "codeChunk").length, 8)
+            const shown = code.replace(/\n$/, "")
+
+            markdown.selectAll()
+            compare(markdown.selectedText(), shown)
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), shown)
+            markdown.deselect()
+            block.selectAll()
+            compare(block.plainSelection(), shown)
+            block.deselect()
+            verify(!markdown.hasSelection)
+            mouseClick(child(view, "codeCopyButton"))
+            compare(MessageHarness.clipboardText(), shown)
+
+            const whole = make({ text: fence + code + "```\n", role: "assistant" })
+            const wholeBlock = child(whole, "codeBlock")
+            wholeBlock.chunks.linesPerChunk = 8
+            whole.visible = false
+            waitForRendering(view)
+            compare(block.height, wholeBlock.height)
+            const streamedImage = grabImage(block)
+            whole.visible = true
+            view.visible = false
+            waitForRendering(whole)
+            verify(streamedImage.equals(grabImage(wholeBlock)), "the streamed block looks as the whole one")
+            whole.destroy()
+            view.visible = true
+            waitForRendering(view)
+
+            // A drag from the start of line 3 (in the first chunk) into line 20 (the third).
+            const parts = children(block, "codeChunk")
+            const codeLines = code.split("\n")
+            const at = (chunk, line, column) => { // a point of the block's, in the middle of the line
+                let position = column
+                for (let i = chunk * 8; i < line; ++i)
+                    position += codeLines[i].replace(/😀/g, "e").length + 1 // an emoji is one picture
+                const r = parts[chunk].positionToRectangle(position)
+                return parts[chunk].mapToItem(block, r.x + 1, r.y + r.height / 2)
+            }
+            const from = at(0, 3, 0)
+            const to = at(2, 20, 10)
+            mousePress(block, from.x, from.y)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(block, from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10)
+            mouseRelease(block, to.x, to.y)
+            const selected = markdown.selectedText()
+            verify(selected.startsWith(lines[2] + "\n" + lines[3] + "\n"), selected)
+            verify(selected.includes("\n" + lines[18] + "\nline 19"), selected)
+            verify(!selected.includes("line 20"), selected)
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), selected)
+            markdown.deselect()
+            verify(!markdown.hasSelection)
         }
 
         // A streamed table's cells line up as they come and change: a column as wide as its
