@@ -405,7 +405,7 @@ private:
         Context ctx;
         int number = 0; // lists: the next item's number
         bool ordered = false;
-        QString delim;
+        QString delim{};
     };
 
     // Writes node's blocks; true when its children are blocks to walk into.
@@ -650,9 +650,9 @@ struct RestartPoint
     // Paragraphs: characters into the line, the lead, and the rich text and links of the
     // lines before the point.
     qsizetype column = 0;
-    QString lead;
-    QString html;
-    QList<Link> links;
+    QString lead{};
+    QString html{};
+    QList<Link> links{};
 };
 
 // A paragraph line that continues any paragraph and heads no table: only a delimiter row too
