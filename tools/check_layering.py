@@ -59,6 +59,9 @@ def resolve(name, quoted, here, include_path):
 def check(build, source_root):
     targets = load(build)
     closure = below(targets)
+    # A library sees only its own folders and those of the libraries it links, so a bare name of
+    # a higher library's header is looked up on every library's path to find its owner.
+    every_path = [i for t in targets for i in t["includes"]]
     owners = {}
     for t in targets:
         for f in t["files"]:
@@ -74,7 +77,7 @@ def check(build, source_root):
                 text = fh.read()
             for m in INCLUDE.finditer(text):
                 line = text.count("\n", 0, m.start()) + 1
-                header = resolve(m.group(2), m.group(1) == '"', os.path.dirname(f), t["includes"])
+                header = resolve(m.group(2), m.group(1) == '"', os.path.dirname(f), t["includes"] + every_path)
                 if header is None or not header.startswith(ours):
                     continue  # Qt, the system, generated files
                 where = f"{os.path.relpath(f, source_root)}:{line}"

@@ -11,8 +11,9 @@ import check_layering  # noqa: E402
 
 
 class LayeringCheck(unittest.TestCase):
-    def faults(self, files):
-        """files: path under the tree -> text. Returns the faults found, paths made relative."""
+    def faults(self, files, own_paths=False):
+        """files: path under the tree -> text. Returns the faults found, paths made relative.
+        own_paths: each library's include path is its own folder (headers by bare name)."""
         with tempfile.TemporaryDirectory() as root:
             app = os.path.join(root, "app")
             base = {"app/low/low.h": "", "app/low/low.cpp": '#include "low.h"\n',
@@ -23,7 +24,8 @@ class LayeringCheck(unittest.TestCase):
                 with open(os.path.join(root, path), "w") as f:
                     f.write(text)
             lib = lambda name, links, listed: {"name": name, "source_dir": os.path.join(app, name),
-                                               "sources": listed, "includes": [app], "links": links}
+                                               "sources": listed, "links": links,
+                                               "includes": [os.path.join(app, name) if own_paths else app]}
             targets = [lib("low", [], ["low.h", "low.cpp"]),
                        lib("high", ["Qt6::Core", "low"], ["high.h", "high.cpp"])]
             build = os.path.join(root, "build")
@@ -45,9 +47,15 @@ class LayeringCheck(unittest.TestCase):
             ("system and missing headers are not ours", {"app/low/low.cpp": "#include <vector>\n#include \"gone.h\"\n"},
              []),
         ]
-        for name, files, expected in cases:
+        bare = {"app/high/high.cpp": '#include "high.h"\n#include "low.h"\n'}
+        own_path_cases = [
+            ("bare names, downward", bare, []),
+            ("an upward include by bare name, on the other library's path only",
+             {**bare, "app/low/low.cpp": '#include <high.h>\n'}, ["app/low/low.cpp:1: low includes high.h of high"]),
+        ]
+        for name, files, expected, own_paths in [c + (False,) for c in cases] + [c + (True,) for c in own_path_cases]:
             with self.subTest(name):
-                found = self.faults(files)
+                found = self.faults(files, own_paths)
                 self.assertEqual(len(found), len(expected), found)
                 for f, e in zip(found, expected):
                     self.assertTrue(f.startswith(e), f)
