@@ -1,12 +1,12 @@
 #include "main.h"
 
-#include "helper/http.h"
-#include "modules/message_markdown_render/emoji_images.h"
-#include "modules/message_markdown_render/web_image_provider.h"
-#include "platform/platform.h"
-#include "services/app_launch_service.h"
-#include "services/per_user_services.h"
-#include "services/service_registry.h"
+#include "app_launch_service.h"
+#include "emoji_images.h"
+#include "http.h"
+#include "per_user_services.h"
+#include "platform.h"
+#include "service_registry.h"
+#include "web_image_provider.h"
 
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>

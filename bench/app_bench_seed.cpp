@@ -5,10 +5,10 @@
 //
 //   app_bench_seed USER_ID MESSAGES
 
-#include "modules/ai_service/history_recorder.h"
-#include "modules/ai_service/single_chat_config.h"
+#include "chat_window_history_service.h"
+#include "history_recorder.h"
 #include "reply_shapes.h"
-#include "services/chat_window_history_service.h"
+#include "single_chat_config.h"
 
 #include <tolven/store/json_store.h>
 

@@ -5,10 +5,10 @@
 //   chat_stream_bench                      both measurements, 50 and 5,000 stored messages
 //   chat_stream_bench --benchmark_filter=Paced
 
-#include "modules/ai_service/history_recorder.h"
-#include "modules/ai_service/openai/chat_sse_parser.h"
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "services/chat_window_history_service.h"
+#include "chat_sse_parser.h"
+#include "chat_window_history_service.h"
+#include "gpt_single_chat_controller.h"
+#include "history_recorder.h"
 #include "sse_event.h"
 
 #include <tolven/store/json_store.h>

@@ -13,15 +13,15 @@
 // Needs a display: tools/message_view_bench.sh runs it under Xvfb with OpenGL and with Qt's
 // software backend.
 
+#include "gpt_single_chat_controller.h"
 #include "main.h"
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "modules/message_markdown_render/message_markdown.h"
-#include "modules/message_markdown_render/web_image_provider.h"
-#include "modules/window_freamwork/single_chat_window.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "message_markdown.h"
 #include "reply_shapes.h"
-#include "services/service_registry.h"
+#include "service_registry.h"
+#include "single_chat_window.h"
 #include "test_env.h"
+#include "web_image_provider.h"
+#include "window_freamwork_controller.h"
 
 #include <tolven/core/graphics.h>
 #include <tolven/core/settings.h>

@@ -6,8 +6,8 @@
 function(tolven_app_module target)
   cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;LINKS;DEPENDS" ${ARGN})
   qt_add_library(${target} SHARED ${M_SOURCES})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/app)
-  # The generated QML type registrations include the headers by their bare names.
+  # Each area exports the folders of its own files and no more: headers are included by their
+  # bare names, so a header of a library this one does not link is not found.
   set(_dirs)
   foreach(_src IN LISTS M_SOURCES)
     get_filename_component(_abs ${_src} ABSOLUTE)
@@ -15,7 +15,7 @@ function(tolven_app_module target)
     list(APPEND _dirs ${_dir})
   endforeach()
   list(REMOVE_DUPLICATES _dirs)
-  target_include_directories(${target} PRIVATE ${_dirs})
+  target_include_directories(${target} PUBLIC ${_dirs})
   target_link_libraries(${target} PUBLIC ${M_LINKS})
   # The QML modules of the linked areas (and theirs) are this module's dependencies, so the
   # tooling resolves the C++ types that cross the boundary.

@@ -1,4 +1,4 @@
-#include "helper/async_io.h"
+#include "async_io.h"
 
 #include <QFile>
 #include <QFileInfo>

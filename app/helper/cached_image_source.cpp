@@ -1,6 +1,6 @@
-#include "helper/cached_image_source.h"
+#include "cached_image_source.h"
 
-#include "helper/image_cache.h"
+#include "image_cache.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "helper/cached_picture.h"
+#include "cached_picture.h"
 
-#include "helper/image_cache.h"
+#include "image_cache.h"
 
 #include <QPointer>
 #include <qcorotask.h>

@@ -1,4 +1,4 @@
-#include "helper/clipboard.h"
+#include "clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "helper/file_dialogs.h"
+#include "file_dialogs.h"
 
 #include <tolven/core/log.h>
 

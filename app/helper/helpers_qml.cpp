@@ -1,8 +1,8 @@
-#include "helper/helpers_qml.h"
+#include "helpers_qml.h"
 
-#include "helper/pictures.h"
-#include "helper/qml_tasks.h"
-#include "helper/utils.h"
+#include "pictures.h"
+#include "qml_tasks.h"
+#include "utils.h"
 
 #include <QCoro/QCoroQml>
 

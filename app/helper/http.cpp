@@ -1,4 +1,4 @@
-#include "helper/http.h"
+#include "http.h"
 
 #include <QQmlEngine>
 #include <QSslConfiguration>

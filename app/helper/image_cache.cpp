@@ -1,8 +1,8 @@
-#include "helper/image_cache.h"
+#include "image_cache.h"
 
-#include "helper/async_io.h"
-#include "helper/http.h"
-#include "platform/platform.h"
+#include "async_io.h"
+#include "http.h"
+#include "platform.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

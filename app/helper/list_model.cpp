@@ -1,4 +1,4 @@
-#include "helper/list_model.h"
+#include "list_model.h"
 
 namespace tolven {
 

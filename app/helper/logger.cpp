@@ -1,4 +1,4 @@
-#include "helper/logger.h"
+#include "logger.h"
 
 #include <tolven/core/log.h>
 

@@ -1,4 +1,4 @@
-#include "helper/navigator.h"
+#include "navigator.h"
 
 namespace tolven {
 

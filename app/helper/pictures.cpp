@@ -1,11 +1,11 @@
-#include "helper/pictures.h"
+#include "pictures.h"
 
-#include "helper/async_io.h"
-#include "helper/file_dialogs.h"
-#include "helper/image_cache.h"
-#include "helper/toast.h"
-#include "modules/i18n/translate.h"
-#include "platform/platform.h"
+#include "async_io.h"
+#include "file_dialogs.h"
+#include "image_cache.h"
+#include "platform.h"
+#include "toast.h"
+#include "translate.h"
 
 #include <tolven/core/log.h>
 

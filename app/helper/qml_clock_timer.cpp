@@ -1,4 +1,4 @@
-#include "helper/qml_clock_timer.h"
+#include "qml_clock_timer.h"
 
 namespace tolven {
 

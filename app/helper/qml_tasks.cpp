@@ -1,4 +1,4 @@
-#include "helper/qml_tasks.h"
+#include "qml_tasks.h"
 
 #include <QCoro/QCoroQml>
 

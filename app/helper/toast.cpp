@@ -1,4 +1,4 @@
-#include "helper/toast.h"
+#include "toast.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

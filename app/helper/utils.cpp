@@ -1,4 +1,4 @@
-#include "helper/utils.h"
+#include "utils.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

@@ -1,4 +1,4 @@
-#include "helper/value_text.h"
+#include "value_text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "pages/discover_layout.h"
+#include "discover_layout.h"
 
-#include "helper/value_text.h"
+#include "value_text.h"
 
 #include <QVariantMap>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "pages/edit_config_page_state.h"
+#include "edit_config_page_state.h"
 
-#include "helper/toast.h"
-#include "helper/value_text.h"
-#include "modules/i18n/translate.h"
+#include "toast.h"
+#include "translate.h"
+#include "value_text.h"
 
 #include <QJsonObject>
 #include <limits>

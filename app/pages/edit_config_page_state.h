@@ -3,8 +3,8 @@
 // the texts of its five fields, which cells a window shows, and Save / Cancel. The editor's
 // QML binds to it; nothing reaches the live configuration before save().
 
-#include "modules/ai_service/single_chat_config.h"
-#include "modules/ai_service/single_chat_controller_interface.h"
+#include "single_chat_config.h"
+#include "single_chat_controller_interface.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "pages/phrase_editor_page_state.h"
+#include "phrase_editor_page_state.h"
 
-#include "helper/utils.h"
-#include "helper/value_text.h"
-#include "pages/phrase_insertion.h"
+#include "phrase_insertion.h"
+#include "utils.h"
+#include "value_text.h"
 
 #include <tolven/core/log.h>
 

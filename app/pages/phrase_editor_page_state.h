@@ -2,7 +2,7 @@
 // The phrase panel's logic: the helper entries of a window's configuration read into
 // sections of chips, and the insertion of a tapped chip's phrase into the window's input.
 
-#include "modules/window_freamwork/single_chat_window.h"
+#include "single_chat_window.h"
 
 #include <QAbstractListModel>
 #include <QJsonArray>

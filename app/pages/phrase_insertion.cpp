@@ -1,4 +1,4 @@
-#include "pages/phrase_insertion.h"
+#include "phrase_insertion.h"
 
 namespace tolven {
 

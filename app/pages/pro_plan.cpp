@@ -1,8 +1,8 @@
-#include "pages/pro_plan.h"
+#include "pro_plan.h"
 
-#include "helper/image_cache.h"
-#include "helper/value_text.h"
-#include "services/service_registry.h"
+#include "image_cache.h"
+#include "service_registry.h"
+#include "value_text.h"
 
 #include <tolven/core/log.h>
 

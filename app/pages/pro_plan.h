@@ -3,7 +3,7 @@
 // Texts come as received and show by their text forms; entries of the wrong kind give no
 // row (logged).
 
-#include "services/app_core_service.h"
+#include "app_core_service.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "platform.h"
 
 #include <tolven/core/log.h>
 #include <tolven/engine/channels.h>

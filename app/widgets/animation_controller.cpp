@@ -1,4 +1,4 @@
-#include "widgets/animation_controller.h"
+#include "animation_controller.h"
 
 #include <algorithm>
 

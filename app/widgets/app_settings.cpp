@@ -1,6 +1,6 @@
-#include "widgets/app_settings.h"
+#include "app_settings.h"
 
-#include "platform/platform.h"
+#include "platform.h"
 
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>

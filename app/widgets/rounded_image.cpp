@@ -1,6 +1,6 @@
 #include "rounded_image.h"
 
-#include "helper/async_io.h"
+#include "async_io.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "widgets/slide_out_widget_state.h"
+#include "slide_out_widget_state.h"
 
 namespace tolven {
 

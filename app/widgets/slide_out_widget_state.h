@@ -3,7 +3,7 @@
 // emoji panel). `isShown` changes only when a run ends, so a request in the opposite
 // direction while a run is going is ignored.
 
-#include "widgets/animation_controller.h"
+#include "animation_controller.h"
 
 #include <QLineF>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "widgets/workspace_support.h"
+#include "workspace_support.h"
 
-#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "window_freamwork_controller.h"
 
 namespace tolven {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the workspace frame needs from C++: making and registering its window controller.
 
-#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "window_freamwork_controller.h"
 
 #include <QObject>
 #include <QQmlEngine>

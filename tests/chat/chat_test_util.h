@@ -2,9 +2,9 @@
 // Small fixtures for the chat engine's tests: a real store in a temp folder and helpers to
 // build configurations and messages.
 
-#include "modules/ai_service/message_map.h"
-#include "modules/ai_service/single_chat_config.h"
+#include "message_map.h"
 #include "signed_in_user.h"
+#include "single_chat_config.h"
 
 #include <tolven/store/json_store.h>
 

@@ -2,12 +2,12 @@
 
 #include "chat_test_util.h"
 
-#include "modules/ai_service/message_list_model.h"
-#include "modules/ai_service/openai/chat_gpt_see_api.h"
-#include "modules/ai_service/openai/chat_records.h"
-#include "modules/ai_service/openai/open_ai_service.h"
+#include "chat_gpt_see_api.h"
+#include "chat_records.h"
+#include "message_list_model.h"
+#include "open_ai_service.h"
 
-#include "modules/i18n/translate.h"
+#include "translate.h"
 
 #include <tolven/core/clock.h>
 

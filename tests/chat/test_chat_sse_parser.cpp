@@ -1,6 +1,6 @@
 // The reply parser over many chunkings of the same kinds of bodies.
 
-#include "modules/ai_service/openai/chat_sse_parser.h"
+#include "chat_sse_parser.h"
 #include "sse_event.h"
 
 #include <QJsonDocument>

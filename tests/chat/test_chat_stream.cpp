@@ -4,15 +4,15 @@
 #include "chat_test_util.h"
 #include "test_env.h"
 
-#include "helper/http.h"
-#include "helper/toast.h"
-#include "modules/ai_service/history_recorder.h"
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/auth_service/auth_service.h"
-#include "modules/i18n/translate.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
-#include "services/service_registry.h"
+#include "auth_service.h"
+#include "gpt_single_chat_controller.h"
+#include "history_recorder.h"
+#include "http.h"
+#include "open_ai_service.h"
+#include "service_registry.h"
+#include "toast.h"
+#include "translate.h"
+#include "window_freamwork_controller.h"
 
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_client.h>

@@ -9,17 +9,17 @@
 #include "sse_event.h"
 #include "test_env.h"
 
-#include "helper/http.h"
-#include "helper/toast.h"
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/auth_service/auth_service.h"
-#include "modules/i18n/translate.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
-#include "services/app_core_service.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "auth_service.h"
+#include "gpt_single_chat_controller.h"
+#include "http.h"
+#include "mid_journey_service.h"
+#include "mj_single_chat_controller.h"
+#include "open_ai_service.h"
+#include "service_registry.h"
+#include "toast.h"
+#include "translate.h"
+#include "window_freamwork_controller.h"
 
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_client.h>

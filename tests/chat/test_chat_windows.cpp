@@ -3,12 +3,12 @@
 #include "chat_test_util.h"
 #include "test_env.h"
 
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "modules/auth_service/auth_service.h"
-#include "modules/i18n/translate.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
-#include "services/chat_window_history_service.h"
-#include "services/service_registry.h"
+#include "auth_service.h"
+#include "chat_window_history_service.h"
+#include "gpt_single_chat_controller.h"
+#include "service_registry.h"
+#include "translate.h"
+#include "window_freamwork_controller.h"
 
 #include <QSignalSpy>
 #include <QTest>

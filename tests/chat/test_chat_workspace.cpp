@@ -4,14 +4,14 @@
 #include "chat_test_util.h"
 #include "test_env.h"
 
-#include "helper/file_dialogs.h"
-#include "helper/toast.h"
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/i18n/translate.h"
-#include "modules/window_freamwork/chat_timeline_model.h"
-#include "modules/window_freamwork/input_widget_state.h"
-#include "modules/window_freamwork/single_chat_window.h"
-#include "services/service_registry.h"
+#include "chat_timeline_model.h"
+#include "file_dialogs.h"
+#include "input_widget_state.h"
+#include "mid_journey_service.h"
+#include "service_registry.h"
+#include "single_chat_window.h"
+#include "toast.h"
+#include "translate.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

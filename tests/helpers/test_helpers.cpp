@@ -1,6 +1,6 @@
-#include <helper/logger.h>
-#include <helper/utils.h>
-#include <modules/i18n/translate.h>
+#include <logger.h>
+#include <translate.h>
+#include <utils.h>
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

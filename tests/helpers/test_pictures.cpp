@@ -3,11 +3,11 @@
 #include "test_dialogs.h"
 #include "test_env.h"
 
-#include <helper/file_dialogs.h>
-#include <helper/image_cache.h>
-#include <helper/pictures.h>
-#include <helper/toast.h>
-#include <modules/i18n/translate.h>
+#include <file_dialogs.h>
+#include <image_cache.h>
+#include <pictures.h>
+#include <toast.h>
+#include <translate.h>
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 #include "main.h"
-#include <modules/i18n/translate.h>
+#include <translate.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -2,7 +2,7 @@
 // Fixtures of the image engine's tests: image-chat configurations, pictures drawn here,
 // and a driver for the virtual clock.
 
-#include "modules/ai_service/single_chat_config.h"
+#include "single_chat_config.h"
 #include "test_env.h"
 
 #include <QBuffer>

@@ -4,9 +4,9 @@
 #include "chat_test_util.h"
 #include "image_test_util.h"
 
-#include "modules/ai_service/midjourney/mj_reply.h"
-#include "modules/favorite/favorite_controller.h"
-#include "modules/favorite/favorite_makers.h"
+#include "favorite_controller.h"
+#include "favorite_makers.h"
+#include "mj_reply.h"
 
 #include <tolven/core/log.h>
 

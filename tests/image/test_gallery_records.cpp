@@ -1,7 +1,7 @@
 // Gallery items as they come from backend rows and go into favourites.
 
 #include "main.h"
-#include "modules/showcase/showcase.h"
+#include "showcase.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

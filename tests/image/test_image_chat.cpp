@@ -4,13 +4,13 @@
 #include "chat_test_util.h"
 #include "image_test_util.h"
 
-#include "modules/ai_service/history_recorder.h"
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
-#include "modules/ai_service/midjourney/upload_client.h"
-#include "modules/i18n/translate.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
-#include "services/service_registry.h"
+#include "history_recorder.h"
+#include "mid_journey_service.h"
+#include "mj_single_chat_controller.h"
+#include "service_registry.h"
+#include "translate.h"
+#include "upload_client.h"
+#include "window_freamwork_controller.h"
 
 #include <QSignalSpy>
 

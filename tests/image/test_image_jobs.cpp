@@ -5,17 +5,17 @@
 #include "chat_test_util.h"
 #include "image_test_util.h"
 
-#include "helper/http.h"
-#include "helper/logger.h"
-#include "modules/ai_service/history_recorder.h"
-#include "modules/ai_service/midjourney/get_mj_listener.h"
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/ai_service/midjourney/mj_reply.h"
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/auth_service/auth_service.h"
-#include "modules/i18n/translate.h"
-#include "services/service_registry.h"
+#include "auth_service.h"
+#include "get_mj_listener.h"
+#include "history_recorder.h"
+#include "http.h"
+#include "logger.h"
+#include "mid_journey_service.h"
+#include "mj_reply.h"
+#include "mj_single_chat_controller.h"
+#include "open_ai_service.h"
+#include "service_registry.h"
+#include "translate.h"
 
 #include <tolven/core/log.h>
 #include <tolven/parse/live_query.h>

@@ -1,8 +1,8 @@
 // The image job reply text and its readers, the Chinese test and the image-address text.
 
-#include "modules/ai_service/midjourney/mj_reply.h"
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
-#include "modules/i18n/translate.h"
+#include "mj_reply.h"
+#include "mj_single_chat_controller.h"
+#include "translate.h"
 
 #include <QTest>
 

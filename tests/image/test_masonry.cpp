@@ -1,8 +1,8 @@
 // The gallery's masonry: how many columns a width gives, where each tile goes, and that
 // the model over a showcase list places appended rows without moving the others.
 
-#include "modules/showcase/masonry_layout.h"
-#include "modules/showcase/showcase_controller.h"
+#include "masonry_layout.h"
+#include "showcase_controller.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -4,15 +4,15 @@
 #include "chat_test_util.h"
 #include "image_test_util.h"
 
-#include "helper/http.h"
-#include "helper/pictures.h"
-#include "helper/toast.h"
-#include "modules/favorite/favorite_controller.h"
-#include "modules/i18n/translate.h"
-#include "modules/showcase/masonry_layout.h"
-#include "modules/showcase/showcase_controller.h"
-#include "services/service_registry.h"
+#include "favorite_controller.h"
+#include "http.h"
+#include "masonry_layout.h"
+#include "pictures.h"
+#include "service_registry.h"
+#include "showcase_controller.h"
 #include "test_dialogs.h"
+#include "toast.h"
+#include "translate.h"
 
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>

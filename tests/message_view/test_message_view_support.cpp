@@ -5,18 +5,18 @@
 #include "chat_test_util.h"
 #include "test_env.h"
 
-#include <helper/qml_clock_timer.h>
-#include <modules/ai_service/midjourney/mj_single_chat_controller.h>
-#include <modules/message_markdown_render/custom_chat_bubble.h>
-#include <modules/message_markdown_render/emoji_images.h>
-#include <modules/message_markdown_render/message_markdown.h>
-#include <modules/message_markdown_render/message_view_support.h>
-#include <modules/message_markdown_render/table_cells.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/service_registry.h>
+#include <custom_chat_bubble.h>
+#include <emoji_images.h>
+#include <message_markdown.h>
+#include <message_view_support.h>
+#include <mj_single_chat_controller.h>
+#include <qml_clock_timer.h>
+#include <service_registry.h>
+#include <table_cells.h>
+#include <window_freamwork_controller.h>
 
-#include <modules/ai_service/openai/gpt_single_chat_controller.h>
-#include <modules/window_freamwork/single_chat_window.h>
+#include <gpt_single_chat_controller.h>
+#include <single_chat_window.h>
 
 #include <QClipboard>
 #include <QPointer>

@@ -6,13 +6,13 @@
 #include "quick_harness.h"
 #include "test_env.h"
 
-#include <modules/ai_service/openai/gpt_single_chat_controller.h>
-#include <modules/message_markdown_render/web_image_provider.h>
-#include <modules/window_freamwork/single_chat_window.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/service_registry.h>
+#include <gpt_single_chat_controller.h>
+#include <service_registry.h>
+#include <single_chat_window.h>
 #include <tolven/core/graphics.h>
 #include <tolven/core/window_teardown.h>
+#include <web_image_provider.h>
+#include <window_freamwork_controller.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -5,10 +5,10 @@
 #include "quick_harness.h"
 #include "test_env.h"
 
-#include <modules/favorite/favorite_controller.h>
-#include <modules/message_markdown_render/web_image_provider.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/service_registry.h>
+#include <favorite_controller.h>
+#include <service_registry.h>
+#include <web_image_provider.h>
+#include <window_freamwork_controller.h>
 
 #include <QLoggingCategory>
 #include <QQmlEngine>

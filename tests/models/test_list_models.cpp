@@ -3,12 +3,12 @@
 
 #include "chat_test_util.h"
 
-#include <modules/ai_service/message_list_model.h>
-#include <modules/ai_service/openai/gpt_single_chat_controller.h>
-#include <modules/favorite/favorite_controller.h>
-#include <modules/showcase/showcase_controller.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/chat_window_history_service.h>
+#include <chat_window_history_service.h>
+#include <favorite_controller.h>
+#include <gpt_single_chat_controller.h>
+#include <message_list_model.h>
+#include <showcase_controller.h>
+#include <window_freamwork_controller.h>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

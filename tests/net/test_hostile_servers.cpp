@@ -4,9 +4,9 @@
 
 #include "fake_http_server.h"
 
-#include "helper/http.h"
-#include "modules/ai_service/midjourney/upload_client.h"
-#include "modules/ai_service/openai/chat_gpt_see_api.h"
+#include "chat_gpt_see_api.h"
+#include "http.h"
+#include "upload_client.h"
 
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>

@@ -4,13 +4,13 @@
 #include "chat_test_util.h"
 #include "test_env.h"
 
-#include "helper/toast.h"
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "modules/i18n/translate.h"
-#include "pages/edit_config_page_state.h"
-#include "services/chat_window_history_service.h"
-#include "services/service_registry.h"
+#include "chat_window_history_service.h"
+#include "edit_config_page_state.h"
+#include "gpt_single_chat_controller.h"
+#include "mj_single_chat_controller.h"
+#include "service_registry.h"
+#include "toast.h"
+#include "translate.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The emoji catalogue and the picker's tile model.
 
-#include "modules/emoji/emoji.h"
-#include "modules/emoji/emoji_grid_model.h"
+#include "emoji.h"
+#include "emoji_grid_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSet>

@@ -3,11 +3,11 @@
 
 #include "test_env.h"
 
-#include "pages/discover_layout.h"
-#include "pages/phrase_insertion.h"
-#include "pages/pro_plan.h"
-#include "services/app_core_service.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "discover_layout.h"
+#include "phrase_insertion.h"
+#include "pro_plan.h"
+#include "service_registry.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>

@@ -4,8 +4,8 @@
 #include "chat_test_util.h"
 #include "test_env.h"
 
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "pages/phrase_editor_page_state.h"
+#include "gpt_single_chat_controller.h"
+#include "phrase_editor_page_state.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

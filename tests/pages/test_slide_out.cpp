@@ -3,8 +3,8 @@
 
 #include "test_env.h"
 
-#include "widgets/animation_controller.h"
-#include "widgets/slide_out_widget_state.h"
+#include "animation_controller.h"
+#include "slide_out_widget_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,12 +2,12 @@
 
 #include "test_env.h"
 
-#include <modules/ai_service/openai/gpt_single_chat_controller.h>
-#include <modules/window_freamwork/single_chat_window.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/app_core_service.h>
-#include <services/chat_window_history_service.h>
-#include <services/service_registry.h>
+#include <app_core_service.h>
+#include <chat_window_history_service.h>
+#include <gpt_single_chat_controller.h>
+#include <service_registry.h>
+#include <single_chat_window.h>
+#include <window_freamwork_controller.h>
 
 #include <QJsonArray>
 #include <QJsonObject>

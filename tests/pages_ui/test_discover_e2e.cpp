@@ -3,13 +3,13 @@
 
 #include "test_env.h"
 
+#include <app_core_service.h>
+#include <app_launch_service.h>
+#include <auth_service.h>
+#include <chat_window_history_service.h>
 #include <main.h>
-#include <modules/auth_service/auth_service.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/app_core_service.h>
-#include <services/app_launch_service.h>
-#include <services/chat_window_history_service.h>
-#include <services/service_registry.h>
+#include <service_registry.h>
+#include <window_freamwork_controller.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>

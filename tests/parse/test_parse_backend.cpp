@@ -5,7 +5,7 @@
 #include "test_env.h"
 #include "test_support.h"
 
-#include <platform/platform.h>
+#include <platform.h>
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>
 #include <tolven/parse/live_query.h>

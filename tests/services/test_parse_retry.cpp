@@ -1,8 +1,8 @@
 #include "test_env.h"
 
-#include <helper/toast.h>
-#include <modules/i18n/translate.h>
-#include <services/parse_retry.h>
+#include <parse_retry.h>
+#include <toast.h>
+#include <translate.h>
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The server configuration as screens read it: typed values, damaged elements skipped.
 
-#include <services/app_core_service.h>
-#include <services/server_config.h>
+#include <app_core_service.h>
+#include <server_config.h>
 
 #include <QJsonDocument>
 #include <QTest>

@@ -2,17 +2,17 @@
 
 #include "test_env.h"
 
-#include <helper/navigator.h>
-#include <helper/toast.h>
-#include <modules/ai_service/midjourney/mid_journey_service.h>
-#include <modules/ai_service/openai/open_ai_service.h>
-#include <modules/auth_service/auth_service.h>
-#include <modules/favorite/favorite_controller.h>
-#include <modules/i18n/translate.h>
-#include <services/app_core_service.h>
-#include <services/app_launch_service.h>
-#include <services/chat_window_history_service.h>
-#include <services/service_registry.h>
+#include <app_core_service.h>
+#include <app_launch_service.h>
+#include <auth_service.h>
+#include <chat_window_history_service.h>
+#include <favorite_controller.h>
+#include <mid_journey_service.h>
+#include <navigator.h>
+#include <open_ai_service.h>
+#include <service_registry.h>
+#include <toast.h>
+#include <translate.h>
 
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_client.h>

@@ -2,9 +2,9 @@
 
 #include "test_env.h"
 
-#include <helper/toast.h>
-#include <modules/i18n/translate.h>
-#include <services/app_core_service.h>
+#include <app_core_service.h>
+#include <toast.h>
+#include <translate.h>
 
 #include <tolven/store/json_store.h>
 

@@ -3,9 +3,9 @@
 #include "test_dialogs.h"
 #include "test_env.h"
 
-#include <modules/favorite/favorite_controller.h>
-#include <modules/showcase/showcase_controller.h>
-#include <services/service_registry.h>
+#include <favorite_controller.h>
+#include <service_registry.h>
+#include <showcase_controller.h>
 
 #include <QBuffer>
 #include <QClipboard>

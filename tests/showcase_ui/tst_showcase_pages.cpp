@@ -5,7 +5,7 @@
 #include "quick_harness.h"
 #include "showcase_harness.h"
 
-#include <helper/http.h>
+#include <http.h>
 
 #include <QQmlEngine>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 
 #include "test_env.h"
 
-#include <helper/http.h>
-#include <helper/toast.h>
+#include <http.h>
 #include <main.h>
+#include <toast.h>
 #include <tolven/core/settings.h>
 #include <tolven/parse/parse_client.h>
 

@@ -1,9 +1,9 @@
 #include "screenshot_run.h"
 
-#include <helper/cached_picture.h>
-#include <helper/http.h>
+#include <cached_picture.h>
+#include <http.h>
 #include <main.h>
-#include <modules/i18n/translate.h>
+#include <translate.h>
 
 #include <QBuffer>
 #include <QCommandLineParser>

@@ -2,7 +2,7 @@
 // A stand-in for the open and save dialogs: answers what the test set and notes what was
 // asked.
 
-#include <helper/file_dialogs.h>
+#include <file_dialogs.h>
 
 namespace tolven::test {
 

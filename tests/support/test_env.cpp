@@ -1,10 +1,10 @@
 #include "test_env.h"
 #include "main.h"
 
-#include <platform/platform.h>
-#include <services/app_launch_service.h>
-#include <services/per_user_services.h>
-#include <services/service_registry.h>
+#include <app_launch_service.h>
+#include <per_user_services.h>
+#include <platform.h>
+#include <service_registry.h>
 #include <tolven/core/log.h>
 #include <tolven/plugins/plugins.h>
 
@@ -21,7 +21,7 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
-#include <helper/http.h>
+#include <http.h>
 #include <tolven/parse/parse_client.h>
 
 namespace tolven::test {

@@ -2,21 +2,21 @@
 
 #include "test_env.h"
 
-#include <helper/file_dialogs.h>
-#include <helper/qml_tasks.h>
-#include <helper/toast.h>
-#include <modules/ai_service/midjourney/mj_single_chat_controller.h>
-#include <modules/ai_service/openai/gpt_single_chat_controller.h>
-#include <modules/favorite/favorite_controller.h>
-#include <services/chat_window_history_service.h>
-#include <services/per_user_services.h>
+#include <chat_window_history_service.h>
+#include <favorite_controller.h>
+#include <file_dialogs.h>
+#include <gpt_single_chat_controller.h>
+#include <mj_single_chat_controller.h>
+#include <per_user_services.h>
+#include <qml_tasks.h>
+#include <toast.h>
 
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <services/app_core_service.h>
-#include <services/service_registry.h>
+#include <app_core_service.h>
+#include <service_registry.h>
 
 #include <QCoro/QCoroSignal>
 

@@ -6,8 +6,8 @@
 
 #include "quick_harness.h"
 
-#include <modules/auth_service/auth_service.h>
-#include <services/app_launch_service.h>
+#include <app_launch_service.h>
+#include <auth_service.h>
 
 #include <QObject>
 #include <QPointer>

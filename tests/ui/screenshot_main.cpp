@@ -10,16 +10,16 @@
 #include "screens_harness.h"
 #include "screenshot_run.h"
 
-#include <helper/toast.h>
+#include <app_core_service.h>
+#include <chat_window_history_service.h>
+#include <edit_config_page_state.h>
+#include <input_widget_state.h>
 #include <main.h>
-#include <modules/ai_service/midjourney/mj_reply.h>
-#include <modules/window_freamwork/input_widget_state.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <pages/edit_config_page_state.h>
-#include <services/app_core_service.h>
-#include <services/chat_window_history_service.h>
-#include <services/per_user_services.h>
-#include <services/service_registry.h>
+#include <mj_reply.h>
+#include <per_user_services.h>
+#include <service_registry.h>
+#include <toast.h>
+#include <window_freamwork_controller.h>
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>

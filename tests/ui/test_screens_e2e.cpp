@@ -3,13 +3,13 @@
 
 #include "test_env.h"
 
-#include <helper/toast.h>
+#include <app_launch_service.h>
+#include <auth_service.h>
 #include <main.h>
-#include <modules/auth_service/auth_service.h>
-#include <modules/i18n/translate.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/app_launch_service.h>
-#include <services/service_registry.h>
+#include <service_registry.h>
+#include <toast.h>
+#include <translate.h>
+#include <window_freamwork_controller.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,19 +4,19 @@
 
 #include "test_env.h"
 
-#include <helper/toast.h>
-#include <modules/ai_service/midjourney/mj_reply.h>
-#include <modules/ai_service/openai/gpt_single_chat_controller.h>
-#include <modules/i18n/translate.h>
-#include <modules/window_freamwork/input_widget_state.h>
-#include <modules/window_freamwork/window_freamwork_controller.h>
-#include <services/app_core_service.h>
-#include <services/chat_window_history_service.h>
-#include <services/per_user_services.h>
-#include <services/service_registry.h>
+#include <app_core_service.h>
+#include <chat_window_history_service.h>
+#include <gpt_single_chat_controller.h>
+#include <input_widget_state.h>
+#include <mj_reply.h>
+#include <per_user_services.h>
+#include <service_registry.h>
+#include <toast.h>
 #include <tolven/parse/live_query.h>
 #include <tolven/parse/parse_client.h>
 #include <tolven/parse/parse_query.h>
+#include <translate.h>
+#include <window_freamwork_controller.h>
 
 #include <QBuffer>
 #include <QImage>

@@ -5,11 +5,11 @@
 #include "quick_harness.h"
 #include "test_env.h"
 
-#include <helper/toast.h>
-#include <modules/auth_service/auth_service.h>
-#include <services/app_core_service.h>
-#include <services/app_launch_service.h>
-#include <services/service_registry.h>
+#include <app_core_service.h>
+#include <app_launch_service.h>
+#include <auth_service.h>
+#include <service_registry.h>
+#include <toast.h>
 #include <tolven/core/settings.h>
 #include <tolven/parse/live_query.h>
 #include <tolven/parse/parse_client.h>

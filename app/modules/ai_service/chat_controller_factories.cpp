@@ -1,4 +1,4 @@
-#include "modules/ai_service/chat_controller_factories.h"
+#include "chat_controller_factories.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 // Which chat controller a chat window gets, by its configuration's service type. The text and
 // image chats register their makers here; the window controller asks, without knowing them.
 
-#include "modules/ai_service/single_chat_config.h"
+#include "single_chat_config.h"
 
 #include <QString>
 #include <functional>

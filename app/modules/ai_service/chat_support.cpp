@@ -1,10 +1,10 @@
-#include "modules/ai_service/chat_support.h"
+#include "chat_support.h"
 
-#include "helper/logger.h"
-#include "helper/utils.h"
-#include "modules/i18n/translate.h"
-#include "services/app_core_service.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "logger.h"
+#include "service_registry.h"
+#include "translate.h"
+#include "utils.h"
 
 #include <tolven/core/clock.h>
 

@@ -1,6 +1,6 @@
-#include "modules/ai_service/history_recorder.h"
+#include "history_recorder.h"
 
-#include "modules/ai_service/message_list_model.h"
+#include "message_list_model.h"
 
 #include <tolven/core/log.h>
 #include <tolven/store/json_store.h>

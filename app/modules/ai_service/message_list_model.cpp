@@ -1,4 +1,4 @@
-#include "modules/ai_service/message_list_model.h"
+#include "message_list_model.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // Observable message lists. A changed message is put in place of the old map and announced
 // as a change of that one row; the list is only reset when it is replaced as a whole.
 
-#include "helper/list_model.h"
-#include "modules/ai_service/message_map.h"
+#include "list_model.h"
+#include "message_map.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "modules/ai_service/message_map.h"
+#include "message_map.h"
 
 #include <QJsonDocument>
 #include <QUuid>

@@ -1,6 +1,6 @@
-#include "modules/ai_service/single_chat_config.h"
+#include "single_chat_config.h"
 
-#include "modules/ai_service/chat_support.h"
+#include "chat_support.h"
 
 #include <tolven/core/log.h>
 

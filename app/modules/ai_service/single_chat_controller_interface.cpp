@@ -1,8 +1,8 @@
-#include "modules/ai_service/single_chat_controller_interface.h"
+#include "single_chat_controller_interface.h"
 
-#include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/history_recorder.h"
-#include "services/service_registry.h"
+#include "chat_support.h"
+#include "history_recorder.h"
+#include "service_registry.h"
 
 #include <tolven/store/json_store.h>
 

@@ -2,8 +2,8 @@
 // The common base of the text-chat and the image-chat controller: the members the screens
 // use without knowing which of the two they hold.
 
-#include "modules/ai_service/message_list_model.h"
-#include "modules/ai_service/single_chat_config.h"
+#include "message_list_model.h"
+#include "single_chat_config.h"
 
 #include <QObject>
 #include <QPointer>

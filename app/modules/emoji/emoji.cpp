@@ -1,4 +1,4 @@
-#include "modules/emoji/emoji.h"
+#include "emoji.h"
 
 namespace tolven {
 

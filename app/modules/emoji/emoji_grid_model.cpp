@@ -1,6 +1,6 @@
-#include "modules/emoji/emoji_grid_model.h"
+#include "emoji_grid_model.h"
 
-#include "modules/emoji/emoji.h"
+#include "emoji.h"
 
 namespace tolven {
 

@@ -1,7 +1,7 @@
 // The emoji catalogue in picker order, compiled in. Joined entries carry U+200D between their
 // components (a character with its following U+FE0F), so each draws as one picture.
 
-#include "modules/emoji/emoji.h"
+#include "emoji.h"
 
 namespace tolven::emoji_data {
 

@@ -1,4 +1,4 @@
-#include "modules/favorite/favorite.h"
+#include "favorite.h"
 
 #include <tolven/core/clock.h>
 

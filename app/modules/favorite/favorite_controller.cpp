@@ -1,6 +1,6 @@
-#include "modules/favorite/favorite_controller.h"
+#include "favorite_controller.h"
 
-#include "modules/ai_service/chat_support.h"
+#include "chat_support.h"
 
 #include <tolven/core/log.h>
 #include <tolven/store/json_store.h>

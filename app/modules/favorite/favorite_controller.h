@@ -3,8 +3,8 @@
 // own store. The message action bar, the photo preview, the galleries and the favourites
 // pages add, remove and test them; nothing goes to the backend.
 
-#include "helper/list_model.h"
-#include "modules/favorite/favorite.h"
+#include "favorite.h"
+#include "list_model.h"
 
 #include <tolven/store/json_store.h>
 

@@ -1,7 +1,7 @@
-#include "modules/favorite/favorite_makers.h"
+#include "favorite_makers.h"
 
-#include "modules/ai_service/midjourney/mj_reply.h"
-#include "modules/i18n/translate.h"
+#include "mj_reply.h"
+#include "translate.h"
 
 #include <QJsonObject>
 

@@ -3,8 +3,8 @@
 // preview make, as the places that make them fill them in; and the gallery item that the
 // favourites pages rebuild from a favourite's element.
 
-#include "modules/favorite/favorite.h"
-#include "modules/showcase/showcase.h"
+#include "favorite.h"
+#include "showcase.h"
 
 #include <QObject>
 #include <QVariantMap>

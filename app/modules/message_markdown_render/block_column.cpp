@@ -1,4 +1,4 @@
-#include "modules/message_markdown_render/block_column.h"
+#include "block_column.h"
 
 #include <QQuickWindow>
 

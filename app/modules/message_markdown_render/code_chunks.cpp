@@ -1,6 +1,6 @@
-#include "modules/message_markdown_render/code_chunks.h"
+#include "code_chunks.h"
 
-#include "modules/message_markdown_render/code_lines.h"
+#include "code_lines.h"
 
 #include <algorithm>
 

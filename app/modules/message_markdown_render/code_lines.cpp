@@ -1,4 +1,4 @@
-#include "modules/message_markdown_render/code_lines.h"
+#include "code_lines.h"
 
 namespace tolven::messageview {
 

@@ -1,7 +1,7 @@
-#include "modules/message_markdown_render/code_text.h"
+#include "code_text.h"
 
-#include "modules/message_markdown_render/code_lines.h"
-#include "modules/message_markdown_render/emoji_images.h"
+#include "code_lines.h"
+#include "emoji_images.h"
 
 #include <QQmlEngine>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "modules/message_markdown_render/custom_chat_bubble.h"
+#include "custom_chat_bubble.h"
 
 #include <QPainter>
 #include <QQuickWindow>

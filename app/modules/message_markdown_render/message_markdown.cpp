@@ -1,6 +1,6 @@
-#include "modules/message_markdown_render/message_markdown.h"
+#include "message_markdown.h"
 
-#include "modules/message_markdown_render/message_view_support.h"
+#include "message_view_support.h"
 
 #include <QQuickItem>
 #include <utility>

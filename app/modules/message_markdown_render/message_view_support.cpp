@@ -1,12 +1,12 @@
-#include "modules/message_markdown_render/message_view_support.h"
+#include "message_view_support.h"
 
-#include "modules/ai_service/midjourney/mj_reply.h"
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
-#include "modules/window_freamwork/single_chat_window.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
-#include "services/service_registry.h"
+#include "mj_reply.h"
+#include "mj_single_chat_controller.h"
+#include "service_registry.h"
+#include "single_chat_window.h"
+#include "window_freamwork_controller.h"
 
-#include "modules/message_markdown_render/emoji_images.h"
+#include "emoji_images.h"
 
 #include <tolven/core/log.h>
 

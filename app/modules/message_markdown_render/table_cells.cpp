@@ -1,4 +1,4 @@
-#include "modules/message_markdown_render/table_cells.h"
+#include "table_cells.h"
 
 #include <tolven/markdown/block_model.h>
 

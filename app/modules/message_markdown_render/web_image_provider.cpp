@@ -1,6 +1,6 @@
-#include "modules/message_markdown_render/web_image_provider.h"
+#include "web_image_provider.h"
 
-#include "helper/http.h"
+#include "http.h"
 
 #include <tolven/core/log.h>
 #include <tolven/markdown/image_address.h>

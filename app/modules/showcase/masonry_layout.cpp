@@ -1,4 +1,4 @@
-#include "modules/showcase/masonry_layout.h"
+#include "masonry_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "modules/showcase/showcase.h"
+#include "showcase.h"
 
 namespace tolven {
 

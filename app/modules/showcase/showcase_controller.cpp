@@ -1,7 +1,7 @@
-#include "modules/showcase/showcase_controller.h"
+#include "showcase_controller.h"
 
-#include "modules/favorite/favorite_controller.h"
-#include "services/service_registry.h"
+#include "favorite_controller.h"
+#include "service_registry.h"
 
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_client.h>

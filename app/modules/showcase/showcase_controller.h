@@ -3,8 +3,8 @@
 // class "ShowCase", items that are already favourites marked. Each opening of the gallery
 // makes its own controller; it is not registered.
 
-#include "helper/list_model.h"
-#include "modules/showcase/showcase.h"
+#include "list_model.h"
+#include "showcase.h"
 
 #include <tolven/parse/parse_client.h>
 

@@ -1,4 +1,4 @@
-#include "modules/window_freamwork/chat_timeline_model.h"
+#include "chat_timeline_model.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // messages have no row. A change of one message (a streamed piece, also into an archived
 // session) changes one row; only structural changes insert or remove rows.
 
-#include "modules/ai_service/single_chat_controller_interface.h"
+#include "single_chat_controller_interface.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "modules/window_freamwork/input_widget_state.h"
+#include "input_widget_state.h"
 
-#include "helper/pictures.h"
-#include "helper/toast.h"
-#include "modules/i18n/translate.h"
+#include "pictures.h"
+#include "toast.h"
+#include "translate.h"
 
 #include <QJsonObject>
 #include <QQmlEngine>

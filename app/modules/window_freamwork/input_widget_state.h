@@ -4,8 +4,8 @@
 // the send, "Cancel"). A new state (and a new translator) comes with every showing of the
 // window; the typed text and a send in progress live on the window object.
 
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
-#include "modules/window_freamwork/single_chat_window.h"
+#include "gpt_single_chat_controller.h"
+#include "single_chat_window.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "modules/window_freamwork/polish_call.h"
+#include "polish_call.h"
 
 #include <utility>
 

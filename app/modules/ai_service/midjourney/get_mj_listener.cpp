@@ -1,9 +1,9 @@
-#include "modules/ai_service/midjourney/get_mj_listener.h"
+#include "get_mj_listener.h"
 
-#include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/midjourney/mj_reply.h"
-#include "modules/i18n/translate.h"
-#include "services/app_core_service.h"
+#include "app_core_service.h"
+#include "chat_support.h"
+#include "mj_reply.h"
+#include "translate.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

@@ -1,11 +1,11 @@
-#include "modules/ai_service/midjourney/mid_journey_service.h"
+#include "mid_journey_service.h"
 
-#include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/midjourney/get_mj_listener.h"
-#include "modules/auth_service/auth_service.h"
-#include "modules/i18n/translate.h"
-#include "services/parse_retry.h"
-#include "services/service_registry.h"
+#include "auth_service.h"
+#include "chat_support.h"
+#include "get_mj_listener.h"
+#include "parse_retry.h"
+#include "service_registry.h"
+#include "translate.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

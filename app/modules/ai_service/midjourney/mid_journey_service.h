@@ -3,8 +3,8 @@
 // upscales and variations, follows each running job over live query and writes its changes
 // into the reply, and uploads picked images so their addresses can go into a prompt.
 
-#include "modules/ai_service/message_map.h"
-#include "modules/ai_service/midjourney/upload_client.h"
+#include "message_map.h"
+#include "upload_client.h"
 
 #include <tolven/parse/live_query.h>
 

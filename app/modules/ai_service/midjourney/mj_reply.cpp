@@ -1,6 +1,6 @@
-#include "modules/ai_service/midjourney/mj_reply.h"
+#include "mj_reply.h"
 
-#include "modules/i18n/translate.h"
+#include "translate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,13 +1,13 @@
-#include "modules/ai_service/midjourney/mj_single_chat_controller.h"
+#include "mj_single_chat_controller.h"
 
-#include "modules/ai_service/chat_controller_factories.h"
-#include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/ai_service/midjourney/mj_reply.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/i18n/translate.h"
-#include "services/parse_retry.h"
-#include "services/service_registry.h"
+#include "chat_controller_factories.h"
+#include "chat_support.h"
+#include "mid_journey_service.h"
+#include "mj_reply.h"
+#include "open_ai_service.h"
+#include "parse_retry.h"
+#include "service_registry.h"
+#include "translate.h"
 
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_query.h>

@@ -7,9 +7,9 @@
 // Every late write (translation piece, job update, failure) finds its message by id, in the
 // current session or in the archived copy after "New Chat", or is dropped.
 
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/ai_service/single_chat_controller_interface.h"
+#include "mid_journey_service.h"
+#include "open_ai_service.h"
+#include "single_chat_controller_interface.h"
 
 #include <QPointer>
 #include <qcorotask.h>

@@ -1,6 +1,6 @@
-#include "modules/ai_service/midjourney/upload_client.h"
+#include "upload_client.h"
 
-#include "helper/http.h"
+#include "http.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

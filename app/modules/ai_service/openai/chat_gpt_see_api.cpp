@@ -1,9 +1,9 @@
-#include "modules/ai_service/openai/chat_gpt_see_api.h"
+#include "chat_gpt_see_api.h"
 
-#include "helper/http.h"
-#include "helper/logger.h"
-#include "modules/ai_service/chat_support.h"
-#include "services/parse_retry.h"
+#include "chat_support.h"
+#include "http.h"
+#include "logger.h"
+#include "parse_retry.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

@@ -3,8 +3,8 @@
 // proxy envelope, posts it with the backend headers and the session token, and hands the
 // streamed reply out event by event. It keeps the cancel token of the latest request.
 
-#include "modules/ai_service/openai/chat_records.h"
-#include "modules/ai_service/openai/chat_sse_parser.h"
+#include "chat_records.h"
+#include "chat_sse_parser.h"
 
 #include <QMetaType>
 #include <QNetworkRequest>

@@ -1,4 +1,4 @@
-#include "modules/ai_service/openai/chat_records.h"
+#include "chat_records.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

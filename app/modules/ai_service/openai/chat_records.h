@@ -2,7 +2,7 @@
 // The chat-completions request and the streamed chunks of its reply, as the chat proxy
 // relays them.
 
-#include "modules/ai_service/message_map.h"
+#include "message_map.h"
 
 #include <QByteArray>
 #include <QJsonObject>

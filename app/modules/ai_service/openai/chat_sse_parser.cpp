@@ -1,6 +1,6 @@
-#include "modules/ai_service/openai/chat_sse_parser.h"
+#include "chat_sse_parser.h"
 
-#include "helper/logger.h"
+#include "logger.h"
 
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_error.h>

@@ -4,7 +4,7 @@
 // arrive in two chunks is read whole. A reply that is a JSON object with "code" 141 or 209
 // is reported as such; a reply with nothing readable is reported at its end.
 
-#include "modules/ai_service/openai/chat_records.h"
+#include "chat_records.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
-#include "modules/ai_service/openai/gpt_single_chat_controller.h"
+#include "gpt_single_chat_controller.h"
 
-#include "modules/ai_service/chat_controller_factories.h"
-#include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "services/service_registry.h"
+#include "chat_controller_factories.h"
+#include "chat_support.h"
+#include "open_ai_service.h"
+#include "service_registry.h"
 
 #include <tolven/core/log.h>
 

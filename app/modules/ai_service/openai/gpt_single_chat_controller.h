@@ -2,8 +2,8 @@
 // The text chat of one window: keeps its messages and turns a send into a streamed
 // chat-completions request through the text-chat service.
 
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/ai_service/single_chat_controller_interface.h"
+#include "open_ai_service.h"
+#include "single_chat_controller_interface.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
-#include "modules/ai_service/openai/open_ai_service.h"
+#include "open_ai_service.h"
 
-#include "modules/ai_service/chat_support.h"
-#include "modules/ai_service/message_list_model.h"
-#include "modules/ai_service/single_chat_config.h"
-#include "modules/auth_service/auth_service.h"
-#include "services/app_core_service.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "auth_service.h"
+#include "chat_support.h"
+#include "message_list_model.h"
+#include "service_registry.h"
+#include "single_chat_config.h"
 
 #include <tolven/core/log.h>
 #include <tolven/parse/parse_client.h>

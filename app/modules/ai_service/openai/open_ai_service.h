@@ -3,8 +3,8 @@
 // configuration and messages, streams the reply into the window's answer, streams prompt
 // translations for image chats, and cancels the latest request.
 
-#include "modules/ai_service/message_map.h"
-#include "modules/ai_service/openai/chat_gpt_see_api.h"
+#include "chat_gpt_see_api.h"
+#include "message_map.h"
 
 #include <QJsonObject>
 #include <QObject>

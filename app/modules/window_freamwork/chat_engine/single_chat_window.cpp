@@ -1,9 +1,9 @@
-#include "modules/window_freamwork/single_chat_window.h"
+#include "single_chat_window.h"
 
-#include "helper/toast.h"
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/i18n/translate.h"
-#include "services/service_registry.h"
+#include "mid_journey_service.h"
+#include "service_registry.h"
+#include "toast.h"
+#include "translate.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

@@ -1,9 +1,9 @@
-#include "services/app_launch_service.h"
+#include "app_launch_service.h"
 
-#include "helper/toast.h"
-#include "modules/auth_service/auth_service.h"
-#include "services/app_core_service.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "auth_service.h"
+#include "service_registry.h"
+#include "toast.h"
 
 #include <tolven/core/log.h>
 

@@ -1,6 +1,6 @@
-#include "services/server_config.h"
+#include "server_config.h"
 
-#include "helper/value_text.h"
+#include "value_text.h"
 
 #include <tolven/core/log.h>
 

@@ -3,10 +3,10 @@
 // a configuration with the right chat controller, switches, opens configurations from JSON
 // (after adding them to the configuration list) and removes windows.
 
-#include "helper/list_model.h"
-#include "modules/ai_service/chat_controller_factories.h"
-#include "modules/ai_service/single_chat_config.h"
-#include "modules/window_freamwork/single_chat_window.h"
+#include "chat_controller_factories.h"
+#include "list_model.h"
+#include "single_chat_config.h"
+#include "single_chat_window.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>

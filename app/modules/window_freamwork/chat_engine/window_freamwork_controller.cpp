@@ -1,11 +1,11 @@
-#include "modules/window_freamwork/window_freamwork_controller.h"
+#include "window_freamwork_controller.h"
 
-#include "modules/ai_service/chat_controller_factories.h"
-#include "modules/ai_service/chat_support.h"
-#include "modules/auth_service/auth_service.h"
-#include "services/app_core_service.h"
-#include "services/chat_window_history_service.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "auth_service.h"
+#include "chat_controller_factories.h"
+#include "chat_support.h"
+#include "chat_window_history_service.h"
+#include "service_registry.h"
 
 #include <tolven/core/log.h>
 #include <tolven/store/json_store.h>

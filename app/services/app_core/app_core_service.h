@@ -2,8 +2,8 @@
 // The core service: backend set-up, the server's application configuration and its parts,
 // the template lists, build information, the debug flag and the signed-in user's store.
 
-#include "services/announcement.h"
-#include "services/server_config.h"
+#include "announcement.h"
+#include "server_config.h"
 
 #include <QObject>
 #include <QVariantList>

@@ -3,8 +3,8 @@
 // store under "windowConfigList": seeded with the pinned templates on first use, new ones
 // inserted after the leading pinned ones, re-sorted by last use 500 ms after a message.
 
-#include "helper/list_model.h"
-#include "modules/ai_service/single_chat_config.h"
+#include "list_model.h"
+#include "single_chat_config.h"
 
 #include <QAbstractListModel>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // so that QML never walks the raw maps: the settings panel's texts ("copywriting") and the
 // template rows of the side menu ("popular" rows of the group "Popular").
 
-#include "helper/list_model.h"
+#include "list_model.h"
 
 #include <QString>
 #include <QVariantList>

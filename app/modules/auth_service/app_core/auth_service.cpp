@@ -1,13 +1,13 @@
-#include "modules/auth_service/auth_service.h"
+#include "auth_service.h"
 
-#include "helper/navigator.h"
-#include "helper/qml_tasks.h"
-#include "helper/toast.h"
-#include "helper/value_text.h"
-#include "modules/i18n/translate.h"
-#include "services/app_core_service.h"
-#include "services/parse_retry.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "navigator.h"
+#include "parse_retry.h"
+#include "qml_tasks.h"
+#include "service_registry.h"
+#include "toast.h"
+#include "translate.h"
+#include "value_text.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

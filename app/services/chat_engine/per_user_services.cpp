@@ -1,10 +1,10 @@
-#include "services/per_user_services.h"
+#include "per_user_services.h"
 
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/favorite/favorite_controller.h"
-#include "services/chat_window_history_service.h"
-#include "services/service_registry.h"
+#include "chat_window_history_service.h"
+#include "favorite_controller.h"
+#include "mid_journey_service.h"
+#include "open_ai_service.h"
+#include "service_registry.h"
 
 namespace tolven {
 

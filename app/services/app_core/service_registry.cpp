@@ -1,4 +1,4 @@
-#include "services/service_registry.h"
+#include "service_registry.h"
 
 namespace tolven {
 

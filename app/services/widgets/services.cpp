@@ -1,6 +1,6 @@
-#include "services/services.h"
+#include "services.h"
 
-#include "services/service_registry.h"
+#include "service_registry.h"
 
 namespace tolven {
 

@@ -1,8 +1,8 @@
-#include "services/chat_window_history_service.h"
+#include "chat_window_history_service.h"
 
-#include "modules/ai_service/chat_support.h"
-#include "services/app_core_service.h"
-#include "services/service_registry.h"
+#include "app_core_service.h"
+#include "chat_support.h"
+#include "service_registry.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

@@ -1,7 +1,7 @@
-#include "services/parse_retry.h"
+#include "parse_retry.h"
 
-#include "helper/toast.h"
-#include "modules/i18n/translate.h"
+#include "toast.h"
+#include "translate.h"
 
 #include <tolven/core/clock.h>
 #include <tolven/core/log.h>

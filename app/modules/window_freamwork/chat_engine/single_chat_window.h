@@ -4,7 +4,7 @@
 // input's selection base, which the input area keeps, and the send in progress, which
 // completes even when the window's view leaves meanwhile.
 
-#include "modules/ai_service/single_chat_controller_interface.h"
+#include "single_chat_controller_interface.h"
 
 #include <QByteArray>
 #include <QList>

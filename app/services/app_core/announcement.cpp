@@ -1,4 +1,4 @@
-#include "services/announcement.h"
+#include "announcement.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -1,12 +1,12 @@
-#include "services/app_core_service.h"
+#include "app_core_service.h"
 
-#include "helper/http.h"
-#include "helper/toast.h"
-#include "helper/utils.h"
-#include "modules/i18n/translate.h"
-#include "platform/platform.h"
-#include "services/parse_retry.h"
-#include "services/service_registry.h"
+#include "http.h"
+#include "parse_retry.h"
+#include "platform.h"
+#include "service_registry.h"
+#include "toast.h"
+#include "translate.h"
+#include "utils.h"
 
 #include <tolven/core/log.h>
 #include <tolven/core/settings.h>

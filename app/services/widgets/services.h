@@ -2,15 +2,15 @@
 // QML's view of the service registry: the current instance of each service, typed, each with
 // its own change signal (every sign-in replaces the per-user ones and the window controller).
 
-#include "helper/toast.h"
-#include "modules/ai_service/midjourney/mid_journey_service.h"
-#include "modules/ai_service/openai/open_ai_service.h"
-#include "modules/auth_service/auth_service.h"
-#include "modules/favorite/favorite_controller.h"
-#include "modules/window_freamwork/window_freamwork_controller.h"
-#include "services/app_core_service.h"
-#include "services/app_launch_service.h"
-#include "services/chat_window_history_service.h"
+#include "app_core_service.h"
+#include "app_launch_service.h"
+#include "auth_service.h"
+#include "chat_window_history_service.h"
+#include "favorite_controller.h"
+#include "mid_journey_service.h"
+#include "open_ai_service.h"
+#include "toast.h"
+#include "window_freamwork_controller.h"
 
 #include <QObject>
 #include <QQmlEngine>
