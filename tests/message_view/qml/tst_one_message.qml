@@ -483,6 +483,8 @@ Item {
             verify(!markdown.hasSelection)
             mouseClick(child(view, "codeCopyButton"))
             compare(MessageHarness.clipboardText(), shown)
+            // The selection toolbar fades out over the block: the look is compared without it.
+            tryVerify(() => !child(markdown, "selectionToolbar").visible)
 
             const whole = make({ text: fence + code + "```\n", role: "assistant" })
             const wholeBlock = child(whole, "codeBlock")
