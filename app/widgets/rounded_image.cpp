@@ -31,7 +31,7 @@ QByteArray dataBytes(const QUrl &source)
     if (comma < 0)
         return {};
     const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1).toLatin1());
-    return text.left(comma).endsWith(u";base64") ? QByteArray::fromBase64(payload) : payload;
+    return QStringView(text).left(comma).endsWith(u";base64") ? QByteArray::fromBase64(payload) : payload;
 }
 
 QImage decode(const QString &path, const QByteArray &bytes, QSize sourceSize, int fillMode)
