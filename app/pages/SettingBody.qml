@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import services
+import ai_service
 import widgets
 import pages
 
@@ -10,11 +11,18 @@ Flickable {
     id: body
     objectName: "settingBody"
 
-    // The panel: its services, invite codes and actions.
-    required property var settingPage
-    readonly property AuthService auth: settingPage.authService
-    readonly property AppCoreService core: settingPage.appService
-    readonly property copywriting copy: settingPage.copywriting
+    // What the panel gives it; what it asks of the panel goes back as signals.
+    required property AuthService auth
+    required property AppCoreService core
+    required property copywriting copy
+    required property FavoriteController favoriteController
+    // Invite-code rows ({code, used}); null until the panel's first reading has ended.
+    required property var inviteCodes
+
+    signal proPlanRequested()
+    signal favoritePageRequested()
+    signal deletionRequested()
+    signal backRequested()
 
     contentHeight: list.implicitHeight + 2 * Theme.space6
     clip: true
@@ -44,7 +52,7 @@ Flickable {
             MouseArea {
                 objectName: "settingProBarTap"
                 anchors.fill: parent
-                onClicked: body.settingPage.showProPlan = true
+                onClicked: body.proPlanRequested()
             }
         }
 
@@ -79,9 +87,9 @@ Flickable {
                 objectName: "favoritesRow"
                 leading: Component { SettingIcon { symbol: "\u2605" } }
                 title: I18n.t("My Favorites")
-                subtitle: body.settingPage.favoriteController ? String(body.settingPage.favoriteController.count) : "0"
+                subtitle: body.favoriteController ? String(body.favoriteController.count) : "0"
                 trailing: arrow
-                tapAction: function () { body.settingPage.favoritePageRequested() }
+                tapAction: function () { body.favoritePageRequested() }
             }
         }
 
@@ -91,19 +99,19 @@ Flickable {
             description: body.copy.inviteCodeDescription
             SettingListCell {
                 objectName: "inviteSpinnerRow"
-                visible: body.settingPage.inviteCodes === null
+                visible: body.inviteCodes === null
                 leading: Component {
                     BusyIndicator { objectName: "inviteSpinner"; running: true; width: 20; height: 20; padding: 0 }
                 }
             }
             SettingListCell {
                 objectName: "noInviteCodeRow"
-                visible: Array.isArray(body.settingPage.inviteCodes) && body.settingPage.inviteCodes.length === 0
+                visible: Array.isArray(body.inviteCodes) && body.inviteCodes.length === 0
                 subtitle: I18n.t("No Invite Code")
                 expandSubtitle: true
             }
             Repeater {
-                model: Array.isArray(body.settingPage.inviteCodes) ? body.settingPage.inviteCodes : []
+                model: Array.isArray(body.inviteCodes) ? body.inviteCodes : []
                 delegate: SettingListCell {
                     objectName: "inviteCodeRow"
                     required property var modelData
@@ -178,7 +186,7 @@ Flickable {
                 title: I18n.t("Delete your account")
                 subtitle: I18n.t("non-recoverable")
                 trailing: arrow
-                tapAction: function () { body.settingPage.startDeletion() }
+                tapAction: function () { body.deletionRequested() }
             }
         }
 
@@ -203,7 +211,7 @@ Flickable {
             Layout.topMargin: Theme.space10 - list.spacing
             LogoutButton {
                 authService: body.auth
-                onBack: body.settingPage.back()
+                onBack: body.backRequested()
             }
         }
 

@@ -142,7 +142,15 @@ Popup {
                         id: body
                         anchors.fill: parent
                         visible: !page.showsPlan
-                        settingPage: page
+                        auth: page.authService
+                        core: page.appService
+                        copy: page.copywriting
+                        favoriteController: page.favoriteController
+                        inviteCodes: page.inviteCodes
+                        onProPlanRequested: page.showProPlan = true
+                        onFavoritePageRequested: page.favoritePageRequested()
+                        onDeletionRequested: page.startDeletion()
+                        onBackRequested: page.back()
                     }
                     Loader {
                         objectName: "proPlanBody"
