@@ -50,12 +50,13 @@ qint64 g_t0Ns = 0;
 
 double msSinceStart(qint64 ns) { return double(ns - g_t0Ns) / 1e6; }
 
-// RSS, PSS and private memory (pages of this process alone, clean or dirty) of this process
-// in MiB, from the kernel's summary of its mappings. Private moves less with what else runs
-// than PSS.
+// RSS, PSS, private memory (pages of this process alone, clean or dirty) and anonymous memory
+// (the heaps, not backed by a file) of this process in MiB, from the kernel's summary of its
+// mappings. PSS and private move with what else runs (a library's pages are private while no
+// other process maps them); anonymous memory does not.
 struct Memory
 {
-    double rss = 0, pss = 0, privateMiB = 0;
+    double rss = 0, pss = 0, privateMiB = 0, anonymous = 0;
 };
 Memory memoryMiB()
 {
@@ -74,6 +75,8 @@ Memory memoryMiB()
             m.pss = miB;
         else if (parts.at(0) == "Private_Clean:" || parts.at(0) == "Private_Dirty:")
             m.privateMiB += miB;
+        else if (parts.at(0) == "Anonymous:")
+            m.anonymous = miB;
     }
     return m;
 }
@@ -193,8 +196,8 @@ private:
         if (qEnvironmentVariableIsSet("TOLVEN_BENCH_TRIM"))
             malloc_trim(0);
         const Memory m = memoryMiB();
-        std::printf("memory, %s: RSS %.1f MiB, PSS %.1f MiB, Private %.1f MiB\n", where, m.rss, m.pss,
-                    m.privateMiB);
+        std::printf("memory, %s: RSS %.1f MiB, PSS %.1f MiB, Private %.1f MiB, Anonymous %.1f MiB\n", where,
+                    m.rss, m.pss, m.privateMiB, m.anonymous);
         std::fflush(stdout);
         if (qEnvironmentVariable("TOLVEN_BENCH_EXIT_AFTER") == QString::fromLatin1(where).section(u' ', 0, 0))
             std::exit(0);
