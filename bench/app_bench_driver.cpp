@@ -6,9 +6,12 @@
 // Environment: TOLVEN_BENCH_T0_NS (the launch time, CLOCK_REALTIME ns; default: the start
 // of main), TOLVEN_BENCH_EMAIL, TOLVEN_BENCH_PASSWORD, TOLVEN_BENCH_MESSAGES (rows the chat
 // must show), TOLVEN_BENCH_SETTLE_MS (quiet time before each memory reading, default 2000),
-// TOLVEN_BENCH_SMAPS_DIR (where each memory reading also leaves /proc/self/smaps, to see
-// where the memory goes), TOLVEN_BENCH_TRIM (set: malloc_trim before each reading, to see
-// what the allocator holds freed).
+// TOLVEN_BENCH_SMAPS_DIR (where each memory reading also leaves /proc/self/smaps and a census
+// of the window's items by type, with the text documents they hold, to see where the memory
+// goes), TOLVEN_BENCH_TRIM (set: malloc_trim before each reading, to see
+// what the allocator holds freed), TOLVEN_BENCH_EXIT_AFTER (the first word of a reading:
+// the program exits right after it, its objects still alive, so a heap profiler's "leaked"
+// shows what lives at that moment).
 // Exit status: the host's; 3 when a step did not happen in time.
 
 #include "host_run.h"
@@ -21,10 +24,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <malloc.h>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -43,23 +50,67 @@ qint64 g_t0Ns = 0;
 
 double msSinceStart(qint64 ns) { return double(ns - g_t0Ns) / 1e6; }
 
-// RSS and PSS of this process in MiB, from the kernel's summary of its mappings.
-std::pair<double, double> memoryMiB()
+// RSS, PSS, private memory (pages of this process alone, clean or dirty) and anonymous memory
+// (the heaps, not backed by a file) of this process in MiB, from the kernel's summary of its
+// mappings. PSS and private move with what else runs (a library's pages are private while no
+// other process maps them); anonymous memory does not.
+struct Memory
+{
+    double rss = 0, pss = 0, privateMiB = 0, anonymous = 0;
+};
+Memory memoryMiB()
 {
     QFile f(QStringLiteral("/proc/self/smaps_rollup"));
-    double rss = 0, pss = 0;
+    Memory m;
     if (!f.open(QIODevice::ReadOnly))
-        return {rss, pss};
+        return m;
     for (const QByteArray &line : f.readAll().split('\n')) {
         const QList<QByteArray> parts = line.simplified().split(' ');
         if (parts.size() < 2)
             continue;
+        const double miB = parts.at(1).toDouble() / 1024.0;
         if (parts.at(0) == "Rss:")
-            rss = parts.at(1).toDouble() / 1024.0;
+            m.rss = miB;
         else if (parts.at(0) == "Pss:")
-            pss = parts.at(1).toDouble() / 1024.0;
+            m.pss = miB;
+        else if (parts.at(0) == "Private_Clean:" || parts.at(0) == "Private_Dirty:")
+            m.privateMiB += miB;
+        else if (parts.at(0) == "Anonymous:")
+            m.anonymous = miB;
     }
-    return {rss, pss};
+    return m;
+}
+
+// The items under `item` by type (a QML type by its name, without the engine's suffix), and
+// the text documents they own, one line each, most first.
+QByteArray itemCensus(QQuickItem *root)
+{
+    std::map<QByteArray, int> byType;
+    int items = 0, documents = 0;
+    std::vector<QQuickItem *> todo{root};
+    while (!todo.empty()) {
+        QQuickItem *item = todo.back();
+        todo.pop_back();
+        if (!item)
+            continue;
+        ++items;
+        QByteArray type = item->metaObject()->className();
+        if (const int cut = type.indexOf("_QML"); cut > 0)
+            type.truncate(cut);
+        ++byType[type];
+        documents += int(item->findChildren<QTextDocument *>(Qt::FindDirectChildrenOnly).size());
+        const QList<QQuickItem *> children = item->childItems();
+        todo.insert(todo.end(), children.cbegin(), children.cend());
+    }
+    std::vector<std::pair<int, QByteArray>> sorted;
+    for (const auto &[type, count] : byType)
+        sorted.emplace_back(count, type);
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    QByteArray out =
+        "items " + QByteArray::number(items) + ", text documents " + QByteArray::number(documents) + "\n";
+    for (const auto &[count, type] : sorted)
+        out += QByteArray::number(count) + ' ' + type + '\n';
+    return out;
 }
 
 class Driver : public QObject
@@ -137,12 +188,19 @@ private:
             QFile out(QStringLiteral("%1/smaps-%2").arg(dir, QString::fromLatin1(where).section(u' ', 0, 0)));
             if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
                 out.write(in.readAll());
+            QFile census(
+                QStringLiteral("%1/items-%2").arg(dir, QString::fromLatin1(where).section(u' ', 0, 0)));
+            if (census.open(QIODevice::WriteOnly))
+                census.write(itemCensus(m_window.contentItem()));
         }
         if (qEnvironmentVariableIsSet("TOLVEN_BENCH_TRIM"))
             malloc_trim(0);
-        const auto [rss, pss] = memoryMiB();
-        std::printf("memory, %s: RSS %.1f MiB, PSS %.1f MiB\n", where, rss, pss);
+        const Memory m = memoryMiB();
+        std::printf("memory, %s: RSS %.1f MiB, PSS %.1f MiB, Private %.1f MiB, Anonymous %.1f MiB\n", where,
+                    m.rss, m.pss, m.privateMiB, m.anonymous);
         std::fflush(stdout);
+        if (qEnvironmentVariable("TOLVEN_BENCH_EXIT_AFTER") == QString::fromLatin1(where).section(u' ', 0, 0))
+            std::exit(0);
     }
 
     void step()

@@ -67,7 +67,7 @@ run_once() { # $1: output file; the rest: extra environment
 }
 
 # The median of each figure over the runs: lines "name: number unit" or "memory, where: RSS
-# x MiB, PSS y MiB".
+# x MiB, PSS y MiB, Private z MiB, Anonymous w MiB".
 medians() {
   python3 - "$@" <<'EOF'
 import re, statistics, sys
@@ -75,7 +75,7 @@ figures = {}
 for path in sys.argv[1:]:
     for line in open(path):
         name, _, rest = line.strip().partition(': ')
-        for label, value, unit in re.findall(r'(?:(RSS|PSS) )?([0-9.]+) ?([A-Za-z]*)', rest):
+        for label, value, unit in re.findall(r'(?:(RSS|PSS|Private|Anonymous) )?([0-9.]+) ?([A-Za-z]*)', rest):
             figures.setdefault((name, label, unit), []).append(float(value))
 by_name = {}
 for (name, label, unit), values in figures.items():

@@ -81,16 +81,6 @@ Item {
 
     implicitHeight: column.implicitHeight + 2 * Theme.space4
 
-    MessageMarkdown {
-        id: blocks
-        messageText: root.text
-        imgUrls: root.imgUrls
-        feed: root.feed
-        feedRow: root.feedRow
-        darkTheme: root.darkTheme
-        window: root.Window.window
-    }
-
     Component {
         id: previewComponent
         PhotoPreviewDialog {}
@@ -302,5 +292,18 @@ Item {
             }
             // qmllint enable unqualified
         }
+    }
+
+    // Last: made last, it completes first, so its blocks exist when the column, the bubble and
+    // the rows around them complete and lay out. The message then has its full height when it
+    // is made, and a list makes only the rows that fill it.
+    MessageMarkdown {
+        id: blocks
+        messageText: root.text
+        imgUrls: root.imgUrls
+        feed: root.feed
+        feedRow: root.feedRow
+        darkTheme: root.darkTheme
+        window: root.Window.window
     }
 }

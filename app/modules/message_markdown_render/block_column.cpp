@@ -81,13 +81,26 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickItem::itemChange(change, value);
 }
 
+// The blocks made with the column are laid out at once, not in the next polish: the message's
+// height is then known when the list around it places it.
+void BlockColumn::componentComplete()
+{
+    QQuickItem::componentComplete();
+    layoutIfDirty();
+}
+
 void BlockColumn::updatePolish()
 {
-    if (m_layoutDirty) {
-        m_layoutDirty = false;
-        layoutBlocks();
-    }
+    layoutIfDirty();
     cullBlocks();
+}
+
+void BlockColumn::layoutIfDirty()
+{
+    if (!m_layoutDirty)
+        return;
+    m_layoutDirty = false;
+    layoutBlocks();
 }
 
 void BlockColumn::layoutBlocks()

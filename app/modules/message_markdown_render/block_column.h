@@ -67,10 +67,12 @@ private Q_SLOTS:
     }
 
 protected:
+    void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void updatePolish() override;
 
 private:
+    void layoutIfDirty();
     void layoutBlocks();
     void cullBlocks();
     void setHidden(QQuickItem *block, bool hidden);

@@ -16,10 +16,14 @@ Page {
     // This workspace's window controller: made and registered anew whenever the frame is
     // created, so a new sign-in starts without the windows of an earlier user.
     property WindowFreamworkController windowController: null
+    // Registering makes a window current, which shows its views (onCurrentWindowChanged);
+    // showing them again here would make every view twice.
     Component.onCompleted: {
         windowController = WorkspaceSupport.registerWindowController()
-        showChatWindow()
-        showRightSidePanel()
+        if (currentWindow === null) {
+            showChatWindow()
+            showRightSidePanel()
+        }
     }
 
     // The views that plug into the slots; each is given `window`, the current chat window.

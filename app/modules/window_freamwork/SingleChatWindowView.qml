@@ -251,7 +251,13 @@ Rectangle {
                             windowWidth: chat.width
                             defaultTitle: chat.controller ? chat.controller.config.defaultTitle : ""
                             onBarWantedChanged: barWanted ? showPop() : hidePop()
-                            Component.onCompleted: if (barWanted) showPop()
+                            // A row made below the last one while following (see jumpToEnd)
+                            // lets the next jump go on to the end.
+                            Component.onCompleted: {
+                                if (barWanted)
+                                    showPop()
+                                chat.followEnd()
+                            }
                             onActionPopShowCallback: chat.actionPopTapped(messageView)
                             onEdit: (isAssistant, text) => chat.onEdit(isAssistant, text)
                             // qmllint enable unqualified

@@ -33,6 +33,27 @@ Item {
         }
     }
 
+    // A list of long answers, counting the rows it makes.
+    readonly property string longAnswer: "## Answer\n\nHere is what you asked for, with **bold** and `code`.\n\n"
+        + "- first point\n- second point\n  - nested detail\n\n| name | value |\n|---|---:|\n| alpha | 1 |\n\n"
+        + "```cpp\nint answer(int x)\n{\n    return x * 2;\n}\n```\n"
+    property int rowsMade: 0
+    Component {
+        id: answerList
+        ListView {
+            width: 1000
+            height: 1200
+            model: 200
+            delegate: OneMessageWidget {
+                width: 1000
+                windowWidth: 1000
+                text: root.longAnswer
+                role: "assistant"
+                Component.onCompleted: ++root.rowsMade
+            }
+        }
+    }
+
     SignalSpy {
         id: sent
         target: MessageViewSupport
@@ -182,6 +203,24 @@ Item {
             tryVerify(() => findChild(view, "actionButtons") === null)
             compare(view.height, height)
             compare(slot.builds, builds + 2)
+        }
+
+        // A message has its full height as soon as it is made, before any frame lays it out: a
+        // list places and counts its rows by that height, and made with a smaller one it would
+        // make (and drop again) many more rows than fill it.
+        function test_made_at_its_full_height() {
+            const view = createTemporaryObject(messageView, root, { text: root.longAnswer, role: "assistant" })
+            const made = view.height
+            waitForRendering(view)
+            verify(view.height > 300, view.height)
+            compare(made, view.height)
+
+            root.rowsMade = 0
+            const list = createTemporaryObject(answerList, root)
+            waitForRendering(list)
+            const row = list.itemAtIndex(0).height
+            verify(root.rowsMade <= Math.ceil((list.height + list.cacheBuffer) / row) + 1,
+                   root.rowsMade + " rows of " + row + " px")
         }
 
         // A message in a hidden page or window keeps its height (the list around it keeps its place).

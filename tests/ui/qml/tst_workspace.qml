@@ -19,6 +19,15 @@ Item {
         AppWindowFreamwork {}
     }
 
+    // The chat view, counting the views made.
+    property int viewsMade: 0
+    Component {
+        id: countedChatView
+        SingleChatWindowView {
+            Component.onCompleted: ++root.viewsMade
+        }
+    }
+
     function config(key, extra) {
         const c = { "uniqueKey": key, "defaultTitle": "Chat " + key, "emojiIcon": "🙂", "describe": "", "serviceType": "chatGPT" }
         for (const k in extra)
@@ -376,6 +385,18 @@ Item {
 
         // A long chat opens at its end: the first frame that shows its rows shows the end,
         // with no frames at other places before it.
+        // One view per window shown: the window made current at start is shown once.
+        function test_one_view_per_window_shown() {
+            root.viewsMade = 0
+            verify(Harness.signInUser([config("v1"), config("v2")], []))
+            frame = createTemporaryObject(workspace, root, { width: 1200, height: 800, chatWindowPage: countedChatView })
+            waitChat("v1")
+            compare(root.viewsMade, 1)
+            controller().switchChat(Services.chatHistory.configList.get(1))
+            waitChat("v2")
+            compare(root.viewsMade, 2)
+        }
+
         function test_long_chat_opens_at_its_end() {
             start([config("o", { "genImage": true }), config("p")])
             let view = waitChat("o")
