@@ -222,7 +222,13 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             const QRectF rect(QPointF(dstX[col], dstY[row]), QPointF(dstX[col + 1], dstY[row + 1]));
             if (row == 1 && col == 1) {
                 piece->setRect(QRectF());
-                node->middle->setRect(rect);
+                // One pixel wider on each side, over the edges' solid inside: the content
+                // (never wider than the area within the edges) then never hides the middle
+                // whole. The software renderer repaints where an item was only while part of
+                // its new place is uncovered: a middle hidden whole behind a picture as wide
+                // as the text, once the text had scrolled out of the list, left a strip of
+                // bubble where the text had been.
+                node->middle->setRect(rect.adjusted(-1, 0, 1, 0));
                 continue;
             }
             piece->setRect(rect);
