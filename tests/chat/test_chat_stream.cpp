@@ -482,9 +482,15 @@ private Q_SLOTS:
         QCOMPARE(c->histroyMessage()->at(0).at(1).content(), reply);
         const QJsonObject record = historyRecord(m_user.store.get(), c->config()->uniqueKey());
         QCOMPARE(record.value("message").toArray(), QJsonArray());
-        QCOMPARE(
-            record.value("historyMessage").toArray().at(0).toArray().at(1).toObject().content().toString(),
-            reply);
+        QCOMPARE(record.value("historyMessage")
+                     .toArray()
+                     .at(0)
+                     .toArray()
+                     .at(1)
+                     .toObject()
+                     .value("content")
+                     .toString(),
+                 reply);
     }
 
     void translation()

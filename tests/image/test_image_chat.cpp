@@ -72,7 +72,7 @@ private Q_SLOTS:
         c->addMessage(urls);
         QCOMPARE(c->message()->count(), 1);
         const Message m = c->message()->at(0);
-        QCOMPARE(m.keys(), (QStringList{"content", "id", "imgUrls", "role", "translateContent"}));
+        QCOMPARE(m.toJson().keys(), (QStringList{"content", "id", "imgUrls", "role", "translateContent"}));
         QCOMPARE(m.role(), QStringLiteral("user"));
         QCOMPARE(m.content(), content);
         QCOMPARE(m.imgUrls(), imgUrls);
@@ -143,11 +143,17 @@ private Q_SLOTS:
         QCOMPARE(archived.content(), QStringLiteral("Task timed out, please try again"));
         QCOMPARE(archived.msgObjectId(), QStringLiteral("job1"));
         QCOMPARE(archived.imgUrls(), QStringLiteral("http://u/1.png "));
-        QCOMPARE(archived.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
+        QCOMPARE(archived.toJson().keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
         const QJsonObject record = historyRecord(m_user.store.get(), QStringLiteral("K1"));
-        QCOMPARE(
-            record.value("historyMessage").toArray().at(0).toArray().at(1).toObject().content().toString(),
-            QStringLiteral("Task timed out, please try again"));
+        QCOMPARE(record.value("historyMessage")
+                     .toArray()
+                     .at(0)
+                     .toArray()
+                     .at(1)
+                     .toObject()
+                     .value("content")
+                     .toString(),
+                 QStringLiteral("Task timed out, please try again"));
 
         // A message that is gone nowhere takes nothing, and nothing else changes.
         const SessionList archive = c->histroyMessage()->sessions();
@@ -166,7 +172,7 @@ private Q_SLOTS:
         c->lastTextListenCallback(replyId, "finished reply", "http://u/1.png ", "job1");
         c->updateMessageState(replyId, MessageState::error, "Picture not found.");
         const Message m = c->message()->at(row);
-        QCOMPARE(m.keys(),
+        QCOMPARE(m.toJson().keys(),
                  (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
         QCOMPARE(m.translateContent(), QStringLiteral("null"));
         QCOMPARE(m.content(), QStringLiteral("finished reply"));

@@ -250,7 +250,7 @@ private Q_SLOTS:
         }
         const Message r = reply(c);
         const QString jobId = r.msgObjectId();
-        QCOMPARE(r.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
+        QCOMPARE(r.toJson().keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
         QCOMPARE(r.content(), replyFor(jobObject(jobId), c->config()->uniqueKey()));
         QVERIFY(mj::splitImage(r.content()).startsWith("http"));
         QVERIFY(!c->message()->at(0).has(Message::Key::msgState));
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return c->message()->at(0).msgState() == MessageState::error; }));
         const Message user = c->message()->at(0);
         QCOMPARE(user.errMsg(), QStringLiteral("The local model is overloaded. Please try again later."));
-        QCOMPARE(user.keys(),
+        QCOMPARE(user.toJson().keys(),
                  (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
         // The end of the reply body follows the error: it starts no job.
         QVERIFY(!waitFor([&] { return m_service->runningJobs() > 0 || c->message()->count() > 1; }, {}, 800));
@@ -657,10 +657,10 @@ private Q_SLOTS:
         for (int i = 0; i < 25; ++i)
             fixture << msg(i % 2 ? "assistant" : "user", QStringLiteral("message %1").arg(i + 1));
         auto jobReply = [](Message m, const QString &role, const QString &content, const QString &jobId) {
-            m.insert("role", role);
-            m.insert("content", content);
-            m.insert("msgObjectId", jobId);
-            m.insert("imgUrls", "");
+            m.setRole(role);
+            m.setContent(content);
+            m.setMsgObjectId(jobId);
+            m.setImgUrls("");
             return m;
         };
         fixture[4] = jobReply(fixture[4], "assistant", kFirstText, running);     // too early to be looked at

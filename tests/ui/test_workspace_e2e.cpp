@@ -360,7 +360,7 @@ private Q_SLOTS:
         inputState()->send();
         QVERIFY(QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).content()); }, 30000));
         const Message job = lastMessage(w);
-        const QString jobId = job.value(u"msgObjectId"_s);
+        const QString jobId = job.msgObjectId();
         QVERIFY(!jobId.isEmpty());
         QQuickItem *grid = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((grid = messageShowing(job.content())), 15000);
@@ -385,7 +385,7 @@ private Q_SLOTS:
 
         QVERIFY(QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).content()); }, 30000));
         const Message upscale = lastMessage(w);
-        QVERIFY(upscale.value(u"msgObjectId"_s) != jobId);
+        QVERIFY(upscale.msgObjectId() != jobId);
         QQuickItem *single = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((single = messageShowing(upscale.content())), 15000);
         QVERIFY(shownUnder(single, u"mjGrid"_s).isEmpty());

@@ -305,7 +305,7 @@ std::optional<QList<int>> shownRoles(const QList<int> &messageRoles)
         case MessageListModel::TranslatingRole:
             out << ChatTimelineModel::TranslatingRole;
             break;
-        default: // the whole map, hiding (rows come and go instead), keys no row shows
+        default: // the whole message, hiding (rows come and go instead), keys no row shows
             break;
         }
     }
