@@ -123,13 +123,13 @@ struct Fixture
         list.init();
         controller =
             std::make_unique<GPTSingleChatController>(list.configList()->at(kStreamedConfig), store.get());
-        MessageMap user;
-        user.insert(msgkey::id, newMessageId());
-        user.insert(msgkey::role, QStringLiteral("user"));
-        user.insert(msgkey::content, QStringLiteral("Tell me a long story."));
-        user.insert(msgkey::hide, QStringLiteral("false"));
+        Message user;
+        user.setId(newMessageId());
+        user.setRole(QStringLiteral("user"));
+        user.setContent(QStringLiteral("Tell me a long story."));
+        user.setHide(false);
         controller->message()->append(user);
-        answerId = controller->message()->at(controller->createAnswer()).value(msgkey::id);
+        answerId = controller->message()->at(controller->createAnswer()).id();
         // The same road the text-chat service wires: event, delta, answer by id.
         openai::ChatSseParser::Sink sink;
         sink.event = [this](openai::ChatCTResponseSSE &&e) {
@@ -269,9 +269,8 @@ MessageList sessionOf(int messages)
     MessageList list;
     list.reserve(messages);
     for (int i = 0; i < messages; ++i) {
-        bool ok = false;
-        MessageMap m = messageFromJson(storedMessage(i), &ok);
-        m.insert(msgkey::id, newMessageId());
+        Message m = Message::fromJson(storedMessage(i)).value_or(Message());
+        m.setId(newMessageId());
         list << m;
     }
     return list;

@@ -83,12 +83,12 @@ QStringList piecesOf(const QString &text)
     return pieces;
 }
 
-MessageMap message(const QString &role, const QString &content)
+Message message(const QString &role, const QString &content)
 {
-    MessageMap m;
-    m.insert(msgkey::id, newMessageId());
-    m.insert(msgkey::role, role);
-    m.insert(msgkey::content, content);
+    Message m;
+    m.setId(newMessageId());
+    m.setRole(role);
+    m.setContent(content);
     return m;
 }
 
@@ -255,7 +255,7 @@ struct Screen
     Figures stream(const QStringList &pieces, int newChatAfter = -1)
     {
         GPTSingleChatController *c = controller();
-        const QString answerId = c->message()->at(c->createAnswer()).value(msgkey::id);
+        const QString answerId = c->message()->at(c->createAnswer()).id();
         settle();
 
         // The UI thread's own CPU clock, which stands still while it waits: the cost of a

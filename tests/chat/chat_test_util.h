@@ -2,7 +2,7 @@
 // Small fixtures for the chat engine's tests: a real store in a temp folder and helpers to
 // build configurations and messages.
 
-#include "message_map.h"
+#include "message.h"
 #include "signed_in_user.h"
 #include "single_chat_config.h"
 
@@ -28,12 +28,11 @@ makeConfig(const QString &key, const QString &title = QStringLiteral("Chat"), qi
     return SingleChatConfig::create(0, QString(), true, QJsonObject(), a);
 }
 
-inline MessageMap msg(const QString &role, const QString &content, const QString &id = {})
+inline Message msg(const QString &role, const QString &content, const QString &id = {})
 {
-    MessageMap m;
-    m.insert(msgkey::id, id.isEmpty() ? newMessageId() : id);
-    m.insert(msgkey::role, role);
-    m.insert(msgkey::content, content);
+    Message m = Message::make(role, content);
+    if (!id.isEmpty())
+        m.setId(id);
     return m;
 }
 
@@ -41,7 +40,7 @@ inline QStringList contents(const MessageList &list)
 {
     QStringList out;
     for (const auto &m : list)
-        out << m.value(msgkey::content);
+        out << m.content();
     return out;
 }
 

@@ -371,10 +371,10 @@ private Q_SLOTS:
         QCOMPARE(c.histroyMessage()->count(), sessions);
         QStringList ids;
         for (const auto &m : c.message()->messages())
-            ids << m.value("id");
+            ids << m.id();
         for (const auto &s : c.histroyMessage()->sessions())
             for (const auto &m : s)
-                ids << m.value("id");
+                ids << m.id();
         for (const QString &id : ids)
             QVERIFY2(id.size() == 36 || id == QLatin1String("keep-me"), qPrintable(id));
         QVERIFY(ids.contains("keep-me"));
@@ -394,13 +394,62 @@ private Q_SLOTS:
         m_user.store->write(HistoryRecorder::kStoreKey, QJsonArray{record, QStringLiteral("not a record")});
         GPTSingleChatController c(makeConfig("K"), m_user.store.get());
         QCOMPARE(c.message()->count(), 1);
-        QCOMPARE(c.message()->at(0).value("content"), QStringLiteral("12"));
+        QCOMPARE(c.message()->at(0).content(), QStringLiteral("12"));
         QCOMPARE(c.histroyMessage()->count(), 1);
         const QJsonArray all = m_user.store->read(HistoryRecorder::kStoreKey).toArray();
         QCOMPARE(all.at(1), QJsonValue(QStringLiteral("not a record"))); // others' elements untouched
         const QJsonArray aside = historyRecord(m_user.store.get(), "K").value("unreadable").toArray();
         QVERIFY(aside.contains(QJsonValue(QStringLiteral("not a map"))));
         QVERIFY(aside.contains(QJsonValue(5)));
+    }
+
+    // A stored session comes back from the store as it was, byte for byte: every known key in
+    // the program's forms and other keys of any JSON type; elements that are not messages are
+    // skipped with a log line (and kept aside).
+    void storedSessionsAreWrittenBackAsRead()
+    {
+        const QList<QByteArray> messages{
+            R"({"content":"hi","hide":"false","id":"a","role":"user"})",
+            R"({"content":"p","hide":"true","id":"b","role":"system"})",
+            R"({"content":"x","errMsg":"Network Error.","id":"c","imgUrls":"","msgState":"error","role":"user",)"
+            R"("translateContent":"null"})",
+            R"({"content":"一只猫","id":"d","imgUrls":"","msgState":"translating","role":"user",)"
+            R"("translateContent":"A cat","translating":"translated"})",
+            R"({"content":"done","id":"e","imgUrls":"http://u/1.png ","msgObjectId":"o1","role":"assistant"})",
+            R"({"a":null,"b":true,"content":"x","id":"f","l":[1,"x",null],"n":3,"o":{"k":[1,{"z":false}]},)"
+            R"("r":1.5,"role":"user","s":"t"})",
+            R"({"content":"x","hide":"yes","id":"g","msgState":"lost","translating":1})",
+        };
+        const QByteArray list = '[' + messages.join(',') + ']';
+        const QByteArray damaged = R"("not a map",7,null,[1])";
+        const QByteArray withDamage = '[' + messages.join(',') + ',' + damaged + ']';
+        const QJsonArray stored = QJsonDocument::fromJson(withDamage).array();
+        QCOMPARE(stored.size(), messages.size() + 4);
+        QJsonObject record{
+            {"configUniqueKey", "K"}, {"historyMessage", QJsonArray{stored, stored}}, {"message", stored}};
+        m_user.store->write(HistoryRecorder::kStoreKey, QJsonArray{record});
+        QCoro::waitFor(m_user.store->flushed());
+
+        for (int i = 0; i < 3 * 4; ++i)
+            QTest::ignoreMessage(QtWarningMsg, "history: a stored message is not a map; kept aside");
+        GPTSingleChatController c(makeConfig("K"), m_user.store.get());
+        QCOMPARE(c.message()->count(), messages.size());
+        QCOMPARE(c.histroyMessage()->count(), 2);
+        QCoro::waitFor(m_user.store->flushed());
+
+        QFile file(m_user.store->filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject written;
+        for (const auto &v :
+             QJsonDocument::fromJson(file.readAll()).object().value(HistoryRecorder::kStoreKey).toArray())
+            if (v.toObject().value("configUniqueKey").toString() == "K")
+                written = v.toObject();
+        const auto text = [](const QJsonValue &v) {
+            return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+        };
+        QCOMPARE(text(written.value("message")), list);
+        QCOMPARE(text(written.value("historyMessage")), '[' + list + ',' + list + ']');
+        QCOMPARE(written.value("unreadable").toArray().size(), 3 * 4);
     }
 
     void hiddenConfigurationTouchesNothing()
@@ -428,21 +477,20 @@ private Q_SLOTS:
         QVERIFY(same());
         const int a = c.createAnswer();
         QVERIFY(same());
-        const QString answerId = c.message()->at(a).value("id");
+        const QString answerId = c.message()->at(a).id();
         for (const char *piece : {"He", "llo", " there"}) {
             c.lastTextListenCallback(answerId, QString::fromLatin1(piece));
             QVERIFY(same());
         }
-        QCOMPARE(c.message()->at(a).value("content"), QStringLiteral("Hello there"));
+        QCOMPARE(c.message()->at(a).content(), QStringLiteral("Hello there"));
         c.newChat();
         QVERIFY(same());
         QCOMPARE(historyRecord(m_user.store.get(), "K").value("historyMessage").toArray().size(), 1);
         c.lastTextListenCallback(answerId, QStringLiteral("!")); // late piece goes to the archived copy
         QVERIFY(same());
-        QCOMPARE(c.histroyMessage()->at(0).at(1).value("content"), QStringLiteral("Hello there!"));
+        QCOMPARE(c.histroyMessage()->at(0).at(1).content(), QStringLiteral("Hello there!"));
         c.message()->append(msg("user", "q2"));
-        c.updateMessageState(c.message()->at(0).value("id"), QStringLiteral("none"),
-                                                                            QStringLiteral("failed"));
+        c.updateMessageState(c.message()->at(0).id(), QStringLiteral("none"), QStringLiteral("failed"));
         QVERIFY(same());
         c.message()->setMessages({});
         QVERIFY(same());
@@ -476,9 +524,7 @@ private Q_SLOTS:
         MessageListModel *current = c.message();
         SessionListModel *archived = c.histroyMessage();
         std::vector<QCoro::Task<>> kicked;
-        const auto grow = [](MessageMap &m) {
-            m.insert(msgkey::content, m.value(msgkey::content) + QStringLiteral("+"));
-        };
+        const auto grow = [](Message &m) { m.setContent(m.content() + QStringLiteral("+")); };
         int made = 0;
         const auto next = [&] { return msg("user", QString::number(made++)); };
         const QStringList words = steps.split(u' ');
@@ -570,8 +616,8 @@ private Q_SLOTS:
         clock()->advance(10);
         GPTSingleChatController c(config, m_user.store.get());
         QCOMPARE(contents(c.message()->messages()), QStringList{"You are a poet."});
-        QCOMPARE(c.message()->at(0).value("role"), QStringLiteral("user"));
-        QCOMPARE(c.message()->at(0).value("hide"), QStringLiteral("false"));
+        QCOMPARE(c.message()->at(0).role(), QStringLiteral("user"));
+        QCOMPARE(c.message()->at(0).toJson().value("hide").toString(), QStringLiteral("false"));
         QCOMPARE(historyRecord(m_user.store.get(), "P").value("message").toArray().size(), 0);
         QCOMPARE(config->lastMessageTime(), clock()->nowMs() * 1000);
         QCOMPARE(listKeys(*list), (QStringList{"X", "P"}));
@@ -584,8 +630,8 @@ private Q_SLOTS:
         config->setHideFirstPrompt(true);
         c.newChat();
         c.getMessage();
-        QCOMPARE(c.message()->at(0).value("role"), QStringLiteral("system"));
-        QCOMPARE(c.message()->at(0).value("hide"), QStringLiteral("true"));
+        QCOMPARE(c.message()->at(0).role(), QStringLiteral("system"));
+        QCOMPARE(c.message()->at(0).toJson().value("hide").toString(), QStringLiteral("true"));
     }
 
     void windowTextsFollowTheTitle()

@@ -180,30 +180,77 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 1);
     }
 
-    void messageMaps()
+    // A stored message: known keys in their fields, the rest as it was read, so it is written
+    // back as it was read. Known keys not in the program's form either take the program's
+    // form (a value that fits) or stay as they were (one that does not).
+    void storedMessageFields_data()
     {
-        MessageMap m = test::msg(QStringLiteral("user"), QStringLiteral("hi"));
-        QCOMPARE(messageStateOf(m), MessageState::sendSucc);
-        QVERIFY(!isHiddenMessage(m));
-        m.insert(msgkey::msgState, QStringLiteral("error"));
-        m.insert(msgkey::hide, QStringLiteral("true"));
-        QCOMPARE(messageStateOf(m), MessageState::error);
-        QVERIFY(isHiddenMessage(m));
+        QTest::addColumn<QByteArray>("stored");  // keys sorted, compact
+        QTest::addColumn<QByteArray>("written"); // empty: as stored
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("translating");
+        QTest::addColumn<QString>("content");
 
-        // Stored values that are not texts become texts; null values are dropped.
-        bool ok = false;
-        const MessageMap read =
-            messageFromJson(obj(R"({"id":"x","n":3,"r":1.5,"b":true,"o":{"a":1},"l":[1],"z":null})"), &ok);
-        QVERIFY(ok);
-        QCOMPARE(read.value("n"), QStringLiteral("3"));
-        QCOMPARE(read.value("r"), QStringLiteral("1.5"));
-        QCOMPARE(read.value("b"), QStringLiteral("true"));
-        const QString objectText = QStringLiteral("{\"a\":1}");
-        QCOMPARE(read.value("o"), objectText);
-        QCOMPARE(read.value("l"), QStringLiteral("[1]"));
-        QVERIFY(!read.contains("z"));
-        messageFromJson(QJsonValue(7), &ok);
-        QVERIFY(!ok);
+        const int sent = int(MessageState::sendSucc);
+        QTest::newRow("text chat question")
+            << QByteArray(R"({"content":"hi","hide":"false","id":"a","role":"user"})") << QByteArray()
+            << false << sent << false << "hi";
+        QTest::newRow("hidden first prompt")
+            << QByteArray(R"({"content":"p","hide":"true","id":"b","role":"system"})") << QByteArray() << true
+            << sent << false << "p";
+        QTest::newRow("failed image prompt")
+            << QByteArray(
+                   R"({"content":"x","errMsg":"Network Error.","id":"c","imgUrls":"","msgState":"error",)"
+                   R"("role":"user","translateContent":"null"})")
+            << QByteArray() << false << int(MessageState::error) << false << "x";
+        QTest::newRow("prompt being translated")
+            << QByteArray(
+                   R"({"content":"一只猫","id":"d","imgUrls":"","msgState":"translating","role":"user",)"
+                   R"("translateContent":"A c","translating":"translating"})")
+            << QByteArray() << false << int(MessageState::translating) << true << "一只猫";
+        QTest::newRow("prompt translated")
+            << QByteArray(R"({"content":"猫","id":"e","imgUrls":"","msgState":"translating","role":"user",)"
+                          R"("translateContent":"A cat","translating":"translated"})")
+            << QByteArray() << false << int(MessageState::translating) << false << "猫";
+        QTest::newRow("image job reply")
+            << QByteArray(R"({"content":"done","id":"f","imgUrls":"http://u/1.png ","msgObjectId":"o1",)"
+                          R"("role":"assistant"})")
+            << QByteArray() << false << sent << false << "done";
+        QTest::newRow("other keys of every kind")
+            << QByteArray(R"({"a":null,"b":true,"content":"x","id":"g","l":[1,"x",null],"n":3,)"
+                          R"("o":{"k":[1,{"z":false}]},"r":1.5,"role":"user","s":"t"})")
+            << QByteArray() << false << sent << false << "x";
+        QTest::newRow("names the program does not write")
+            << QByteArray(R"({"content":"x","hide":"yes","id":"h","msgState":"lost","translating":1})")
+            << QByteArray() << false << sent << false << "x";
+        QTest::newRow("known key null") << QByteArray(R"({"content":"x","errMsg":null,"id":"i"})")
+                                        << QByteArray() << false << sent << false << "x";
+        QTest::newRow("flag and text as other JSON types")
+            << QByteArray(R"({"content":12,"hide":true,"id":"j","msgState":"error"})")
+            << QByteArray(R"({"content":"12","hide":"true","id":"j","msgState":"error"})") << true
+            << int(MessageState::error) << false << "12";
+    }
+    void storedMessageFields()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, written);
+        QFETCH(bool, hidden);
+        QFETCH(int, state);
+        QFETCH(bool, translating);
+        QFETCH(QString, content);
+
+        const QJsonDocument doc = QJsonDocument::fromJson(stored);
+        QVERIFY(doc.isObject());
+        const std::optional<tolven::Message> m = tolven::Message::fromJson(doc.object());
+        QVERIFY(m);
+        QCOMPARE(m->hide(), hidden);
+        QCOMPARE(int(m->msgState()), state);
+        QCOMPARE(m->translating(), translating);
+        QCOMPARE(m->content(), content);
+        QCOMPARE(QJsonDocument(m->toJson()).toJson(QJsonDocument::Compact),
+                 written.isEmpty() ? stored : written);
+        QCOMPARE(*tolven::Message::fromJson(m->toJson()), *m);
     }
 
     // An edit inside an archived session names the session and the message's row, so a view
@@ -250,7 +297,7 @@ private Q_SLOTS:
         QSignalSpy rowChanged(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
-        const MessageMap x = test::msg(QStringLiteral("user"), QStringLiteral("X"));
+        const tolven::Message x = test::msg(QStringLiteral("user"), QStringLiteral("X"));
         if (op == "replace")
             model.replaceMessage({session, row}, x);
         else if (op == "insert")
@@ -278,8 +325,8 @@ private Q_SLOTS:
         QCOMPARE(reset.count(), 0);
 
         QStringList contents;
-        for (const MessageMap &m : model.at(1))
-            contents << m.value(msgkey::content);
+        for (const tolven::Message &m : model.at(1))
+            contents << m.content();
         QCOMPARE(contents, after);
         QCOMPARE(model.at(0).size(), 1);
     }
@@ -287,9 +334,9 @@ private Q_SLOTS:
     void requestBodyAndEnvelopeKeepKeyOrder()
     {
         ChatCompleteText r;
-        MessageMap m;
-        m.insert(msgkey::content, QStringLiteral("héllo \"q\""));
-        m.insert(msgkey::role, QStringLiteral("user"));
+        tolven::Message m;
+        m.setContent(QStringLiteral("héllo \"q\""));
+        m.setRole(QStringLiteral("user"));
         r.messages << m;
         r.topP = 1.0;
         r.maxTokens = 2000;

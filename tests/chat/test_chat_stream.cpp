@@ -98,10 +98,7 @@ class ChatStreamTest : public QObject
     {
         return QTest::qWaitFor([this] { return clock()->pendingDelays().contains(180000); }, timeoutMs);
     }
-    static QString errMsgOf(GPTSingleChatController *c, int row)
-    {
-        return c->message()->at(row).value("errMsg");
-    }
+    static QString errMsgOf(GPTSingleChatController *c, int row) { return c->message()->at(row).errMsg(); }
 
     // What a translation handed to its three callbacks.
     struct Translation
@@ -178,9 +175,9 @@ private Q_SLOTS:
         const QString reply = request.value("replyText").toString();
         QVERIFY(reply.contains(QStringLiteral("你好, 🚀")));
         QCOMPARE(c->message()->count(), 2);
-        QCOMPARE(c->message()->at(1).value("content"), reply);
-        QCOMPARE(c->message()->at(1).value("role"), QStringLiteral("assistant"));
-        QVERIFY(!c->message()->at(0).contains("msgState"));
+        QCOMPARE(c->message()->at(1).content(), reply);
+        QCOMPARE(c->message()->at(1).role(), QStringLiteral("assistant"));
+        QVERIFY(!c->message()->at(0).has(Message::Key::msgState));
 
         // One row per piece, never a reset.
         QCOMPARE(inserted.count(), 2);
@@ -273,12 +270,12 @@ private Q_SLOTS:
         auto *c = chat(count, withFirst, hidePrompt);
         MessageList before;
         for (int i = 1; i <= existing; ++i) {
-            MessageMap m = msg(i % 2 ? QStringLiteral("user")
-                                     : QStringLiteral("assistant"), QStringLiteral("m%1").arg(i));
-            m.insert(msgkey::hide, QStringLiteral("false"));
+            Message m = msg(i % 2 ? QStringLiteral("user")
+                                  : QStringLiteral("assistant"), QStringLiteral("m%1").arg(i));
+            m.setHide(false);
             if (failed.contains(i)) {
-                m.insert(msgkey::msgState, QStringLiteral("error"));
-                m.insert(msgkey::errMsg, QStringLiteral("earlier failure"));
+                m.setMsgState(MessageState::error);
+                m.setErrMsg(QStringLiteral("earlier failure"));
             }
             before << m;
         }
@@ -287,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(finished(c));
         QCOMPARE(sentMessages(lastProxyRequest()), sent);
         // The stored message keeps its own text.
-        QCOMPARE(c->message()->at(existing).value("content"), QStringLiteral("new [[pause:0]]"));
+        QCOMPARE(c->message()->at(existing).content(), QStringLiteral("new [[pause:0]]"));
     }
 
     void failedReplies_data()
@@ -311,10 +308,10 @@ private Q_SLOTS:
         send(c, text);
         QVERIFY(finished(c));
         QCOMPARE(c->message()->count(), 1); // the answer is gone
-        QCOMPARE(c->message()->at(0).value("msgState"), QStringLiteral("error"));
+        QCOMPARE(c->message()->at(0).msgState(), MessageState::error);
         QCOMPARE(errMsgOf(c, 0), errMsg);
-        QCOMPARE(c->message()->at(0).value("content"), text);
-        QVERIFY(!c->message()->at(0).contains("hide"));
+        QCOMPARE(c->message()->at(0).content(), text);
+        QVERIFY(!c->message()->at(0).has(Message::Key::hide));
         // A later request leaves the failed message out.
         send(c, QStringLiteral("again [[pause:0]]"));
         QVERIFY(finished(c));
@@ -344,8 +341,8 @@ private Q_SLOTS:
         const QString reply = replyFor(text);
         QVERIFY(!reply.isEmpty());
         QCOMPARE(c->message()->count(), 2);
-        const QString got = c->message()->at(1).value("content");
-        QVERIFY(!c->message()->at(0).contains("msgState"));
+        const QString got = c->message()->at(1).content();
+        QVERIFY(!c->message()->at(0).has(Message::Key::msgState));
         if (whole) {
             QCOMPARE(got, reply);
         } else {
@@ -412,12 +409,11 @@ private Q_SLOTS:
     {
         auto *c = chat();
         send(c, QStringLiteral("[[pause:40]] slow but steady"));
-        QVERIFY(QTest::qWaitFor([c] { return !c->message()->at(1).value("content").isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([c] { return !c->message()->at(1).content().isEmpty(); }, 10000));
         QVERIFY(!clock()->pendingDelays().contains(180000) && !clock()->pendingDelays().contains(10000));
         clock()->advance(600000);
         QVERIFY(finished(c));
-        QCOMPARE(c->message()->at(1).value("content"),
-                 replyFor(QStringLiteral("[[pause:40]] slow but steady")));
+        QCOMPARE(c->message()->at(1).content(), replyFor(QStringLiteral("[[pause:40]] slow but steady")));
     }
 
     void cancelBeforeTheFirstByte()
@@ -436,15 +432,15 @@ private Q_SLOTS:
         auto *c = chat();
         const QString text = QStringLiteral("[[pause:150]] stop me");
         send(c, text);
-        QVERIFY(QTest::qWaitFor([c] { return !c->message()->at(1).value("content").isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([c] { return !c->message()->at(1).content().isEmpty(); }, 10000));
         c->cancel();
         QVERIFY(finished(c));
-        const QString kept = c->message()->at(1).value("content");
+        const QString kept = c->message()->at(1).content();
         QTest::qWait(400);
-        QCOMPARE(c->message()->at(1).value("content"), kept); // stopped growing
+        QCOMPARE(c->message()->at(1).content(), kept); // stopped growing
         const QString reply = replyFor(text);
         QVERIFY(!kept.isEmpty() && kept.size() < reply.size() && reply.startsWith(kept));
-        QVERIFY(!c->message()->at(0).contains("msgState"));
+        QVERIFY(!c->message()->at(0).has(Message::Key::msgState));
     }
 
     void cancelStopsOnlyTheWindowsOwnRequests()
@@ -459,16 +455,16 @@ private Q_SLOTS:
         const QString textB = QStringLiteral("[[pause:30]] window b");
         send(a, textA);
         send(b, textB);
-        QVERIFY(QTest::qWaitFor([a] { return !a->message()->at(1).value("content").isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([a] { return !a->message()->at(1).content().isEmpty(); }, 10000));
         a->cancel(); // A's reply stops; B, started later, goes on
         QVERIFY(finished(a));
         QVERIFY(finished(b));
-        QCOMPARE(b->message()->at(1).value("content"), replyFor(textB));
-        const QString partA = a->message()->at(1).value("content");
+        QCOMPARE(b->message()->at(1).content(), replyFor(textB));
+        const QString partA = a->message()->at(1).content();
         QVERIFY(!partA.isEmpty() && partA.size() < replyFor(textA).size());
-        QVERIFY(!a->message()->at(0).contains("msgState"));
+        QVERIFY(!a->message()->at(0).has(Message::Key::msgState));
         b->cancel(); // its reply has ended: nothing to stop
-        QCOMPARE(b->message()->at(1).value("content"), replyFor(textB));
+        QCOMPARE(b->message()->at(1).content(), replyFor(textB));
     }
 
     void newChatWhileStreaming()
@@ -476,14 +472,14 @@ private Q_SLOTS:
         auto *c = chat();
         const QString text = QStringLiteral("[[pause:30]] archive me");
         send(c, text);
-        QVERIFY(QTest::qWaitFor([c] { return !c->message()->at(1).value("content").isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([c] { return !c->message()->at(1).content().isEmpty(); }, 10000));
         c->newChat();
         QCOMPARE(c->message()->count(), 0);
         QVERIFY(finished(c));
         const QString reply = replyFor(text);
         QCOMPARE(c->message()->count(), 0); // nothing landed in the new session
         QCOMPARE(c->histroyMessage()->count(), 1);
-        QCOMPARE(c->histroyMessage()->at(0).at(1).value("content"), reply);
+        QCOMPARE(c->histroyMessage()->at(0).at(1).content(), reply);
         const QJsonObject record = historyRecord(m_user.store.get(), c->config()->uniqueKey());
         QCOMPARE(record.value("message").toArray(), QJsonArray());
         QCOMPARE(record.value("historyMessage")
@@ -550,8 +546,8 @@ private Q_SLOTS:
         QVERIFY(hanging->isClosed() && expiring->isClosed());
         QVERIFY(finished(expiring));
         QCOMPARE(expiring->message()->count(), 2); // the empty answer stays
-        QCOMPARE(expiring->message()->at(1).value("content"), QString());
-        QVERIFY(!expiring->message()->at(0).contains("msgState"));
+        QCOMPARE(expiring->message()->at(1).content(), QString());
+        QVERIFY(!expiring->message()->at(0).has(Message::Key::msgState));
     }
 };
 

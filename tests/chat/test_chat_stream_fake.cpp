@@ -57,10 +57,10 @@ FakeReply silent()
 QStringList shown(const MessageList &list)
 {
     QStringList out;
-    for (const MessageMap &m : list) {
-        QString line = m.value(msgkey::role) + u':' + m.value(msgkey::content);
-        if (m.contains(msgkey::msgState))
-            line += QStringLiteral(" [%1: %2]").arg(m.value(msgkey::msgState), m.value(msgkey::errMsg));
+    for (const Message &m : list) {
+        QString line = m.role() + u':' + m.content();
+        if (m.has(Message::Key::msgState))
+            line += QStringLiteral(" [%1: %2]").arg(m.msgStateName(), m.errMsg());
         out << line;
     }
     return out;
@@ -151,9 +151,7 @@ class ChatStreamFakeTest : public QObject
     }
     static std::function<QString()> answerOf(GPTSingleChatController *c)
     {
-        return [c] {
-            return c->message()->count() > 1 ? c->message()->at(1).value(msgkey::content) : QString();
-        };
+        return [c] { return c->message()->count() > 1 ? c->message()->at(1).content() : QString(); };
     }
 
 private Q_SLOTS:
@@ -298,9 +296,9 @@ private Q_SLOTS:
         QVERIFY(onTheWire(headers));
         const auto answer = [c] {
             if (c->message()->count() > 1)
-                return c->message()->at(1).value(msgkey::content);
+                return c->message()->at(1).content();
             const MessageList old = c->histroyMessage()->count() ? c->histroyMessage()->at(0) : MessageList();
-            return old.size() > 1 ? old.at(1).value(msgkey::content) : QString();
+            return old.size() > 1 ? old.at(1).content() : QString();
         };
         QVERIFY(stream(before, answer));
 
@@ -405,9 +403,8 @@ private Q_SLOTS:
         send(c, QStringLiteral("一只可爱的猫"));
         if (step != "refused") {
             QVERIFY(onTheWire(true));
-            QVERIFY(
-                stream({QStringLiteral("A cute")}, [&] { return user().value(msgkey::translateContent); }));
-            QCOMPARE(user().value(msgkey::translating), QStringLiteral("translating"));
+            QVERIFY(stream({QStringLiteral("A cute")}, [&] { return user().translateContent(); }));
+            QVERIFY(user().translating());
             if (step == "cancel")
                 m_service->cancelGenerate();
             m_server.writeStream(sseEvent(QStringLiteral(" cat")));
@@ -426,9 +423,9 @@ private Q_SLOTS:
         QCOMPARE(body.value("max_tokens").toInt(), 2000);
         QCOMPARE(body.value("temperature").toDouble(), 0.3);
 
-        QCOMPARE(user().value(msgkey::translateContent), translation);
-        QCOMPARE(user().value(msgkey::translating), translating);
-        QCOMPARE(user().value(msgkey::errMsg), failure);
+        QCOMPARE(user().translateContent(), translation);
+        QCOMPARE(user().toJson().value("translating").toString(), translating);
+        QCOMPARE(user().errMsg(), failure);
         const QList<FakeRequest> jobRequests = m_server.requestsTo("/parse/functions/sendDcMsg");
         if (jobPrompt.isEmpty()) {
             QCOMPARE(jobRequests.size(), 0);

@@ -30,7 +30,7 @@ public:
     using SingleChatControllerInterface::addMessage;
     void addMessage(const QStringList &, const std::optional<QString> &prompt) override
     {
-        MessageMap m = msg(QStringLiteral("user"), prompt.value_or(sendMessages()));
+        Message m = msg(QStringLiteral("user"), prompt.value_or(sendMessages()));
         message()->append(m);
     }
     bool isImageChat() const override { return true; }

@@ -65,10 +65,10 @@ public:
     QCoro::Task<QString> saveFile(QString, QString) override { co_return QString(); }
 };
 
-MessageMap hidden(const QString &content)
+Message hidden(const QString &content)
 {
-    MessageMap m = msg(QStringLiteral("system"), content);
-    m.insert(msgkey::hide, QStringLiteral("true"));
+    Message m = msg(QStringLiteral("system"), content);
+    m.setHide(true);
     return m;
 }
 
@@ -146,9 +146,9 @@ private Q_SLOTS:
         QTest::addColumn<MessageList>("current");
         QTest::addColumn<QStringList>("expected");
 
-        const MessageMap hi = msg("user", "hi");
-        const MessageMap answer = msg("assistant", "hello");
-        const MessageMap empty = msg("assistant", "");
+        const Message hi = msg("user", "hi");
+        const Message answer = msg("assistant", "hello");
+        const Message empty = msg("assistant", "");
         QTest::newRow("nothing") << QString() << SessionList{} << MessageList{} << QStringList{};
         QTest::newRow("tips, no archive")
             << QStringLiteral("Ask me") << SessionList{} << MessageList{hi, answer}
@@ -180,13 +180,13 @@ private Q_SLOTS:
     void messageRowsCarryDefaults()
     {
         auto *c = controller();
-        MessageMap bare;
-        bare.insert(msgkey::role, QStringLiteral("assistant"));
-        bare.insert(msgkey::content, QStringLiteral("x"));
-        MessageMap failed = msg("user", "y");
-        failed.insert(msgkey::msgState, QStringLiteral("error"));
-        failed.insert(msgkey::errMsg, QStringLiteral("boom"));
-        failed.insert(msgkey::translating, QStringLiteral("translating"));
+        Message bare;
+        bare.setRole(QStringLiteral("assistant"));
+        bare.setContent(QStringLiteral("x"));
+        Message failed = msg("user", "y");
+        failed.setMsgState(MessageState::error);
+        failed.setErrMsg(QStringLiteral("boom"));
+        failed.setTranslating(true);
         c->message()->setMessages({bare, failed});
         ChatTimelineModel model;
         model.setController(c);
@@ -230,8 +230,8 @@ private Q_SLOTS:
         QVERIFY(same());
         changes.clear();
         for (const char *piece : {"Hel", "lo"}) {
-            MessageMap m = c->message()->at(answer);
-            m.insert(msgkey::content, m.value(msgkey::content) + QLatin1String(piece));
+            Message m = c->message()->at(answer);
+            m.setContent(m.content() + QLatin1String(piece));
             c->message()->replace(answer, m);
         }
         QCOMPARE(changes.size(), 2);
@@ -254,12 +254,12 @@ private Q_SLOTS:
 
         // A piece streamed into the archived answer changes its one row.
         changes.clear();
-        const auto pos = c->histroyMessage()->find(c->histroyMessage()->at(0).last().value(msgkey::id));
-        MessageMap grown = c->histroyMessage()->at(0).at(pos.message);
-        grown.insert(msgkey::content, grown.value(msgkey::content) + QStringLiteral("!"));
+        const auto pos = c->histroyMessage()->find(c->histroyMessage()->at(0).last().id());
+        Message grown = c->histroyMessage()->at(0).at(pos.message);
+        grown.setContent(grown.content() + QStringLiteral("!"));
         c->histroyMessage()->replaceMessage(pos, grown);
         QCOMPARE(changes.size(), 1);
-        const int answerRow = model.rowOfMessage(grown.value(msgkey::id));
+        const int answerRow = model.rowOfMessage(grown.id());
         QCOMPARE(changes.at(0).at(0).toModelIndex().row(), answerRow);
         QCOMPARE(changes.at(0).at(1).toModelIndex().row(), answerRow);
         QCOMPARE(model.data(model.index(answerRow), ChatTimelineModel::TextRole).toString(),
@@ -323,45 +323,41 @@ private Q_SLOTS:
         ChatTimelineModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setController(c);
-        const QString id = archived ? c->histroyMessage()->at(0).last().value(msgkey::id)
-                                    : c->message()->at(1).value(msgkey::id);
+        const QString id = archived ? c->histroyMessage()->at(0).last().id() : c->message()->at(1).id();
         const int row = model.rowOfMessage(id);
         QVERIFY(row >= 0);
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
 
         const auto pos = c->histroyMessage()->find(id);
-        const MessageMap old = archived ? c->histroyMessage()->at(0).at(pos.message) : c->message()->at(1);
-        auto put = [&](const MessageMap &m) {
+        const Message old = archived ? c->histroyMessage()->at(0).at(pos.message) : c->message()->at(1);
+        auto put = [&](const Message &m) {
             if (archived)
                 c->histroyMessage()->replaceMessage(pos, m);
             else
                 c->message()->replace(1, m);
         };
-        auto edit = [&](const std::function<void(MessageMap &)> &f, const QList<int> &roles) {
+        auto edit = [&](const std::function<void(Message &)> &f, const QList<int> &roles) {
             if (archived)
                 c->histroyMessage()->updateMessage(pos, f, roles);
             else
                 c->message()->update(1, f, roles);
         };
-        MessageMap m = old;
+        Message m = old;
         if (change == QLatin1String("piece")) {
-            edit(
-                [](MessageMap &x) {
-                    x.insert(msgkey::content, x.value(msgkey::content) + QStringLiteral("lo"));
-                },
-                {MessageListModel::ContentRole});
+            edit([](Message &x) { x.setContent(x.content() + QStringLiteral("lo")); },
+                 {MessageListModel::ContentRole});
         } else if (change == QLatin1String("failed")) {
-            m.insert(msgkey::msgState, QStringLiteral("error"));
-            m.insert(msgkey::errMsg, QStringLiteral("boom"));
+            m.setMsgState(MessageState::error);
+            m.setErrMsg(QStringLiteral("boom"));
             put(m);
         } else if (change == QLatin1String("translated")) {
-            m.insert(msgkey::translateContent, QStringLiteral("译文"));
+            m.setTranslateContent(QStringLiteral("译文"));
             put(m);
         } else if (change == QLatin1String("objectId")) {
-            m.insert(msgkey::msgObjectId, QStringLiteral("obj1"));
+            m.setMsgObjectId(QStringLiteral("obj1"));
             put(m);
         } else {
-            edit([](MessageMap &x) { x.insert(msgkey::content, QStringLiteral("other")); }, {});
+            edit([](Message &x) { x.setContent(QStringLiteral("other")); }, {});
         }
 
         if (expected == QList<int>{-1}) {
@@ -518,9 +514,9 @@ private Q_SLOTS:
         QCOMPARE(w->controller()->sendMessages(), QStringLiteral("Hello"));
 
         // A failed translation shows its error and replaces nothing.
-        MessageMap failed = msg("user", "再来");
-        failed.insert(msgkey::msgState, QStringLiteral("error"));
-        failed.insert(msgkey::errMsg, QStringLiteral("Network Error. refused null"));
+        Message failed = msg("user", "再来");
+        failed.setMsgState(MessageState::error);
+        failed.setErrMsg(QStringLiteral("Network Error. refused null"));
         t->append(failed);
         QCOMPARE(state.translationError(), QStringLiteral("Network Error. refused null"));
         QVERIFY(!state.translationPending());

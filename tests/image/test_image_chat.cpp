@@ -71,12 +71,12 @@ private Q_SLOTS:
         c->setSendMessages(text);
         c->addMessage(urls);
         QCOMPARE(c->message()->count(), 1);
-        const MessageMap m = c->message()->at(0);
-        QCOMPARE(m.keys(), (QStringList{"content", "id", "imgUrls", "role", "translateContent"}));
-        QCOMPARE(m.value("role"), QStringLiteral("user"));
-        QCOMPARE(m.value("content"), content);
-        QCOMPARE(m.value("imgUrls"), imgUrls);
-        QCOMPARE(m.value("translateContent"), QString());
+        const Message m = c->message()->at(0);
+        QCOMPARE(m.toJson().keys(), (QStringList{"content", "id", "imgUrls", "role", "translateContent"}));
+        QCOMPARE(m.role(), QStringLiteral("user"));
+        QCOMPARE(m.content(), content);
+        QCOMPARE(m.imgUrls(), imgUrls);
+        QCOMPARE(m.translateContent(), QString());
         QCOMPARE(c->prompt(), content);
         QCOMPARE(pausesOf(clock()), QList<qint64>());
     }
@@ -104,11 +104,11 @@ private Q_SLOTS:
         }
         QTest::qWait(50);
         QCOMPARE(c->message()->count(), 1);
-        const MessageMap m = c->message()->at(0);
-        QCOMPARE(m.value("role"), QStringLiteral("user"));
-        QCOMPARE(m.value("content"), firstPrompt);
-        QVERIFY(!m.contains("hide"));
-        QVERIFY(!m.contains("msgState"));
+        const Message m = c->message()->at(0);
+        QCOMPARE(m.role(), QStringLiteral("user"));
+        QCOMPARE(m.content(), firstPrompt);
+        QVERIFY(!m.has(Message::Key::hide));
+        QVERIFY(!m.has(Message::Key::msgState));
         QCOMPARE(pausesOf(clock()), QList<qint64>()); // no request, so no retry pause either
     }
 
@@ -120,17 +120,17 @@ private Q_SLOTS:
         c->addMessage({"http://u/1.png"});
         const QString userId = c->lastMessageId();
         const int row = c->createAnswer("http://u/1.png ");
-        const QString replyId = c->message()->at(row).value("id");
+        const QString replyId = c->message()->at(row).id();
         c->lastTextListenCallback(replyId, "Got message. Please wait... 😄", "http://u/1.png ", "job1");
 
         // A second send ends the list: a failure of the first one still marks the first.
         c->setSendMessages("second");
         c->addMessage();
         c->updateMessageState(userId, MessageState::error, "No coins left.");
-        QCOMPARE(c->message()->at(0).value("msgState"), QStringLiteral("error"));
-        QCOMPARE(c->message()->at(0).value("errMsg"), QStringLiteral("No coins left."));
-        QCOMPARE(c->message()->at(0).value("translateContent"), QString());
-        QVERIFY(!c->message()->at(2).contains("msgState"));
+        QCOMPARE(c->message()->at(0).msgState(), MessageState::error);
+        QCOMPARE(c->message()->at(0).errMsg(), QStringLiteral("No coins left."));
+        QCOMPARE(c->message()->at(0).translateContent(), QString());
+        QVERIFY(!c->message()->at(2).has(Message::Key::msgState));
 
         // "New Chat": the job's next update goes into the archived copy.
         c->newChat();
@@ -139,11 +139,11 @@ private Q_SLOTS:
         const MessageList current = c->message()->messages();
         c->lastTextListenCallback(replyId, "Task timed out, please try again", "http://u/1.png ", "job1");
         QCOMPARE(c->message()->messages(), current);
-        const MessageMap archived = c->histroyMessage()->at(0).at(1);
-        QCOMPARE(archived.value("content"), QStringLiteral("Task timed out, please try again"));
-        QCOMPARE(archived.value("msgObjectId"), QStringLiteral("job1"));
-        QCOMPARE(archived.value("imgUrls"), QStringLiteral("http://u/1.png "));
-        QCOMPARE(archived.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
+        const Message archived = c->histroyMessage()->at(0).at(1);
+        QCOMPARE(archived.content(), QStringLiteral("Task timed out, please try again"));
+        QCOMPARE(archived.msgObjectId(), QStringLiteral("job1"));
+        QCOMPARE(archived.imgUrls(), QStringLiteral("http://u/1.png "));
+        QCOMPARE(archived.toJson().keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
         const QJsonObject record = historyRecord(m_user.store.get(), QStringLiteral("K1"));
         QCOMPARE(record.value("historyMessage")
                      .toArray()
@@ -168,15 +168,15 @@ private Q_SLOTS:
     {
         auto c = chat(false);
         const int row = c->createAnswer("http://u/1.png ");
-        const QString replyId = c->message()->at(row).value("id");
+        const QString replyId = c->message()->at(row).id();
         c->lastTextListenCallback(replyId, "finished reply", "http://u/1.png ", "job1");
         c->updateMessageState(replyId, MessageState::error, "Picture not found.");
-        const MessageMap m = c->message()->at(row);
-        QCOMPARE(m.keys(),
+        const Message m = c->message()->at(row);
+        QCOMPARE(m.toJson().keys(),
                  (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
-        QCOMPARE(m.value("translateContent"), QStringLiteral("null"));
-        QCOMPARE(m.value("content"), QStringLiteral("finished reply"));
-        QCOMPARE(m.value("imgUrls"), QStringLiteral("http://u/1.png "));
+        QCOMPARE(m.translateContent(), QStringLiteral("null"));
+        QCOMPARE(m.content(), QStringLiteral("finished reply"));
+        QCOMPARE(m.imgUrls(), QStringLiteral("http://u/1.png "));
     }
 
     // The upload interceptor logs each header, never the value of a secret one.

@@ -136,9 +136,9 @@ class ImageJobsTest : public QObject
         waitFor([out] { return out->value.has_value(); }, pauses);
         return out->value;
     }
-    static MessageMap reply(MJSingleChatController *c, int row = 1)
+    static Message reply(MJSingleChatController *c, int row = 1)
     {
-        return row < c->message()->count() ? c->message()->at(row) : MessageMap();
+        return row < c->message()->count() ? c->message()->at(row) : Message();
     }
     bool subscribedTo(const QString &jobId)
     {
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QStringList seen; // the reply's texts, in order
         connect(c->message(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &row) {
             if (row.row() == 1)
-                seen << c->message()->at(1).value("content");
+                seen << c->message()->at(1).content();
         });
         send(c, "A cute cat");
         QVERIFY(waitFor([&] { return !seen.isEmpty() && mj::isFinished(seen.last()); }));
@@ -248,12 +248,12 @@ private Q_SLOTS:
             QVERIFY2(process > last, qPrintable(seen.join(" | ")));
             last = process;
         }
-        const MessageMap r = reply(c);
-        const QString jobId = r.value("msgObjectId");
-        QCOMPARE(r.keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
-        QCOMPARE(r.value("content"), replyFor(jobObject(jobId), c->config()->uniqueKey()));
-        QVERIFY(mj::splitImage(r.value("content")).startsWith("http"));
-        QVERIFY(!c->message()->at(0).contains("msgState"));
+        const Message r = reply(c);
+        const QString jobId = r.msgObjectId();
+        QCOMPARE(r.toJson().keys(), (QStringList{"content", "id", "imgUrls", "msgObjectId", "role"}));
+        QCOMPARE(r.content(), replyFor(jobObject(jobId), c->config()->uniqueKey()));
+        QVERIFY(mj::splitImage(r.content()).startsWith("http"));
+        QVERIFY(!c->message()->at(0).has(Message::Key::msgState));
 
         // At 100 the follower is gone and its time limit with it.
         QCOMPARE(m_service->runningJobs(), 0);
@@ -269,8 +269,8 @@ private Q_SLOTS:
         parseKnobs(QJsonObject{{"stickAt", 55}});
         auto *c = chat();
         send(c, "A red castle");
-        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).value("content")) == "55"; }));
-        const QString jobId = reply(c).value("msgObjectId");
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).content()) == "55"; }));
+        const QString jobId = reply(c).msgObjectId();
         QCOMPARE(clock()->pendingDelays().count(GetMjListener::kTimeoutMs), 1);
 
         // After a reconnection the subscription stands again; the limit still counts from
@@ -284,14 +284,14 @@ private Q_SLOTS:
         QCOMPARE(clock()->requestedDelays().count(GetMjListener::kTimeoutMs), 1);
 
         clock()->advance(GetMjListener::kTimeoutMs);
-        QCOMPARE(reply(c).value("content"), kTimedOut);
-        QCOMPARE(reply(c).value("msgObjectId"), jobId);
+        QCOMPARE(reply(c).content(), kTimedOut);
+        QCOMPARE(reply(c).msgObjectId(), jobId);
         QCOMPARE(m_service->runningJobs(), 0);
         QVERIFY(!subscribedTo(jobId));
 
         // The job finishes later: the reply keeps the time-out text.
         QVERIFY(updateDelivered(jobId, 100));
-        QCOMPARE(reply(c).value("content"), kTimedOut);
+        QCOMPARE(reply(c).content(), kTimedOut);
     }
 
     // An update sent while the live-query connection is down never arrives; after the
@@ -301,16 +301,16 @@ private Q_SLOTS:
         parseKnobs(QJsonObject{{"stickAt", 55}});
         auto *c = chat();
         send(c, "A quiet lake");
-        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).value("content")) == "55"; }));
-        const QString jobId = reply(c).value("msgObjectId");
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).content()) == "55"; }));
+        const QString jobId = reply(c).msgObjectId();
         liveQuery().close();
         setJobProgress(jobId, 100);
         QTest::qWait(100);
-        QCOMPARE(mj::splitProcess(reply(c).value("content")), QStringLiteral("55"));
+        QCOMPARE(mj::splitProcess(reply(c).content()), QStringLiteral("55"));
 
         liveQuery().reconnectNow();
-        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).value("content")); }));
-        QCOMPARE(reply(c).value("content"), replyFor(jobObject(jobId), c->config()->uniqueKey()));
+        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).content()); }));
+        QCOMPARE(reply(c).content(), replyFor(jobObject(jobId), c->config()->uniqueKey()));
         QCOMPARE(m_service->runningJobs(), 0);
         QVERIFY(!subscribedTo(jobId));
         QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
@@ -333,13 +333,13 @@ private Q_SLOTS:
         // The virtual clock stands still meanwhile, and so does the reconnection.
         auto *c = chat();
         send(c, "A quiet lake");
-        QTRY_VERIFY(!reply(c).value("msgObjectId").isEmpty());
-        const QString jobId = reply(c).value("msgObjectId");
+        QTRY_VERIFY(!reply(c).msgObjectId().isEmpty());
+        const QString jobId = reply(c).msgObjectId();
         QTRY_COMPARE_WITH_TIMEOUT(jobObject(jobId).value("process").toInt(), 100, 10000);
-        QCOMPARE(reply(c).value("content"), kFirstText);
+        QCOMPARE(reply(c).content(), kFirstText);
 
-        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).value("content")); }, {}, 10000));
-        QCOMPARE(reply(c).value("content"), replyFor(jobObject(jobId), c->config()->uniqueKey()));
+        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).content()); }, {}, 10000));
+        QCOMPARE(reply(c).content(), replyFor(jobObject(jobId), c->config()->uniqueKey()));
         QCOMPARE(m_service->runningJobs(), 0);
         QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
     }
@@ -377,26 +377,26 @@ private Q_SLOTS:
         const int proxyBefore = proxyRequestCount();
         auto *c = chat();
         send(c, text, *urls);
-        QVERIFY(waitFor([&] { return !reply(c).value("msgObjectId").isEmpty(); }));
+        QVERIFY(waitFor([&] { return !reply(c).msgObjectId().isEmpty(); }));
 
         const QString addresses = MJSingleChatController::imageAddressText(*urls);
-        const MessageMap user = c->message()->at(0);
-        QCOMPARE(user.value("content"), addresses + text);
-        QCOMPARE(user.value("imgUrls"), addresses);
-        QCOMPARE(user.value("translateContent"), translation);
+        const Message user = c->message()->at(0);
+        QCOMPARE(user.content(), addresses + text);
+        QCOMPARE(user.imgUrls(), addresses);
+        QCOMPARE(user.translateContent(), translation);
         if (translation.isEmpty()) {
             QCOMPARE(proxyRequestCount(), proxyBefore);
-            QVERIFY(!user.contains("translating"));
+            QVERIFY(!user.has(Message::Key::translating));
         } else {
             QCOMPARE(proxyRequestCount(), proxyBefore + 1);
             QCOMPARE(
                 TestEnv::control("GET", "/proxy/last").value("last").toObject().value("replyKind").toString(),
                 QStringLiteral("translation"));
-            QCOMPARE(user.value("translating"), QStringLiteral("translated"));
-            QCOMPARE(user.value("msgState"), QStringLiteral("translating"));
+            QCOMPARE(user.toJson().value("translating").toString(), QStringLiteral("translated"));
+            QCOMPARE(user.msgState(), MessageState::translating);
         }
-        QCOMPARE(reply(c).value("imgUrls"), addresses);
-        QCOMPARE(jobObject(reply(c).value("msgObjectId")).value("prompt").toString(), expectedPrompt);
+        QCOMPARE(reply(c).imgUrls(), addresses);
+        QCOMPARE(jobObject(reply(c).msgObjectId()).value("prompt").toString(), expectedPrompt);
     }
 
     void translationFails()
@@ -404,11 +404,10 @@ private Q_SLOTS:
         TestEnv::control("POST", "/proxy", QJsonObject{{"mode", "error141"}, {"times", 1}});
         auto *c = chat();
         send(c, "一只猫");
-        QVERIFY(waitFor([&] { return c->message()->at(0).value("msgState") == "error"; }));
-        const MessageMap user = c->message()->at(0);
-        QCOMPARE(user.value("errMsg"),
-                 QStringLiteral("The local model is overloaded. Please try again later."));
-        QCOMPARE(user.keys(),
+        QVERIFY(waitFor([&] { return c->message()->at(0).msgState() == MessageState::error; }));
+        const Message user = c->message()->at(0);
+        QCOMPARE(user.errMsg(), QStringLiteral("The local model is overloaded. Please try again later."));
+        QCOMPARE(user.toJson().keys(),
                  (QStringList{"content", "errMsg", "id", "imgUrls", "msgState", "role", "translateContent"}));
         // The end of the reply body follows the error: it starts no job.
         QVERIFY(!waitFor([&] { return m_service->runningJobs() > 0 || c->message()->count() > 1; }, {}, 800));
@@ -436,8 +435,8 @@ private Q_SLOTS:
         parseKnobs(QJsonObject{{"fail", QJsonObject{{"sendDcMsg", failure}}}});
         auto *c = chat();
         send(c, "A dog on a skateboard");
-        QVERIFY(waitFor([&] { return c->message()->at(0).value("msgState") == "error"; }, kRetryPauses));
-        QCOMPARE(c->message()->at(0).value("errMsg"), errMsg);
+        QVERIFY(waitFor([&] { return c->message()->at(0).msgState() == MessageState::error; }, kRetryPauses));
+        QCOMPARE(c->message()->at(0).errMsg(), errMsg);
         QCOMPARE(c->message()->count(), 1); // no reply
         QCOMPARE(pausesOf(clock(), {30000, GetMjListener::kTimeoutMs}), kRetryPauses);
     }
@@ -450,17 +449,16 @@ private Q_SLOTS:
         parseKnobs(QJsonObject{{"fail", QJsonObject{{"sendDcMsg", failure}}}});
         auto *c = chat();
         send(c, "A lighthouse at dusk");
-        const QString questionId = c->message()->at(0).value("id");
+        const QString questionId = c->message()->at(0).id();
         QVERIFY(waitFor([&] { return clock()->pendingDelays().contains(2000); }));
         c->newChat();
         QCOMPARE(c->histroyMessage()->count(), 1);
 
         auto archived = [c] { return c->histroyMessage()->at(0); };
-        QVERIFY(waitFor(
-            [&] { return archived().size() == 2 && mj::isFinished(archived().at(1).value("content")); },
-            {2000}));
-        QCOMPARE(archived().at(0).value("id"), questionId);
-        QCOMPARE(archived().at(1).value("role"), QStringLiteral("assistant"));
+        QVERIFY(waitFor([&] { return archived().size() == 2 && mj::isFinished(archived().at(1).content()); },
+                        {2000}));
+        QCOMPARE(archived().at(0).id(), questionId);
+        QCOMPARE(archived().at(1).role(), QStringLiteral("assistant"));
         QCOMPARE(c->message()->count(), 0);
         QVERIFY(waitFor([this] { return m_service->runningJobs() == 0; }));
 
@@ -471,7 +469,7 @@ private Q_SLOTS:
         QCOMPARE(record.value("message").toArray().size(), 0);
         const QJsonArray stored = record.value("historyMessage").toArray().at(0).toArray();
         QCOMPARE(stored.size(), 2);
-        QCOMPARE(stored.at(1).toObject().value("content").toString(), archived().at(1).value("content"));
+        QCOMPARE(stored.at(1).toObject().value("content").toString(), archived().at(1).content());
     }
 
     void upscaleAndVariation_data()
@@ -490,26 +488,26 @@ private Q_SLOTS:
         QFETCH(QString, firstText);
         auto *c = chat();
         send(c, "A lighthouse", {"http://u/source.png"});
-        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).value("content")); }));
-        const QString sourceId = reply(c).value("msgObjectId");
+        QVERIFY(waitFor([&] { return mj::isFinished(reply(c).content()); }));
+        const QString sourceId = reply(c).msgObjectId();
 
         QStringList seen;
         connect(c->message(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &row) {
             if (row.row() == 2)
-                seen << c->message()->at(2).value("content");
+                seen << c->message()->at(2).content();
         });
-        c->imageOpt(sourceId, type, 2, reply(c).value("imgUrls"));
+        c->imageOpt(sourceId, type, 2, reply(c).imgUrls());
         QVERIFY(waitFor([&] { return !seen.isEmpty() && mj::isFinished(seen.last()); }));
 
         QCOMPARE(seen.first(), firstText);
-        const MessageMap r = reply(c, 2);
-        QCOMPARE(r.value("imgUrls"), QStringLiteral("http://u/source.png "));
-        const QJsonObject job = jobObject(r.value("msgObjectId"));
+        const Message r = reply(c, 2);
+        QCOMPARE(r.imgUrls(), QStringLiteral("http://u/source.png "));
+        const QJsonObject job = jobObject(r.msgObjectId());
         QCOMPARE(job.value("sourceId").toString(), sourceId);
         QCOMPARE(job.value("messageType").toString(), type);
         QCOMPARE(job.value("imgNumber").toInt(), 2);
-        QCOMPARE(imageInfoOf(r.value("content")).imgCount, 1);
-        QCOMPARE(imageInfoOf(reply(c).value("content")).imgCount, 4);
+        QCOMPARE(imageInfoOf(r.content()).imgCount, 1);
+        QCOMPARE(imageInfoOf(reply(c).content()).imgCount, 4);
     }
 
     // Refused: the message that ended the list is marked, here a later one.
@@ -519,14 +517,14 @@ private Q_SLOTS:
         c->addMessage({}, QStringLiteral("A lighthouse"));
         const int row = c->createAnswer(QString());
         const QString finished = QStringLiteral("Prompt: ```A lighthouse``` \n\nProcess:`100%`  ![MjImage k j 4 1 1](http://h/p.png)");
-        c->lastTextListenCallback(c->message()->at(row).value("id"), finished, QString(), "nosuchjob1");
+        c->lastTextListenCallback(c->message()->at(row).id(), finished, QString(), "nosuchjob1");
         c->addMessage({}, QStringLiteral("a later note"));
 
         c->imageOpt("nosuchjob1", "v", 3, QString());
-        QVERIFY(waitFor([&] { return c->message()->at(2).value("msgState") == "error"; }));
-        QVERIFY(!c->message()->at(2).value("errMsg").isEmpty());
-        QVERIFY(!c->message()->at(2).value("errMsg").startsWith("Network Error."));
-        QCOMPARE(c->message()->at(1).value("content"), finished);
+        QVERIFY(waitFor([&] { return c->message()->at(2).msgState() == MessageState::error; }));
+        QVERIFY(!c->message()->at(2).errMsg().isEmpty());
+        QVERIFY(!c->message()->at(2).errMsg().startsWith("Network Error."));
+        QCOMPARE(c->message()->at(1).content(), finished);
         QCOMPARE(c->message()->count(), 3);
     }
 
@@ -614,9 +612,9 @@ private Q_SLOTS:
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         auto *before = chat(key);
         send(before, "A snowy forest", {"http://u/a.png"});
-        QVERIFY(waitFor([&] { return mj::splitProcess(reply(before).value("content")) == "55"; }));
-        const MessageMap stale = reply(before);
-        const QString jobId = stale.value("msgObjectId");
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(before).content()) == "55"; }));
+        const Message stale = reply(before);
+        const QString jobId = stale.msgObjectId();
 
         // The program ends; the job goes on without anyone following it.
         m_service->stopFollowers();
@@ -628,12 +626,12 @@ private Q_SLOTS:
         QCOMPARE(reply(after), stale);
         auto checked = start(after->checkMessagesTask());
         QVERIFY(waitFor([checked] { return *checked; }, kRetryPauses));
-        QCOMPARE(mj::splitProcess(reply(after).value("content")), QStringLiteral("80"));
-        const MessageMap r = reply(after);
-        QCOMPARE(r.value("content"), replyFor(jobObject(jobId), key));
-        QCOMPARE(r.value("id"), stale.value("id"));
-        QCOMPARE(r.value("imgUrls"), QStringLiteral("http://u/a.png "));
-        QCOMPARE(r.value("msgObjectId"), jobId);
+        QCOMPARE(mj::splitProcess(reply(after).content()), QStringLiteral("80"));
+        const Message r = reply(after);
+        QCOMPARE(r.content(), replyFor(jobObject(jobId), key));
+        QCOMPARE(r.id(), stale.id());
+        QCOMPARE(r.imgUrls(), QStringLiteral("http://u/a.png "));
+        QCOMPARE(r.msgObjectId(), jobId);
         QCOMPARE(m_service->runningJobs(), 0); // read once, not followed
     }
 
@@ -658,11 +656,11 @@ private Q_SLOTS:
         MessageList fixture;
         for (int i = 0; i < 25; ++i)
             fixture << msg(i % 2 ? "assistant" : "user", QStringLiteral("message %1").arg(i + 1));
-        auto jobReply = [](MessageMap m, const QString &role, const QString &content, const QString &jobId) {
-            m.insert("role", role);
-            m.insert("content", content);
-            m.insert("msgObjectId", jobId);
-            m.insert("imgUrls", "");
+        auto jobReply = [](Message m, const QString &role, const QString &content, const QString &jobId) {
+            m.setRole(role);
+            m.setContent(content);
+            m.setMsgObjectId(jobId);
+            m.setImgUrls("");
             return m;
         };
         fixture[4] = jobReply(fixture[4], "assistant", kFirstText, running);     // too early to be looked at
@@ -698,8 +696,8 @@ private Q_SLOTS:
         parseKnobs(QJsonObject{{"stickAt", 30}});
         auto *c = chat();
         send(c, "A boat at sea");
-        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).value("content")) == "30"; }));
-        const QString jobId = reply(c).value("msgObjectId");
+        QVERIFY(waitFor([&] { return mj::splitProcess(reply(c).content()) == "30"; }));
+        const QString jobId = reply(c).msgObjectId();
         auto *auth = findService<AuthService>();
         QVERIFY(auth);
 
@@ -710,7 +708,7 @@ private Q_SLOTS:
         QCOMPARE(m_service->runningJobs(), 0);
         QVERIFY(!clock()->pendingDelays().contains(GetMjListener::kTimeoutMs));
         QVERIFY(!subscribedTo(jobId));
-        const MessageMap last = reply(c);
+        const Message last = reply(c);
         QVERIFY(updateDelivered(jobId, 100));
         clock()->advance(GetMjListener::kTimeoutMs);
         QCOMPARE(reply(c), last);
@@ -719,7 +717,7 @@ private Q_SLOTS:
         auto *later = chat();
         send(later, "A boat in a storm");
         QVERIFY(!waitFor([&] { return later->message()->count() > 1; }, {}, 800));
-        QVERIFY(!later->message()->at(0).contains("msgState"));
+        QVERIFY(!later->message()->at(0).has(Message::Key::msgState));
     }
 
     // Last: it signs the test's user out and in again. A sign-out cuts the translation of a
@@ -733,16 +731,16 @@ private Q_SLOTS:
         QVERIFY(jobsBefore);
         auto *c = chat();
         send(c, "[[pause:150]] 一只可爱的猫");
-        QVERIFY(waitFor([&] { return !c->message()->at(0).value("translateContent").isEmpty(); }));
-        QVERIFY(c->message()->at(0).value("translating") == "translating");
+        QVERIFY(waitFor([&] { return !c->message()->at(0).translateContent().isEmpty(); }));
+        QVERIFY(c->message()->at(0).translating());
 
         const auto signedOut = start(findService<AuthService>()->logout());
         QVERIFY(waitFor([signedOut] { return *signedOut; }));
         QVERIFY(!waitFor([&] { return c->message()->count() > 1; }, {}, 1500));
-        const MessageMap user = c->message()->at(0);
-        QCOMPARE(user.value("msgState"), QStringLiteral("error"));
-        QCOMPARE(user.value("errMsg"), QStringLiteral("Network Error. The request was cancelled. null"));
-        QVERIFY(!user.value("translateContent").isEmpty()); // what came before the cut stays
+        const Message user = c->message()->at(0);
+        QCOMPARE(user.msgState(), MessageState::error);
+        QCOMPARE(user.errMsg(), QStringLiteral("Network Error. The request was cancelled. null"));
+        QVERIFY(!user.translateContent().isEmpty()); // what came before the cut stays
         QCOMPARE(m_service->runningJobs(), 0);
 
         const auto signedIn = await(client.logIn(name, QStringLiteral("secret-pass-1")));

@@ -396,12 +396,12 @@ private Q_SLOTS:
         QVERIFY(controller);
         MessageList earlier;
         for (int i = 0; i < 40; ++i) {
-            MessageMap m;
-            m.insert(msgkey::id, newMessageId());
-            m.insert(msgkey::role, i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
-            m.insert(msgkey::content, i % 2
-                     ? QStringLiteral("## Answer %1\n\n- one\n- two\n\n```cpp\nint x = %1;\n```\n").arg(i)
-                     : QStringLiteral("Question %1").arg(i));
+            Message m;
+            m.setId(newMessageId());
+            m.setRole(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
+            m.setContent(i % 2
+                         ? QStringLiteral("## Answer %1\n\n- one\n- two\n\n```cpp\nint x = %1;\n```\n").arg(i)
+                         : QStringLiteral("Question %1").arg(i));
             earlier << m;
         }
         controller->message()->setMessages(earlier);
@@ -424,7 +424,7 @@ private Q_SLOTS:
         };
         if (!openOnArchive)
             QVERIFY(show());
-        const QString answerId = controller->message()->at(controller->createAnswer()).value(msgkey::id);
+        const QString answerId = controller->message()->at(controller->createAnswer()).id();
         // The rows' blocks: list rows are items of the list, not QObject children of the view.
         auto allItems = [&] {
             QList<QQuickItem *> out, todo{root.get()};

@@ -87,7 +87,7 @@ private slots:
                 QCOMPARE(view->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
             }
             // A reply streaming in keeps frames coming.
-            const QString answerId = c->message()->at(c->createAnswer()).value(msgkey::id);
+            const QString answerId = c->message()->at(c->createAnswer()).id();
             QElapsedTimer shown;
             shown.start();
             for (int piece = 0; shown.elapsed() < (round % 7) * 3; ++piece) {

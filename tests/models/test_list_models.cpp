@@ -46,8 +46,8 @@ private Q_SLOTS:
             m->append(msg("user", "hello"));
             m->append(msg("assistant", ""));
             m->replace(1, [&] {
-                MessageMap a = m->at(1);
-                a.insert(msgkey::content, "Hi");
+                Message a = m->at(1);
+                a.setContent("Hi");
                 return a;
             }());
             m->removeAt(0);
@@ -132,8 +132,8 @@ private Q_SLOTS:
         m.append(msg("user", "hello", "u1"));
         m.append(msg("assistant", "", "a1"));
 
-        MessageMap piece = m.at(1);
-        piece.insert(msgkey::content, "Hel");
+        Message piece = m.at(1);
+        piece.setContent("Hel");
         m.replace(1, piece);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
@@ -143,9 +143,9 @@ private Q_SLOTS:
         std::sort(expected.begin(), expected.end());
         QCOMPARE(roles, expected);
 
-        MessageMap failed = m.at(0);
-        failed.insert(msgkey::msgState, "error");
-        failed.insert(msgkey::errMsg, "Network Error.");
+        Message failed = m.at(0);
+        failed.setMsgState(MessageState::error);
+        failed.setErrMsg("Network Error.");
         m.replace(0, failed);
         roles = rolesOf(changed, 1);
         QVERIFY(roles.contains(MessageListModel::MsgStateRole) &&

@@ -54,6 +54,14 @@ void redirectAll(FakeHttpServer &server, int status, const QByteArray &target)
     });
 }
 
+Message userMessage(const QString &text)
+{
+    Message m;
+    m.setRole(QStringLiteral("user"));
+    m.setContent(text);
+    return m;
+}
+
 } // namespace
 
 class HostileServersTest : public QObject
@@ -125,8 +133,7 @@ private Q_SLOTS:
             DeploymentSettings::setCurrent(s);
             openai::ChatGPTSEEAPI api(m_nam);
             openai::ChatCompleteText request;
-            request.messages << MessageMap{{QStringLiteral("role"), QStringLiteral("user")},
-                                            {QStringLiteral("content"), QString::fromLatin1(kSecrets[4])}};
+            request.messages << userMessage(QString::fromLatin1(kSecrets[4]));
             auto *stream = api.onChatCompletionSSE(request, QString::fromLatin1(kSecrets[3]));
             QSignalSpy errors(stream, &openai::ChatReplyStream::error);
             QSignalSpy closed(stream, &openai::ChatReplyStream::closed);
@@ -225,8 +232,7 @@ private Q_SLOTS:
         DeploymentSettings::setCurrent(s);
         openai::ChatGPTSEEAPI api(m_nam);
         openai::ChatCompleteText request;
-        request.messages << MessageMap{{QStringLiteral("role"), QStringLiteral("user")},
-                                        {QStringLiteral("content"), QStringLiteral("hi")}};
+        request.messages << userMessage(QStringLiteral("hi"));
         auto *stream = api.onChatCompletionSSE(request, QStringLiteral("t"));
         QStringList pieces;
         connect(stream, &openai::ChatReplyStream::eventReceived, this,

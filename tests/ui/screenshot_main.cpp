@@ -64,16 +64,16 @@ QJsonObject chatConfig(const QString &key, const QString &emoji, const QString &
     return c;
 }
 
-MessageMap message(const QString &role, const QString &content, const QString &state = {},
-                   const QString &err = {})
+Message message(const QString &role, const QString &content, const QString &state = {},
+                const QString &err = {})
 {
-    MessageMap m;
-    m.insert(msgkey::id, newMessageId());
-    m.insert(msgkey::role, role);
-    m.insert(msgkey::content, content);
+    Message m;
+    m.setId(newMessageId());
+    m.setRole(role);
+    m.setContent(content);
     if (!state.isEmpty()) {
-        m.insert(msgkey::msgState, state);
-        m.insert(msgkey::errMsg, err);
+        m.setMsgState(messageStateFromName(state));
+        m.setErrMsg(err);
     }
     return m;
 }
@@ -390,18 +390,17 @@ int main(int argc, char **argv)
                             QColor(0x8E, 0x4E, 0x7B), QColor(0x21, 0x94, 0xFF)};
     for (int i = 0; i < 5; ++i)
         urls << run.pictureUrl(320 + 60 * i, 240, tints[i]);
-    MessageMap asked =
+    Message asked =
         message(u"user"_s, urls.join(u' ') + pick(u" What do these five pictures have in common?"_s,
                                                   u" 这五张图有什么共同点？"_s));
-    asked.insert(msgkey::imgUrls, urls.join(u' ') + u' ');
-    asked.insert(msgkey::translateContent, pick(u"这五张图有什么"_s, u"What do these five"_s));
-    asked.insert(msgkey::translating, u"translating"_s);
-    MessageMap translated = message(u"user"_s, pick(u"Plan a three-day trip to Kyoto 🗾 with a packing list"_s,
-                                                    u"帮我计划三天的京都之旅 🗾，附上行李清单"_s));
-    translated.insert(msgkey::translateContent,
-                      pick(u"帮我计划三天的京都之旅，附上行李清单"_s,
-                           u"Plan a three-day trip to Kyoto with a packing list"_s));
-    const MessageMap answer = message(u"assistant"_s, markdownAnswer(chinese));
+    asked.setImgUrls(urls.join(u' ') + u' ');
+    asked.setTranslateContent(pick(u"这五张图有什么"_s, u"What do these five"_s));
+    asked.setTranslating(true);
+    Message translated = message(u"user"_s, pick(u"Plan a three-day trip to Kyoto 🗾 with a packing list"_s,
+                                                 u"帮我计划三天的京都之旅 🗾，附上行李清单"_s));
+    translated.setTranslateContent(pick(u"帮我计划三天的京都之旅，附上行李清单"_s,
+                                        u"Plan a three-day trip to Kyoto with a packing list"_s));
+    const Message answer = message(u"assistant"_s, markdownAnswer(chinese));
     review->controller()->message()->setMessages(
         {asked,
          message(
@@ -424,11 +423,11 @@ int main(int argc, char **argv)
     collectOfType(view.contentItem(), "OneMessageWidget", views);
     for (QQuickItem *v : views)
         v->setProperty("darkTheme", true);
-    chatView->setProperty("openBarId", answer.value(msgkey::id));
+    chatView->setProperty("openBarId", answer.id());
     shot(u"message-view-dark-code-bar"_s);
     for (QQuickItem *v : views)
         v->setProperty("darkTheme", false);
-    chatView->setProperty("openBarId", translated.value(msgkey::id));
+    chatView->setProperty("openBarId", translated.id());
     QMetaObject::invokeMethod(page(u"messageList"_s), "positionViewAtEnd");
     shot(u"message-view-user-bar"_s);
     chatView->setProperty("openBarId", QString());

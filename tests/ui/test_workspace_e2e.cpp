@@ -138,14 +138,11 @@ class TestWorkspaceE2E : public QObject
     {
         return QTest::qWaitFor([c] { return c->runningReplies() == 0; }, 20000);
     }
-    static QString contentAt(GPTSingleChatController *c, int row)
-    {
-        return c->message()->at(row).value(msgkey::content);
-    }
-    static MessageMap lastMessage(SingleChatWindow *w)
+    static QString contentAt(GPTSingleChatController *c, int row) { return c->message()->at(row).content(); }
+    static Message lastMessage(SingleChatWindow *w)
     {
         const int n = w->controller()->message()->count();
-        return n > 0 ? w->controller()->message()->at(n - 1) : MessageMap();
+        return n > 0 ? w->controller()->message()->at(n - 1) : Message();
     }
     // The message view on screen that shows this text (its Markdown view), or null.
     QQuickItem *messageShowing(const QString &text) const
@@ -286,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(finished(textChat(other)));
         const QString partial = contentAt(c, answer);
         QVERIFY(!partial.isEmpty() && partial.size() < replyFor(mineText).size());
-        QVERIFY(!c->message()->at(answer - 1).contains(msgkey::msgState));
+        QVERIFY(!c->message()->at(answer - 1).has(Message::Key::msgState));
         QTRY_VERIFY(shownTexts().contains(partial));
         QCOMPARE(contentAt(textChat(other), textChat(other)->message()->count() - 1), replyFor(otherText));
         m_env->clock()->advance(SingleChatWindow::kSendPauseMs);
@@ -308,7 +305,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!shown(u"restartSeparator"_s).isEmpty());
         QVERIFY(finished(c));
         const MessageList archived = c->histroyMessage()->at(sessionsBefore);
-        QCOMPARE(archived.last().value(msgkey::content), replyFor(text));
+        QCOMPARE(archived.last().content(), replyFor(text));
         QTRY_VERIFY(shownTexts().contains(replyFor(text)));
         m_env->clock()->advance(SingleChatWindow::kSendPauseMs);
     }
@@ -321,10 +318,10 @@ private Q_SLOTS:
         type(w, u"a cat reading"_s);
         inputState()->send();
         QVERIFY(QTest::qWaitFor([&] { return w->controller()->message()->count() > 0; }, 20000));
-        const MessageMap sent = w->controller()->message()->at(0);
+        const Message sent = w->controller()->message()->at(0);
         const QJsonObject upload = test::TestEnv::control("GET", "/upload/last");
-        QVERIFY(sent.value(msgkey::imgUrls).startsWith(u"http"_s));
-        QVERIFY(sent.value(msgkey::imgUrls).contains(u"/files/"_s));
+        QVERIFY(sent.imgUrls().startsWith(u"http"_s));
+        QVERIFY(sent.imgUrls().contains(u"/files/"_s));
         QCOMPARE(w->inputText(), QString());
         m_env->clock()->advance(SingleChatWindow::kSendPauseMs);
         QCOMPARE(inputState()->imageCount(), 0);
@@ -343,8 +340,8 @@ private Q_SLOTS:
         QSignalSpy failed(w, &SingleChatWindow::uploadFailed);
         inputState()->send();
         QVERIFY(m_env->driveUntil([&] { return !failed.isEmpty(); }, 10000, 30000));
-        for (const MessageMap &m : w->controller()->message()->messages())
-            QVERIFY(!m.value(msgkey::content).contains(u"never sent"_s));
+        for (const Message &m : w->controller()->message()->messages())
+            QVERIFY(!m.content().contains(u"never sent"_s));
         QCOMPARE(w->inputText(), u"never sent"_s);
         QCOMPARE(inputState()->imageCount(), 1);
         QVERIFY(!w->isSending());
@@ -361,13 +358,12 @@ private Q_SLOTS:
         SingleChatWindow *w = current();
         type(w, u"a lighthouse at dusk"_s);
         inputState()->send();
-        QVERIFY(
-            QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
-        const MessageMap job = lastMessage(w);
-        const QString jobId = job.value(u"msgObjectId"_s);
+        QVERIFY(QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).content()); }, 30000));
+        const Message job = lastMessage(w);
+        const QString jobId = job.msgObjectId();
         QVERIFY(!jobId.isEmpty());
         QQuickItem *grid = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((grid = messageShowing(job.value(msgkey::content))), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((grid = messageShowing(job.content())), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(buttonTitles(grid),
                                   (QStringList{u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s,
                                                u"UpSample"_s, u"Change"_s, u"UpSample"_s, u"Change"_s}),
@@ -387,12 +383,11 @@ private Q_SLOTS:
         QCOMPARE(jobsFrom(jobId), 1);
         QCOMPARE(w->controller()->message()->count(), rows + 1);
 
-        QVERIFY(
-            QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).value(msgkey::content)); }, 30000));
-        const MessageMap upscale = lastMessage(w);
-        QVERIFY(upscale.value(u"msgObjectId"_s) != jobId);
+        QVERIFY(QTest::qWaitFor([&] { return mj::isFinished(lastMessage(w).content()); }, 30000));
+        const Message upscale = lastMessage(w);
+        QVERIFY(upscale.msgObjectId() != jobId);
         QQuickItem *single = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((single = messageShowing(upscale.value(msgkey::content))), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((single = messageShowing(upscale.content())), 15000);
         QVERIFY(shownUnder(single, u"mjGrid"_s).isEmpty());
         QVERIFY(buttonTitles(single).isEmpty());
 
@@ -409,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(message);
         QTRY_VERIFY(message->property("previewDialog").value<QObject *>());
         QObject *dialog = message->property("previewDialog").value<QObject *>();
-        QCOMPARE(dialog->property("url").toString(), mj::splitImage(upscale.value(msgkey::content)));
+        QCOMPARE(dialog->property("url").toString(), mj::splitImage(upscale.content()));
         QMetaObject::invokeMethod(dialog, "close");
         QTRY_VERIFY(!message->property("previewDialog").value<QObject *>());
         m_env->clock()->advance(SingleChatWindow::kSendPauseMs);

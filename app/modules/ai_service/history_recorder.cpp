@@ -18,22 +18,21 @@ const QString kMessage = QStringLiteral("message");
 // Stored values that could not be read as messages are kept here, so nothing is lost.
 const QString kUnreadable = QStringLiteral("unreadable");
 
-// Reads a stored session: maps get their missing ids; anything else goes to unreadable.
+// Reads a stored session: messages get their missing ids; anything else goes to unreadable.
 MessageList readSession(const QJsonArray &array, QJsonArray *unreadable)
 {
     MessageList list;
     list.reserve(array.size());
     for (const QJsonValue &v : array) {
-        bool ok = false;
-        MessageMap m = messageFromJson(v, &ok);
-        if (!ok) {
+        std::optional<Message> m = Message::fromJson(v);
+        if (!m) {
             qCWarning(lcStore) << "history: a stored message is not a map; kept aside";
             unreadable->append(v);
             continue;
         }
-        if (m.value(msgkey::id).isEmpty())
-            m.insert(msgkey::id, newMessageId());
-        list.append(m);
+        if (m->id().isEmpty())
+            m->setId(newMessageId());
+        list.append(std::move(*m));
     }
     return list;
 }

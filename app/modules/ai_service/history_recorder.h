@@ -9,7 +9,7 @@
 // it shares are the book's own, kept up to date row by row: the controller's lists are never
 // shared with a flush, so a piece after a flush does not copy a long session.
 
-#include "message_map.h"
+#include "message.h"
 
 #include <QJsonArray>
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "message_list_model.h"
 
+#include <array>
 #include <utility>
 
 namespace tolven {
@@ -7,54 +8,50 @@ namespace tolven {
 // ---------------------------------------------------------------- MessageListModel
 
 namespace {
-// The role that shows each key of a message map.
-const QList<std::pair<QString, int>> &keyRoles()
-{
-    static const QList<std::pair<QString, int>> roles = {
-        {msgkey::id, MessageListModel::IdRole},
-        {msgkey::role, MessageListModel::RoleRole},
-        {msgkey::content, MessageListModel::ContentRole},
-        {msgkey::hide, MessageListModel::HideRole},
-        {msgkey::msgState, MessageListModel::MsgStateRole},
-        {msgkey::errMsg, MessageListModel::ErrMsgRole},
-        {msgkey::translateContent, MessageListModel::TranslateContentRole},
-        {msgkey::translating, MessageListModel::TranslatingRole},
-        {msgkey::imgUrls, MessageListModel::ImgUrlsRole},
-        {msgkey::msgObjectId, MessageListModel::MsgObjectIdRole},
-    };
-    return roles;
-}
+// The role that shows each field of a message.
+constexpr std::array<std::pair<Message::Key, int>, 10> kFieldRoles{{
+    {Message::Key::id, MessageListModel::IdRole},
+    {Message::Key::role, MessageListModel::RoleRole},
+    {Message::Key::content, MessageListModel::ContentRole},
+    {Message::Key::hide, MessageListModel::HideRole},
+    {Message::Key::msgState, MessageListModel::MsgStateRole},
+    {Message::Key::errMsg, MessageListModel::ErrMsgRole},
+    {Message::Key::translateContent, MessageListModel::TranslateContentRole},
+    {Message::Key::translating, MessageListModel::TranslatingRole},
+    {Message::Key::imgUrls, MessageListModel::ImgUrlsRole},
+    {Message::Key::msgObjectId, MessageListModel::MsgObjectIdRole},
+}};
 } // namespace
 
 MessageListModel::MessageListModel(QObject *parent) : ListModelBase(parent) {}
 
 QVariant MessageListModel::dataAt(int row, int role) const
 {
-    const MessageMap &m = m_items.at(row);
+    const Message &m = m_items.at(row);
     switch (role) {
     case IdRole:
-        return m.value(msgkey::id);
+        return m.id();
     case RoleRole:
-        return m.value(msgkey::role);
+        return m.role();
     case Qt::DisplayRole:
     case ContentRole:
-        return m.value(msgkey::content);
+        return m.content();
     case HideRole:
-        return isHiddenMessage(m);
+        return m.hide();
     case MsgStateRole:
-        return messageStateName(messageStateOf(m));
+        return m.msgStateName();
     case ErrMsgRole:
-        return m.value(msgkey::errMsg);
+        return m.errMsg();
     case TranslateContentRole:
-        return m.value(msgkey::translateContent);
+        return m.translateContent();
     case TranslatingRole:
-        return m.value(msgkey::translating);
+        return m.translating();
     case ImgUrlsRole:
-        return m.value(msgkey::imgUrls);
+        return m.imgUrls();
     case MsgObjectIdRole:
-        return m.value(msgkey::msgObjectId);
+        return m.msgObjectId();
     case MessageRole:
-        return messageToVariant(m);
+        return QVariant::fromValue(m);
     default:
         return {};
     }
@@ -82,46 +79,43 @@ int MessageListModel::indexOfId(const QString &id) const
     if (id.isEmpty())
         return -1;
     for (int i = count() - 1; i >= 0; --i)
-        if (m_items.at(i).value(msgkey::id) == id)
+        if (m_items.at(i).id() == id)
             return i;
     return -1;
 }
 
-QVariantMap MessageListModel::get(int row) const
-{
-    return hasRow(row) ? messageToVariant(m_items.at(row)) : QVariantMap();
-}
+Message MessageListModel::get(int row) const { return hasRow(row) ? m_items.at(row) : Message(); }
 
-QList<int> MessageListModel::changedRoles(const MessageMap &before, const MessageMap &after)
+QList<int> MessageListModel::changedRoles(const Message &before, const Message &after)
 {
     QList<int> roles;
-    for (const auto &[key, role] : keyRoles())
-        if (before.value(key) != after.value(key) || before.contains(key) != after.contains(key))
+    for (const auto &[key, role] : kFieldRoles)
+        if (!before.sameField(after, key))
             roles << role;
     return roles;
 }
 
-int MessageListModel::append(const MessageMap &message)
+int MessageListModel::append(const Message &message)
 {
     const int row = count();
     insertItem(m_items, row, message);
     return row;
 }
 
-void MessageListModel::replace(int row, const MessageMap &message)
+void MessageListModel::replace(int row, const Message &message)
 {
     if (!hasRow(row))
         return;
-    const MessageMap before = std::exchange(m_items[row], message);
+    const Message before = std::exchange(m_items[row], message);
     QList<int> roles = changedRoles(before, message);
     if (roles.contains(ContentRole))
         roles << Qt::DisplayRole;
-    // A key of no role of its own still changes the whole map.
+    // A key of no role of its own still changes the whole message.
     roles << MessageRole;
     announceRowChanged(row, roles);
 }
 
-void MessageListModel::update(int row, const std::function<void(MessageMap &)> &edit, const QList<int> &roles)
+void MessageListModel::update(int row, const std::function<void(Message &)> &edit, const QList<int> &roles)
 {
     if (!hasRow(row))
         return;
@@ -179,7 +173,7 @@ SessionListModel::Position SessionListModel::find(const QString &id) const
     for (int s = count() - 1; s >= 0; --s) {
         const MessageList &session = m_items.at(s);
         for (int m = int(session.size()) - 1; m >= 0; --m)
-            if (session.at(m).value(msgkey::id) == id)
+            if (session.at(m).id() == id)
                 return {s, m};
     }
     return {};
@@ -195,16 +189,16 @@ bool SessionListModel::holds(Position pos, bool end) const
            pos.message < m_items.at(pos.session).size() + (end ? 1 : 0);
 }
 
-void SessionListModel::replaceMessage(Position pos, const MessageMap &message)
+void SessionListModel::replaceMessage(Position pos, const Message &message)
 {
     if (!holds(pos))
         return;
-    const MessageMap before = std::exchange(m_items[pos.session][pos.message], message);
+    const Message before = std::exchange(m_items[pos.session][pos.message], message);
     Q_EMIT messageChanged(pos.session, pos.message, MessageListModel::changedRoles(before, message));
     announceRowChanged(pos.session, {MessagesRole});
 }
 
-void SessionListModel::updateMessage(Position pos, const std::function<void(MessageMap &)> &edit,
+void SessionListModel::updateMessage(Position pos, const std::function<void(Message &)> &edit,
                                      const QList<int> &roles)
 {
     if (!holds(pos))
@@ -214,7 +208,7 @@ void SessionListModel::updateMessage(Position pos, const std::function<void(Mess
     announceRowChanged(pos.session, {MessagesRole});
 }
 
-void SessionListModel::insertMessage(Position pos, const MessageMap &message)
+void SessionListModel::insertMessage(Position pos, const Message &message)
 {
     if (!holds(pos, true))
         return;

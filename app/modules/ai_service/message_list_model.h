@@ -1,16 +1,16 @@
 #pragma once
-// Observable message lists. A changed message is put in place of the old map and announced
+// Observable message lists. A changed message is put in place of the old one and announced
 // as a change of that one row; the list is only reset when it is replaced as a whole.
 
 #include "list_model.h"
-#include "message_map.h"
+#include "message.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
 namespace tolven {
 
-// The current session of a chat: one row per message map.
+// The current session of a chat: one row per message.
 class MessageListModel : public tolven::ListModelBase // qualified: the QML type registrar needs it
 {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
         TranslatingRole,
         ImgUrlsRole,
         MsgObjectIdRole,
-        MessageRole, // the whole map
+        MessageRole, // the whole message
     };
     Q_ENUM(Role)
 
@@ -37,23 +37,23 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     bool isEmpty() const { return m_items.isEmpty(); }
-    const MessageMap &at(int i) const { return m_items.at(i); }
+    const Message &at(int i) const { return m_items.at(i); }
     const MessageList &messages() const { return m_items; }
     // Position of the message with this id, searching from the end (-1 when absent).
     int indexOfId(const QString &id) const;
-    Q_INVOKABLE QVariantMap get(int row) const;
-    // The roles whose values differ between two maps (without the whole-map role).
-    static QList<int> changedRoles(const MessageMap &before, const MessageMap &after);
+    Q_INVOKABLE tolven::Message get(int row) const;
+    // The roles whose fields differ between two messages (without the whole-message role).
+    static QList<int> changedRoles(const Message &before, const Message &after);
 
     // Returns the new row.
-    int append(const MessageMap &message);
-    // Announces the roles whose values differ (and the whole-map role), so a streamed piece
+    int append(const Message &message);
+    // Announces the roles whose fields differ (and the whole-message role), so a streamed piece
     // changes the content, not every role.
-    void replace(int row, const MessageMap &message);
+    void replace(int row, const Message &message);
     // Changes the message at row through edit, in place: a streamed piece appended to a long
-    // answer costs the piece (readers holding the old map keep it; it is shared, not changed).
+    // answer costs the piece (readers holding the old message keep it; it is shared, not changed).
     // roles names what edit changes; empty means any role.
-    void update(int row, const std::function<void(MessageMap &)> &edit, const QList<int> &roles = {});
+    void update(int row, const std::function<void(Message &)> &edit, const QList<int> &roles = {});
     void removeAt(int row);
     void clear();
     void setMessages(const MessageList &messages);
@@ -61,7 +61,7 @@ public:
 private:
     int itemCount() const override { return int(m_items.size()); }
     QVariant dataAt(int row, int role) const override;
-    QList<MessageMap> m_items;
+    MessageList m_items;
 };
 
 // The archived sessions of a chat, oldest first: one row per session.
@@ -78,7 +78,7 @@ class SessionListModel : public tolven::ListModelBase // qualified: the QML type
     QML_UNCREATABLE("owned by a chat controller")
 public:
     enum Role {
-        MessagesRole = Qt::UserRole + 1, // list of message maps
+        MessagesRole = Qt::UserRole + 1, // list of messages
         MessageCountRole,
     };
     Q_ENUM(Role)
@@ -103,12 +103,12 @@ public:
     void append(const MessageList &session);
     void setSessions(const SessionList &sessions);
     // Puts message in place of the one at pos; that session's row changes.
-    void replaceMessage(Position pos, const MessageMap &message);
+    void replaceMessage(Position pos, const Message &message);
     // As MessageListModel::update, for the message at pos.
-    void updateMessage(Position pos, const std::function<void(MessageMap &)> &edit,
+    void updateMessage(Position pos, const std::function<void(Message &)> &edit,
                        const QList<int> &roles = {});
     // Inserts message before pos.message (pos.message may be the session's size).
-    void insertMessage(Position pos, const MessageMap &message);
+    void insertMessage(Position pos, const Message &message);
     void removeMessage(Position pos);
 
 Q_SIGNALS:

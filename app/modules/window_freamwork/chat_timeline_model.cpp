@@ -86,7 +86,7 @@ ChatTimelineModel::Shown ChatTimelineModel::shownOf(const MessageList &messages)
 {
     Shown shown;
     for (int i = 0; i < messages.size(); ++i)
-        if (!isHiddenMessage(messages.at(i)))
+        if (!messages.at(i).hide())
             shown.append(i);
     return shown;
 }
@@ -173,34 +173,33 @@ QVariant ChatTimelineModel::data(const QModelIndex &index, int role) const
     const MessageList *messages = sessionMessages(place.session);
     if (!messages || place.message >= messages->size())
         return {};
-    const MessageMap &m = messages->at(place.message);
+    const Message &m = messages->at(place.message);
     switch (role) {
     case Qt::DisplayRole:
     case TextRole: {
-        const QString content = m.value(msgkey::content);
+        const QString content = m.content();
         return content.isEmpty() ? QStringLiteral("...") : content;
     }
     case ContentRole:
-        return m.value(msgkey::content);
+        return m.content();
     case RoleRole:
-        return m.value(msgkey::role);
+        return m.role();
     case IsAssistantRole:
-        return m.value(msgkey::role) == QLatin1String("assistant");
+        return m.role() == QLatin1String("assistant");
     case MsgStateRole:
-        return int(messageStateOf(m));
+        return int(m.msgState());
     case MsgStateNameRole:
-        return messageStateName(messageStateOf(m));
+        return m.msgStateName();
     case ErrMsgRole:
-        return m.value(msgkey::errMsg);
+        return m.errMsg();
     case MsgIdRole:
-        return m.value(msgkey::id);
+        return m.id();
     case ImgUrlsRole:
-        return m.value(msgkey::imgUrls);
+        return m.imgUrls();
     case TranslateContentRole:
-        return m.contains(msgkey::translateContent) ? QVariant(m.value(msgkey::translateContent))
-                                                    : QVariant();
+        return m.has(Message::Key::translateContent) ? QVariant(m.translateContent()) : QVariant();
     case TranslatingRole:
-        return m.value(msgkey::translating) == QLatin1String("translating");
+        return m.translating();
     default:
         return {};
     }
@@ -234,7 +233,7 @@ int ChatTimelineModel::rowOfMessage(const QString &id) const
         const MessageList *messages = sessionMessages(s);
         const Shown &shown = s < 0 ? m_current : m_archived.at(s);
         for (int i = 0; messages && i < shown.size(); ++i)
-            if (messages->at(shown.at(i)).value(msgkey::id) == id)
+            if (messages->at(shown.at(i)).id() == id)
                 return sessionStart(s) + i;
     }
     return -1;
@@ -306,7 +305,7 @@ std::optional<QList<int>> shownRoles(const QList<int> &messageRoles)
         case MessageListModel::TranslatingRole:
             out << ChatTimelineModel::TranslatingRole;
             break;
-        default: // the whole map, hiding (rows come and go instead), keys no row shows
+        default: // the whole message, hiding (rows come and go instead), keys no row shows
             break;
         }
     }
@@ -325,7 +324,7 @@ void ChatTimelineModel::messageChanged(int session, int m, const QList<int> &rol
     const auto it = std::lower_bound(shown.begin(), shown.end(), m);
     const int pos = int(it - shown.begin());
     const bool was = it != shown.end() && *it == m;
-    const bool now = !isHiddenMessage(messages->at(m));
+    const bool now = !messages->at(m).hide();
     const int row = sessionStart(session) + pos;
     if (was && now) {
         // A streamed piece names the content only, so a row's other bindings stay put.
@@ -351,7 +350,7 @@ void ChatTimelineModel::messageInserted(int session, int m)
     const int pos = int(it - shown.begin());
     for (auto j = it; j != shown.end(); ++j)
         ++*j;
-    if (isHiddenMessage(messages->at(m)))
+    if (messages->at(m).hide())
         return;
     const int row = sessionStart(session) + pos;
     insertRowsWith(row, row, [this, session, pos, m] { shownRef(session).insert(pos, m); });

@@ -106,11 +106,11 @@ void InputWidgetState::readTranslation()
     QString text;
     QString error;
     if (!list->isEmpty()) {
-        const MessageMap &last = list->at(list->count() - 1);
-        if (last.value(msgkey::role) == u"assistant"_s)
-            text = last.value(msgkey::content);
-        else if (messageStateOf(last) == MessageState::error)
-            error = last.value(msgkey::errMsg);
+        const Message &last = list->at(list->count() - 1);
+        if (last.role() == u"assistant"_s)
+            text = last.content();
+        else if (last.msgState() == MessageState::error)
+            error = last.errMsg();
     }
     if (text == m_translation && error == m_translationError)
         return;

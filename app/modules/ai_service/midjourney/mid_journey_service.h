@@ -3,7 +3,7 @@
 // upscales and variations, follows each running job over live query and writes its changes
 // into the reply, and uploads picked images so their addresses can go into a prompt.
 
-#include "message_map.h"
+#include "message.h"
 #include "upload_client.h"
 
 #include <tolven/parse/live_query.h>

@@ -48,36 +48,43 @@ QString listText(const MessageList &list)
     return QString::fromUtf8(QJsonDocument(messagesToJson(list)).toJson(QJsonDocument::Compact));
 }
 
-MessageMap translationMap(const MessageMap &old, const QString &translateContent, const QString &translating)
+// The message's id, role, content and addresses, with only the given state and text beside.
+Message restatedMessage(const Message &old)
 {
-    MessageMap m;
-    m.insert(msgkey::id, old.value(msgkey::id));
-    m.insert(msgkey::role, old.value(msgkey::role));
-    m.insert(msgkey::content, old.value(msgkey::content));
-    m.insert(msgkey::msgState, messageStateName(MessageState::translating));
-    m.insert(msgkey::translateContent, translateContent);
-    m.insert(msgkey::imgUrls, old.value(msgkey::imgUrls));
-    m.insert(msgkey::translating, translating);
+    Message m;
+    m.setId(old.id());
+    m.setRole(old.role());
+    m.setContent(old.content());
+    m.setImgUrls(old.imgUrls());
     return m;
 }
 
-MessageMap replyMap(const QString &id, const QString &content, const QString &imgUrls,
-                    const QString &msgObjectId)
+Message translationMessage(const Message &old, const QString &translateContent, bool translating)
 {
-    MessageMap m;
-    m.insert(msgkey::id, id);
-    m.insert(msgkey::role, QStringLiteral("assistant"));
-    m.insert(msgkey::content, content);
-    m.insert(msgkey::imgUrls, imgUrls);
-    m.insert(msgkey::msgObjectId, msgObjectId);
+    Message m = restatedMessage(old);
+    m.setMsgState(MessageState::translating);
+    m.setTranslateContent(translateContent);
+    m.setTranslating(translating);
+    return m;
+}
+
+Message replyMessage(const QString &id, const QString &content, const QString &imgUrls,
+                     const QString &msgObjectId)
+{
+    Message m;
+    m.setId(id);
+    m.setRole(QStringLiteral("assistant"));
+    m.setContent(content);
+    m.setImgUrls(imgUrls);
+    m.setMsgObjectId(msgObjectId);
     return m;
 }
 
 // A translated prompt is the English text alone; otherwise the addresses and the text.
-QString promptOfMessage(const MessageMap &m)
+QString promptOfMessage(const Message &m)
 {
-    const QString translated = m.value(msgkey::translateContent);
-    return translated.isEmpty() ? m.value(msgkey::content) : translated;
+    const QString translated = m.translateContent();
+    return translated.isEmpty() ? m.content() : translated;
 }
 
 } // namespace
@@ -111,13 +118,10 @@ void MJSingleChatController::addMessage(const QStringList &imgUrlList, const std
 {
     const QString imgUrls = imageAddressText(imgUrlList);
     const QString text = prompt ? *prompt : sendMessages();
-    MessageMap m;
-    m.insert(msgkey::role, QStringLiteral("user"));
-    m.insert(msgkey::content, imgUrls + text);
-    m.insert(msgkey::id, newMessageId());
-    m.insert(msgkey::translateContent, QString());
-    m.insert(msgkey::imgUrls, imgUrls);
-    const QString id = m.value(msgkey::id);
+    Message m = Message::make(QStringLiteral("user"), imgUrls + text);
+    m.setTranslateContent(QString());
+    m.setImgUrls(imgUrls);
+    const QString id = m.id();
     message()->append(m);
 
     if (_checkChinese(text))
@@ -153,16 +157,15 @@ void MJSingleChatController::_translateZh2En(const QString &messageId, const QSt
     auto onData = [self, messageId, failed](const QString &, const QString &piece) {
         if (!self || *failed)
             return;
-        self->replaceById(messageId, [&piece](const MessageMap &old) {
-            return translationMap(old, old.value(msgkey::translateContent) + piece,
-                                  QStringLiteral("translating"));
+        self->replaceById(messageId, [&piece](const Message &old) {
+            return translationMessage(old, old.translateContent() + piece, true);
         });
     };
     auto onDone = [self, messageId, imgUrls, failed, firstPrompt] {
         if (!self || *failed)
             return;
-        const bool found = self->replaceById(messageId, [](const MessageMap &old) {
-            return translationMap(old, old.value(msgkey::translateContent), QStringLiteral("translated"));
+        const bool found = self->replaceById(messageId, [](const Message &old) {
+            return translationMessage(old, old.translateContent(), false);
         });
         if (found && !firstPrompt && self->config()->genImage())
             self->startJob(imgUrls, messageId);
@@ -180,7 +183,7 @@ QString MJSingleChatController::jobConfigKey() const { return config()->uniqueKe
 
 QString MJSingleChatController::lastMessageId() const
 {
-    return message()->isEmpty() ? QString() : message()->at(message()->count() - 1).value(msgkey::id);
+    return message()->isEmpty() ? QString() : message()->at(message()->count() - 1).id();
 }
 
 QString MJSingleChatController::prompt() const
@@ -194,7 +197,7 @@ QString MJSingleChatController::promptOf(const QString &messageId) const
     return row < 0 ? QString() : promptOfMessage(message()->at(row));
 }
 
-std::optional<MessageMap> MJSingleChatController::findById(const QString &id) const
+std::optional<Message> MJSingleChatController::findById(const QString &id) const
 {
     if (const int row = message()->indexOfId(id); row >= 0)
         return message()->at(row);
@@ -204,7 +207,7 @@ std::optional<MessageMap> MJSingleChatController::findById(const QString &id) co
 }
 
 bool MJSingleChatController::replaceById(const QString &id,
-                                         const std::function<MessageMap(const MessageMap &)> &make)
+                                         const std::function<Message(const Message &)> &make)
 {
     if (const int row = message()->indexOfId(id); row >= 0) {
         message()->replace(row, make(message()->at(row)));
@@ -218,13 +221,10 @@ bool MJSingleChatController::replaceById(const QString &id,
 }
 
 namespace {
-MessageMap emptyAnswer(const QString &imgUrls)
+Message emptyAnswer(const QString &imgUrls)
 {
-    MessageMap m;
-    m.insert(msgkey::id, newMessageId());
-    m.insert(msgkey::role, QStringLiteral("assistant"));
-    m.insert(msgkey::content, QString());
-    m.insert(msgkey::imgUrls, imgUrls);
+    Message m = Message::make(QStringLiteral("assistant"), QString());
+    m.setImgUrls(imgUrls);
     return m;
 }
 } // namespace
@@ -236,24 +236,23 @@ int MJSingleChatController::createAnswer(const QString &imgUrls)
 
 QString MJSingleChatController::createAnswerFor(const QString &questionId, const QString &imgUrls)
 {
-    const MessageMap answer = emptyAnswer(imgUrls);
+    const Message answer = emptyAnswer(imgUrls);
     if (message()->indexOfId(questionId) < 0) {
         if (auto pos = histroyMessage()->find(questionId); pos.isValid()) {
             pos.message = int(histroyMessage()->at(pos.session).size());
             histroyMessage()->insertMessage(pos, answer);
-            return answer.value(msgkey::id);
+            return answer.id();
         }
     }
     message()->append(answer);
-    return answer.value(msgkey::id);
+    return answer.id();
 }
 
 void MJSingleChatController::lastTextListenCallback(const QString &answerId, const QString &text,
                                                     const QString &imgUrls, const QString &msgObjectId)
 {
-    const bool written = replaceById(answerId, [&](const MessageMap &old) {
-        return replyMap(old.value(msgkey::id), text, imgUrls, msgObjectId);
-    });
+    const bool written = replaceById(
+        answerId, [&](const Message &old) { return replyMessage(old.id(), text, imgUrls, msgObjectId); });
     if (!written)
         qCDebug(lcApp) << "image chat: the reply of a job is gone; update dropped";
 }
@@ -261,15 +260,12 @@ void MJSingleChatController::lastTextListenCallback(const QString &answerId, con
 void MJSingleChatController::updateMessageState(const QString &messageId, MessageState state,
                                                 const QString &errMsg)
 {
-    const bool written = replaceById(messageId, [&](const MessageMap &old) {
-        MessageMap m;
-        m.insert(msgkey::id, old.value(msgkey::id));
-        m.insert(msgkey::role, old.value(msgkey::role));
-        m.insert(msgkey::content, old.value(msgkey::content));
-        m.insert(msgkey::msgState, messageStateName(state));
-        m.insert(msgkey::errMsg, errMsg);
-        m.insert(msgkey::translateContent, old.value(msgkey::translateContent, QStringLiteral("null")));
-        m.insert(msgkey::imgUrls, old.value(msgkey::imgUrls));
+    const bool written = replaceById(messageId, [&](const Message &old) {
+        Message m = restatedMessage(old);
+        m.setMsgState(state);
+        m.setErrMsg(errMsg);
+        m.setTranslateContent(old.has(Message::Key::translateContent) ? old.translateContent()
+                                                                      : QStringLiteral("null"));
         return m;
     });
     if (!written)
@@ -295,11 +291,10 @@ QCoro::Task<> MJSingleChatController::checkMessagesTask()
     chatLog(u"checkMessages() _message:"_s + listText(message()->messages()));
     const MessageList all = message()->messages();
     const MessageList recent = all.mid(qMax(qsizetype(0), all.size() - 10));
-    for (const MessageMap &m : recent) {
-        if (m.value(msgkey::role) != u"assistant"_s || m.value(msgkey::msgObjectId).isEmpty() ||
-            mj::isFinished(m.value(msgkey::content)))
+    for (const Message &m : recent) {
+        if (m.role() != u"assistant"_s || m.msgObjectId().isEmpty() || mj::isFinished(m.content()))
             continue;
-        const ParseCall query = jobQuery(m.value(msgkey::msgObjectId));
+        const ParseCall query = jobQuery(m.msgObjectId());
         const parse::ParseResponse response = co_await parseRetry(query);
         if (!self)
             co_return;
@@ -307,7 +302,7 @@ QCoro::Task<> MJSingleChatController::checkMessagesTask()
             continue;
         const QVariantList rows = response.result.toList();
         for (const QVariant &row : rows)
-            applyJobObject(m.value(msgkey::id), row.toMap());
+            applyJobObject(m.id(), row.toMap());
     }
     chatLog(u"checkMessages() _message:"_s + listText(message()->messages()));
 }
@@ -318,9 +313,8 @@ void MJSingleChatController::applyJobObject(const QString &replyId, const QVaria
     if (!image.isValid() || image.isNull())
         return;
     const QString text = mj::buildReply(mj::JobFields::fromObject(object, config()->uniqueKey()));
-    replaceById(replyId, [&text](const MessageMap &old) {
-        return replyMap(old.value(msgkey::id), text, old.value(msgkey::imgUrls),
-                        old.value(msgkey::msgObjectId));
+    replaceById(replyId, [&text](const Message &old) {
+        return replyMessage(old.id(), text, old.imgUrls(), old.msgObjectId());
     });
 }
 

@@ -81,8 +81,8 @@ private:
     void applyJobObject(const QString &replyId, const QVariantMap &object);
     // Replaces the message with this id through make(old), in the current session or the
     // archive; false when it is nowhere.
-    bool replaceById(const QString &id, const std::function<MessageMap(const MessageMap &)> &make);
-    std::optional<MessageMap> findById(const QString &id) const;
+    bool replaceById(const QString &id, const std::function<Message(const Message &)> &make);
+    std::optional<Message> findById(const QString &id) const;
 
     QPointer<MidJourneyService> m_midJourneyService;
     QPointer<OpenAiService> m_openAiService;

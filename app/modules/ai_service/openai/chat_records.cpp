@@ -44,17 +44,20 @@ OrderedJson &OrderedJson::addRaw(const QString &key, const QByteArray &json)
 QByteArray OrderedJson::toBytes() const { return m_body.isEmpty() ? QByteArrayLiteral("{}") : m_body + '}'; }
 
 namespace {
-QByteArray messageText(const MessageMap &m)
+QByteArray messageText(const tolven::Message &m)
 {
+    const QLatin1StringView role("role");
+    const QLatin1StringView content("content");
+    const auto pairs = m.textPairs();
     OrderedJson o;
     // "role" and "content" lead, as the API documents them; other keys follow sorted.
-    if (m.contains(msgkey::role))
-        o.add(msgkey::role, m.value(msgkey::role));
-    if (m.contains(msgkey::content))
-        o.add(msgkey::content, m.value(msgkey::content));
-    for (auto it = m.cbegin(); it != m.cend(); ++it)
-        if (it.key() != msgkey::role && it.key() != msgkey::content)
-            o.add(it.key(), it.value());
+    for (const QLatin1StringView lead : {role, content})
+        for (const auto &[key, text] : pairs)
+            if (key == lead)
+                o.add(key, text);
+    for (const auto &[key, text] : pairs)
+        if (key != role && key != content)
+            o.add(key, text);
     return o.toBytes();
 }
 

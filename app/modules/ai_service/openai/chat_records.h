@@ -2,7 +2,7 @@
 // The chat-completions request and the streamed chunks of its reply, as the chat proxy
 // relays them.
 
-#include "message_map.h"
+#include "message.h"
 
 #include <QByteArray>
 #include <QJsonObject>

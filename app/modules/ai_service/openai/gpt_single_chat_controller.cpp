@@ -38,18 +38,16 @@ void GPTSingleChatController::addMessage(const QStringList &imgUrlList, const st
 {
     Q_UNUSED(imgUrlList); // text chats send no pictures
     const bool hidden = prompt && config()->hideFirstPrompt();
-    MessageMap m;
-    m.insert(msgkey::id, newMessageId());
-    m.insert(msgkey::role, hidden ? QStringLiteral("system") : QStringLiteral("user"));
-    m.insert(msgkey::content, prompt ? *prompt : sendMessages());
-    m.insert(msgkey::hide, hidden ? QStringLiteral("true") : QStringLiteral("false"));
-    chatLog(QStringLiteral("lastMessage=> id %1 role %2").arg(m.value(msgkey::id), m.value(msgkey::role)));
+    Message m = Message::make(hidden ? QStringLiteral("system")
+                                     : QStringLiteral("user"), prompt ? *prompt : sendMessages());
+    m.setHide(hidden);
+    chatLog(QStringLiteral("lastMessage=> id %1 role %2").arg(m.id(), m.role()));
     message()->append(m);
 
     if (!prompt) {
         if (!m_openAiService) {
             qCWarning(lcApp) << "text chat: no text-chat service; the message is not sent";
-            updateMessageState(m.value(msgkey::id), {}, chatText(QStringLiteral("Network Error.")));
+            updateMessageState(m.id(), {}, chatText(QStringLiteral("Network Error.")));
         } else if (config()->genImage()) {
             m_openAiService->generateImage();
         } else {
@@ -75,18 +73,14 @@ void GPTSingleChatController::keepCancelToken(openai::ChatCancelToken *token)
 
 int GPTSingleChatController::createAnswer()
 {
-    MessageMap m;
-    m.insert(msgkey::id, newMessageId());
-    m.insert(msgkey::role, QStringLiteral("assistant"));
-    m.insert(msgkey::content, QString());
-    return message()->append(m);
+    return message()->append(Message::make(QStringLiteral("assistant"), QString()));
 }
 
 MessageList GPTSingleChatController::beforeSendCheckMessage()
 {
     MessageList sendable;
-    for (const MessageMap &m : getMessage()->messages())
-        if (m.value(msgkey::msgState) != QLatin1String("error"))
+    for (const Message &m : getMessage()->messages())
+        if (m.msgState() != MessageState::error)
             sendable.append(m);
     const qsizetype count = sendable.size();
     const qint64 c = config()->defaultSendMessageCount();
@@ -104,15 +98,15 @@ MessageList GPTSingleChatController::beforeSendCheckMessage()
     }
 
     // Copies for the request: the program's own keys stay home.
-    for (MessageMap &m : picked) {
-        m.remove(msgkey::hide);
-        m.remove(msgkey::msgState);
-        m.remove(msgkey::errMsg);
-        m.remove(msgkey::id);
+    for (Message &m : picked) {
+        m.remove(Message::Key::hide);
+        m.remove(Message::Key::msgState);
+        m.remove(Message::Key::errMsg);
+        m.remove(Message::Key::id);
     }
     if (!picked.isEmpty()) {
-        MessageMap &last = picked.last();
-        last.insert(msgkey::content, config()->hidePrompt() + last.value(msgkey::content));
+        Message &last = picked.last();
+        last.setContent(config()->hidePrompt() + last.content());
     }
     chatLog(QStringLiteral("beforeSendCheckMessage: %1 sendable, %2 sent").arg(count).arg(picked.size()));
     return picked;
@@ -121,13 +115,10 @@ MessageList GPTSingleChatController::beforeSendCheckMessage()
 void GPTSingleChatController::updateMessageState(const QString &userMessageId, const QString &answerId,
                                                  const QString &failureText)
 {
-    auto failed = [&](const MessageMap &old) {
-        MessageMap m;
-        m.insert(msgkey::id, old.value(msgkey::id));
-        m.insert(msgkey::role, old.value(msgkey::role));
-        m.insert(msgkey::content, old.value(msgkey::content));
-        m.insert(msgkey::msgState, messageStateName(MessageState::error));
-        m.insert(msgkey::errMsg, failureText);
+    auto failed = [&](Message m) {
+        m.keepOnlyText();
+        m.setMsgState(MessageState::error);
+        m.setErrMsg(failureText);
         return m;
     };
     if (int i = message()->indexOfId(answerId); i >= 0)
@@ -143,16 +134,12 @@ void GPTSingleChatController::updateMessageState(const QString &userMessageId, c
 
 void GPTSingleChatController::lastTextListenCallback(const QString &answerId, const QString &text)
 {
-    // The answer becomes {id, role, content + text}. Its text is taken out and grown in place,
-    // so a piece costs the piece and not the answer so far.
-    auto grow = [&text](MessageMap &m) {
-        QString content = m.take(msgkey::content);
-        content.append(text);
-        const QString id = m.value(msgkey::id);
-        m.clear();
-        m.insert(msgkey::id, id);
-        m.insert(msgkey::role, QStringLiteral("assistant"));
-        m.insert(msgkey::content, content);
+    // The answer becomes {id, role, content + text}, its text grown in place, so a piece costs
+    // the piece and not the answer so far.
+    auto grow = [&text](Message &m) {
+        m.keepOnlyText();
+        m.setRole(QStringLiteral("assistant"));
+        m.appendContent(text);
     };
     if (int i = message()->indexOfId(answerId); i >= 0) {
         message()->update(i, grow, {MessageListModel::ContentRole});
@@ -169,9 +156,9 @@ void GPTSingleChatController::lastTextListenCallback(const QString &answerId, co
 QString GPTSingleChatController::contentOf(const QString &messageId) const
 {
     if (int i = message()->indexOfId(messageId); i >= 0)
-        return message()->at(i).value(msgkey::content);
+        return message()->at(i).content();
     if (auto pos = histroyMessage()->find(messageId); pos.isValid())
-        return histroyMessage()->at(pos.session).at(pos.message).value(msgkey::content);
+        return histroyMessage()->at(pos.session).at(pos.message).content();
     return {};
 }
 

@@ -122,9 +122,9 @@ void OpenAiService::chatCompleteWithSSE(ChatReplyTarget *controller)
     const QString userMessageId =
         controller->replyMessages()->isEmpty()
             ? QString()
-            : controller->replyMessages()->at(controller->replyMessages()->count() - 1).value(msgkey::id);
+            : controller->replyMessages()->at(controller->replyMessages()->count() - 1).id();
     const int answerRow = controller->createAnswer();
-    const QString answerId = controller->replyMessages()->at(answerRow).value(msgkey::id);
+    const QString answerId = controller->replyMessages()->at(answerRow).id();
 
     openai::ChatReplyStream *stream = m_chatApi->onChatCompletionSSE(request, sessionToken());
     // The target lives as long as its context: the callbacks below check the context.
@@ -179,12 +179,12 @@ void OpenAiService::translateWithSSE(const QString &msgId, const QString &text, 
     const auto hidden = SingleChatConfig::create(1, instruction, false, params, args);
 
     MessageList messages;
-    MessageMap system;
-    system.insert(msgkey::role, QStringLiteral("system"));
-    system.insert(msgkey::content, instruction);
-    MessageMap user;
-    user.insert(msgkey::role, QStringLiteral("user"));
-    user.insert(msgkey::content, text);
+    Message system;
+    system.setRole(QStringLiteral("system"));
+    system.setContent(instruction);
+    Message user;
+    user.setRole(QStringLiteral("user"));
+    user.setContent(text);
     messages << system << user;
 
     openai::ChatReplyStream *stream =

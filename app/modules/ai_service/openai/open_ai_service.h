@@ -4,7 +4,7 @@
 // translations for image chats, and cancels the latest request.
 
 #include "chat_gpt_see_api.h"
-#include "message_map.h"
+#include "message.h"
 
 #include <QJsonObject>
 #include <QObject>
