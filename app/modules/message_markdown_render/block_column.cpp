@@ -43,6 +43,14 @@ void BlockColumn::setHoverBlocks(bool on)
     Q_EMIT hoverBlocksChanged();
 }
 
+void BlockColumn::blockResized()
+{
+    if (const auto it = m_watched.find(qobject_cast<QQuickItem *>(sender())); it != m_watched.end())
+        it->stale = true;
+    m_layoutDirty = true;
+    polish();
+}
+
 bool BlockColumn::isPlaced(QQuickItem *block) const
 {
     // Not by visibility: the blocks' visibility is this column's to set, and a column in a
@@ -81,13 +89,21 @@ void BlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickItem::itemChange(change, value);
 }
 
-void BlockColumn::updatePolish()
+void BlockColumn::updatePolish() { cullBlocks(); }
+
+BlockColumn::Watched *BlockColumn::measured(QQuickItem *block)
 {
-    if (m_layoutDirty) {
-        m_layoutDirty = false;
-        layoutBlocks();
+    const auto it = m_watched.find(block);
+    if (it == m_watched.end())
+        return nullptr;
+    if (it->stale) {
+        it->stale = false;
+        it->placed = isPlaced(block);
+        it->height = block->height();
+        it->right =
+            block->x() + (it->usedWidth.isValid() ? it->usedWidth.read(block).toReal() : block->width());
     }
-    cullBlocks();
+    return &*it;
 }
 
 void BlockColumn::layoutBlocks()
@@ -96,17 +112,18 @@ void BlockColumn::layoutBlocks()
     qreal width = 0;
     bool first = true;
     for (QQuickItem *block : childItems()) {
-        if (!isPlaced(block))
+        Watched *w = measured(block);
+        if (!w || !w->placed)
             continue;
         if (!first)
             y += m_spacing;
         first = false;
-        block->setY(y); // its x is its own: how far it is indented
-        y += block->height();
-        const auto watched = m_watched.constFind(block);
-        const bool fillsLess = watched != m_watched.cend() && watched->usedWidth.isValid();
-        width = std::max(width,
-                         block->x() + (fillsLess ? watched->usedWidth.read(block).toReal() : block->width()));
+        if (w->y != y || block->y() != y) {
+            block->setY(y); // its x is its own: how far it is indented
+            w->y = y;
+        }
+        y += w->height;
+        width = std::max(width, w->right);
     }
     setImplicitSize(width, y);
 }
@@ -148,6 +165,10 @@ void BlockColumn::setHidden(QQuickItem *block, bool hidden)
 
 void BlockColumn::cullBlocks()
 {
+    if (m_layoutDirty) {
+        m_layoutDirty = false;
+        layoutBlocks();
+    }
     if (!m_flickable || !m_flickable->isAncestorOf(this)) {
         QQuickItem *flickable = findFlickable();
         if (flickable != m_flickable)
@@ -164,10 +185,10 @@ void BlockColumn::cullBlocks()
             this, QRectF(0, -margin, m_flickable->width(), m_flickable->height() + 2 * margin));
     }
     for (QQuickItem *block : childItems()) {
-        if (!isPlaced(block))
+        const Watched *w = measured(block);
+        if (!w || !w->placed)
             continue;
-        const bool shown =
-            !cull || (block->y() + block->height() >= near.top() && block->y() <= near.bottom());
+        const bool shown = !cull || (w->y + w->height >= near.top() && w->y <= near.bottom());
         setHidden(block, !shown);
     }
     if (hiddenCount() != before)
