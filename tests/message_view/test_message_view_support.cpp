@@ -525,6 +525,69 @@ private Q_SLOTS:
         ServiceRegistry::instance().reset();
     }
 
+    // A long reply streamed below many earlier answers of other heights keeps its end in view
+    // at every frame: the list's own layout, which places the content within bounds it
+    // estimates from the rows it made, does not end following when it moves the content.
+    void streamedReplyKeepsItsEndInView()
+    {
+        QTemporaryDir dir;
+        auto store = test::openStore(dir.path(), QStringLiteral("viewer"));
+        auto *windows = putService(new WindowFreamworkController(store.get()));
+        SingleChatWindow *chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
+        auto *controller = qobject_cast<GPTSingleChatController *>(chat->controller());
+        QVERIFY(controller);
+        MessageList earlier;
+        for (int i = 0; i < 200; ++i) {
+            MessageMap m;
+            m.insert(msgkey::id, newMessageId());
+            m.insert(msgkey::role, i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
+            m.insert(msgkey::content, i % 2
+                     ? QStringLiteral("## Answer %1\n\n- one\n- two\n\n| a | b |\n|---|---|\n| %1 | 2 |\n\n"
+                                            "```cpp\nint x = %1;\n```\n")
+                                          .arg(i)
+                     : QStringLiteral("Question %1").arg(i));
+            earlier << m;
+        }
+        controller->message()->setMessages(earlier);
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.resize(1000, 700);
+        QQmlComponent component(view.engine());
+        component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}})));
+        QVERIFY(root);
+        root->setParentItem(view.contentItem());
+        root->setSize(view.size());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(root->property("distanceToEnd").toReal(), 0.0);
+        QSignalSpy following(root.get(), SIGNAL(canAutoScrollChanged()));
+
+        const QString answerId = controller->message()->at(controller->createAnswer()).value(msgkey::id);
+        QString reply;
+        for (int section = 1; reply.size() < 6000; ++section)
+            reply += QStringLiteral("### Section %1\n\nA paragraph that explains the matter step by step, with "
+                                    "**strong words** and `code`, long enough to wrap.\n\n- point one\n- point two\n\n"
+                                    "| key | value |\n|---|---|\n| size | %1 |\n\n```cpp\nint total = %1;\n```\n\n")
+                    .arg(section);
+        int frames = 0;
+        connect(&view, &QQuickWindow::frameSwapped, &view, [&] { ++frames; });
+        for (qsizetype at = 0; at < reply.size(); at += 30) {
+            controller->lastTextListenCallback(answerId, reply.mid(at, 30));
+            const int before = frames;
+            QTRY_VERIFY(frames > before); // each piece in a frame of its own
+            QVERIFY2(root->property("canAutoScroll").toBool(), qPrintable(QString::number(at)));
+        }
+        QVERIFY(following.isEmpty());
+        QTRY_COMPARE(root->property("distanceToEnd").toReal(), 0.0);
+        root.reset();
+        view.releaseResources();
+        QTest::qWait(20);
+        ServiceRegistry::instance().reset();
+    }
+
     void gridButtonsReachTheImageChatOfTheirWindow_data()
     {
         QTest::addColumn<QString>("description");
