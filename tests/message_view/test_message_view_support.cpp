@@ -36,6 +36,79 @@ using namespace tolven;
 using namespace Qt::StringLiterals;
 using namespace tolven::messageview;
 
+namespace {
+
+// Earlier messages of a text chat: questions, and answers with a heading, a list, `more` (with
+// %1 for the answer's number) and code.
+MessageList earlierMessages(int count, const QString &more)
+{
+    MessageList earlier;
+    for (int i = 0; i < count; ++i) {
+        MessageMap m;
+        m.insert(msgkey::id, newMessageId());
+        m.insert(msgkey::role, i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
+        m.insert(msgkey::content, i % 2 ? (QStringLiteral("## Answer %1\n\n- one\n- two\n\n") + more +
+                                                          QStringLiteral("```cpp\nint x = %1;\n```\n")).arg(i)
+                                        : QStringLiteral("Question %1").arg(i));
+        earlier << m;
+    }
+    return earlier;
+}
+
+// One message row whose "content" grows in place as a streamed reply's does; counts the
+// pieces that had to copy it because something else held it.
+class GrowingFeed : public QAbstractListModel
+{
+public:
+    static constexpr int kContent = Qt::UserRole + 1;
+    int copies = 0;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return index.row() == 0 && role == kContent ? QVariant(m_text) : QVariant();
+    }
+    QHash<int, QByteArray> roleNames() const override { return {{kContent, "content"}}; }
+    void append(const QString &piece)
+    {
+        if (!m_text.isEmpty() && !m_text.isDetached())
+            ++copies;
+        m_text.append(piece);
+        Q_EMIT dataChanged(index(0), index(0), {kContent});
+    }
+
+private:
+    QString m_text;
+};
+
+// A text chat of a window controller over `store` (a service until the registry is reset),
+// holding `earlier`.
+SingleChatWindow *textChat(store::JsonStore *store, const MessageList &earlier)
+{
+    auto *windows = putService(new WindowFreamworkController(store));
+    SingleChatWindow *chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
+    chat->controller()->message()->setMessages(earlier);
+    return chat;
+}
+
+// The chat window's view of `chat` in `view`, shown (null when it does not load or show).
+QQuickItem *showChatView(QQuickView &view, SingleChatWindow *chat)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(view.engine());
+    component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}})));
+    if (!root)
+        return nullptr;
+    root->setParentItem(view.contentItem());
+    root->setSize(view.size());
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) ? root.release() : nullptr;
+}
+
+} // namespace
+
 class MessageViewSupportTest : public QObject
 {
     Q_OBJECT
@@ -256,6 +329,34 @@ private Q_SLOTS:
         QCOMPARE(blocks.text(), QStringLiteral("Bye"));
     }
 
+    // A streamed reply's row grows its text in place: the view reads it once per frame and
+    // holds nothing of it between the pieces of a frame, which would make each piece copy it.
+    void feedGrowsInPlaceWithinAFrame()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        GrowingFeed feed;
+        MessageMarkdown blocks;
+        blocks.setWindow(&window);
+        blocks.setFeed(&feed);
+        blocks.setFeedRow(0);
+        feed.append(QStringLiteral("Hello")); // in place of "..."
+        QTRY_COMPARE(blocks.text(), QStringLiteral("Hello"));
+        const int applied = blocks.applyCount();
+        feed.copies = 0;
+        QString expected = QStringLiteral("Hello");
+        for (int i = 0; i < 10; ++i) {
+            feed.append(QStringLiteral(" piece %1").arg(i));
+            expected += QStringLiteral(" piece %1").arg(i);
+        }
+        QCOMPARE(feed.copies, 1); // the text the view read at the last frame
+        QTRY_COMPARE(blocks.text(), expected);
+        QCOMPARE(blocks.content(), expected);
+        QCOMPARE(blocks.applyCount(), applied + 1);
+    }
+
     // Fed from a list model row: the text is read there, not handed over by bindings.
     // A streaming table changes only what differs: the view's cells keep their items.
     void tableCellsChangeOnlyWhatDiffers()
@@ -390,37 +491,16 @@ private Q_SLOTS:
         QFETCH(bool, openOnArchive);
         QTemporaryDir dir;
         auto store = test::openStore(dir.path(), QStringLiteral("viewer"));
-        auto *windows = putService(new WindowFreamworkController(store.get()));
-        SingleChatWindow *chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
+        SingleChatWindow *chat = textChat(store.get(), earlierMessages(40, QString()));
         auto *controller = qobject_cast<GPTSingleChatController *>(chat->controller());
         QVERIFY(controller);
-        MessageList earlier;
-        for (int i = 0; i < 40; ++i) {
-            MessageMap m;
-            m.insert(msgkey::id, newMessageId());
-            m.insert(msgkey::role, i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
-            m.insert(msgkey::content, i % 2
-                     ? QStringLiteral("## Answer %1\n\n- one\n- two\n\n```cpp\nint x = %1;\n```\n").arg(i)
-                     : QStringLiteral("Question %1").arg(i));
-            earlier << m;
-        }
-        controller->message()->setMessages(earlier);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.resize(900, 700);
         std::unique_ptr<QQuickItem> root;
         auto show = [&] {
-            QQmlComponent component(view.engine());
-            component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
-            root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-                {{QStringLiteral("window"), QVariant::fromValue(chat)}})));
-            if (!root)
-                return false;
-            root->setParentItem(view.contentItem());
-            root->setSize(view.size());
-            view.show();
-            return QTest::qWaitForWindowExposed(&view);
+            root.reset(showChatView(view, chat));
+            return root != nullptr;
         };
         if (!openOnArchive)
             QVERIFY(show());
@@ -532,36 +612,15 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         auto store = test::openStore(dir.path(), QStringLiteral("viewer"));
-        auto *windows = putService(new WindowFreamworkController(store.get()));
-        SingleChatWindow *chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
+        SingleChatWindow *chat = textChat(
+            store.get(), earlierMessages(200, QStringLiteral("| a | b |\n|---|---|\n| %1 | 2 |\n\n")));
         auto *controller = qobject_cast<GPTSingleChatController *>(chat->controller());
         QVERIFY(controller);
-        MessageList earlier;
-        for (int i = 0; i < 200; ++i) {
-            MessageMap m;
-            m.insert(msgkey::id, newMessageId());
-            m.insert(msgkey::role, i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
-            m.insert(msgkey::content, i % 2
-                     ? QStringLiteral("## Answer %1\n\n- one\n- two\n\n| a | b |\n|---|---|\n| %1 | 2 |\n\n"
-                                            "```cpp\nint x = %1;\n```\n")
-                                          .arg(i)
-                     : QStringLiteral("Question %1").arg(i));
-            earlier << m;
-        }
-        controller->message()->setMessages(earlier);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.resize(1000, 700);
-        QQmlComponent component(view.engine());
-        component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
-        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}})));
+        std::unique_ptr<QQuickItem> root(showChatView(view, chat));
         QVERIFY(root);
-        root->setParentItem(view.contentItem());
-        root->setSize(view.size());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTRY_COMPARE(root->property("distanceToEnd").toReal(), 0.0);
         QSignalSpy following(root.get(), SIGNAL(canAutoScrollChanged()));
 
