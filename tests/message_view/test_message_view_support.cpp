@@ -323,23 +323,10 @@ private Q_SLOTS:
         QTRY_COMPARE(blocks.text(), QStringLiteral("Hello world\n\n```py\nx = 1\n"));
         QCOMPARE(blocks.applyCount(), before + 1);
 
-        // Without a window on screen a change is applied at once.
-        window.hide();
-        blocks.setSource(QStringLiteral("Bye"));
-        QCOMPARE(blocks.text(), QStringLiteral("Bye"));
-    }
-
-    // A streamed reply's row grows its text in place: the view reads it once per frame and
-    // holds nothing of it between the pieces of a frame, which would make each piece copy it.
-    void feedGrowsInPlaceWithinAFrame()
-    {
-        QQuickWindow window;
-        window.resize(200, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A streamed reply's row grows its text in place: the view reads it once per frame
+        // and holds nothing of it between the pieces of a frame, which would make each piece
+        // copy it.
         GrowingFeed feed;
-        MessageMarkdown blocks;
-        blocks.setWindow(&window);
         blocks.setFeed(&feed);
         blocks.setFeedRow(0);
         feed.append(QStringLiteral("Hello")); // in place of "..."
@@ -355,6 +342,12 @@ private Q_SLOTS:
         QTRY_COMPARE(blocks.text(), expected);
         QCOMPARE(blocks.content(), expected);
         QCOMPARE(blocks.applyCount(), applied + 1);
+        blocks.setFeed(nullptr);
+
+        // Without a window on screen a change is applied at once.
+        window.hide();
+        blocks.setSource(QStringLiteral("Bye"));
+        QCOMPARE(blocks.text(), QStringLiteral("Bye"));
     }
 
     // Fed from a list model row: the text is read there, not handed over by bindings.
