@@ -118,7 +118,7 @@ void BlockColumn::layoutBlocks()
         if (!first)
             y += m_spacing;
         first = false;
-        if (w->y != y || block->y() != y) {
+        if (w->y != y) {    // the blocks' y is this column's alone
             block->setY(y); // its x is its own: how far it is indented
             w->y = y;
         }
