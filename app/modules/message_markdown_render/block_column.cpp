@@ -7,8 +7,17 @@ namespace tolven {
 BlockColumn::BlockColumn(QQuickItem *parent) : QQuickItem(parent)
 {
     // The list it lies in comes after it is made, and a window may show it only later.
-    connect(this, &QQuickItem::parentChanged, this, &BlockColumn::lookAgain);
-    connect(this, &QQuickItem::windowChanged, this, &BlockColumn::lookAgain);
+    connect(this, &QQuickItem::parentChanged, this, &BlockColumn::placeChanged);
+    connect(this, &QQuickItem::windowChanged, this, &BlockColumn::placeChanged);
+}
+
+void BlockColumn::lookAgain()
+{
+    // Only a column tall enough to hide blocks, or one hiding some, cares where the list is:
+    // the many short ones (a code block's) would each be polished in every scrolled frame.
+    if (m_flickable && m_hidden.isEmpty() && height() <= 2 * m_flickable->height())
+        return;
+    polish();
 }
 
 void BlockColumn::setSpacing(qreal spacing)

@@ -59,8 +59,9 @@ Q_SIGNALS:
     void hoverBlocksChanged();
 
 private Q_SLOTS:
-    void lookAgain() { polish(); } // the blocks' places are known; which are near the screen?
-    void blockResized();           // the places change
+    void lookAgain();                 // the list moved: which blocks are near the screen?
+    void placeChanged() { polish(); } // in another list, or none
+    void blockResized();              // the places change
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
