@@ -11,6 +11,12 @@ BlockColumn::BlockColumn(QQuickItem *parent) : QQuickItem(parent)
     connect(this, &QQuickItem::windowChanged, this, &BlockColumn::placeChanged);
 }
 
+BlockColumn::~BlockColumn()
+{
+    // The item's own destructor leaves its parent, after this part of it is gone.
+    disconnect(this, nullptr, this, nullptr);
+}
+
 void BlockColumn::lookAgain()
 {
     // Only a column tall enough to hide blocks, or one hiding some, cares where the list is:

@@ -40,6 +40,7 @@ class BlockColumn : public QQuickItem
     Q_PROPERTY(bool hoverBlocks READ hoverBlocks WRITE setHoverBlocks NOTIFY hoverBlocksChanged)
 public:
     explicit BlockColumn(QQuickItem *parent = nullptr);
+    ~BlockColumn() override;
 
     qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);
