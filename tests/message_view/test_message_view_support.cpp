@@ -36,6 +36,80 @@ using namespace tolven;
 using namespace Qt::StringLiterals;
 using namespace tolven::messageview;
 
+namespace {
+
+// Earlier messages of a text chat: questions, and answers with a heading, a list, `more` (with
+// %1 for the answer's number) and code.
+MessageList earlierMessages(int count, const QString &more)
+{
+    MessageList earlier;
+    for (int i = 0; i < count; ++i) {
+        Message m;
+        m.setId(newMessageId());
+        m.setRole(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
+        m.setContent(i % 2 ? (QStringLiteral("## Answer %1\n\n- one\n- two\n\n") + more +
+                              QStringLiteral("```cpp\nint x = %1;\n```\n"))
+                                 .arg(i)
+                           : QStringLiteral("Question %1").arg(i));
+        earlier << m;
+    }
+    return earlier;
+}
+
+// One message row whose "content" grows in place as a streamed reply's does; counts the
+// pieces that had to copy it because something else held it.
+class GrowingFeed : public QAbstractListModel
+{
+public:
+    static constexpr int kContent = Qt::UserRole + 1;
+    int copies = 0;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return index.row() == 0 && role == kContent ? QVariant(m_text) : QVariant();
+    }
+    QHash<int, QByteArray> roleNames() const override { return {{kContent, "content"}}; }
+    void append(const QString &piece)
+    {
+        if (!m_text.isEmpty() && !m_text.isDetached())
+            ++copies;
+        m_text.append(piece);
+        Q_EMIT dataChanged(index(0), index(0), {kContent});
+    }
+
+private:
+    QString m_text;
+};
+
+// A text chat of a window controller over `store` (a service until the registry is reset),
+// holding `earlier`.
+SingleChatWindow *textChat(store::JsonStore *store, const MessageList &earlier)
+{
+    auto *windows = putService(new WindowFreamworkController(store));
+    SingleChatWindow *chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
+    chat->controller()->message()->setMessages(earlier);
+    return chat;
+}
+
+// The chat window's view of `chat` in `view`, shown (null when it does not load or show).
+QQuickItem *showChatView(QQuickView &view, SingleChatWindow *chat)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(view.engine());
+    component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(chat)}})));
+    if (!root)
+        return nullptr;
+    root->setParentItem(view.contentItem());
+    root->setSize(view.size());
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) ? root.release() : nullptr;
+}
+
+} // namespace
+
 class MessageViewSupportTest : public QObject
 {
     Q_OBJECT
@@ -250,6 +324,27 @@ private Q_SLOTS:
         QTRY_COMPARE(blocks.text(), QStringLiteral("Hello world\n\n```py\nx = 1\n"));
         QCOMPARE(blocks.applyCount(), before + 1);
 
+        // A streamed reply's row grows its text in place: the view reads it once per frame
+        // and holds nothing of it between the pieces of a frame, which would make each piece
+        // copy it.
+        GrowingFeed feed;
+        blocks.setFeed(&feed);
+        blocks.setFeedRow(0);
+        feed.append(QStringLiteral("Hello")); // in place of "..."
+        QTRY_COMPARE(blocks.text(), QStringLiteral("Hello"));
+        const int applied = blocks.applyCount();
+        feed.copies = 0;
+        QString expected = QStringLiteral("Hello");
+        for (int i = 0; i < 10; ++i) {
+            feed.append(QStringLiteral(" piece %1").arg(i));
+            expected += QStringLiteral(" piece %1").arg(i);
+        }
+        QCOMPARE(feed.copies, 1); // the text the view read at the last frame
+        QTRY_COMPARE(blocks.text(), expected);
+        QCOMPARE(blocks.content(), expected);
+        QCOMPARE(blocks.applyCount(), applied + 1);
+        blocks.setFeed(nullptr);
+
         // Without a window on screen a change is applied at once.
         window.hide();
         blocks.setSource(QStringLiteral("Bye"));
@@ -390,37 +485,16 @@ private Q_SLOTS:
         QFETCH(bool, openOnArchive);
         QTemporaryDir dir;
         auto store = test::openStore(dir.path(), QStringLiteral("viewer"));
-        auto *windows = putService(new WindowFreamworkController(store.get()));
-        SingleChatWindow *chat = windows->createWindowFromConfig(test::makeConfig(QStringLiteral("gptKey")));
+        SingleChatWindow *chat = textChat(store.get(), earlierMessages(40, QString()));
         auto *controller = qobject_cast<GPTSingleChatController *>(chat->controller());
         QVERIFY(controller);
-        MessageList earlier;
-        for (int i = 0; i < 40; ++i) {
-            Message m;
-            m.setId(newMessageId());
-            m.setRole(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
-            m.setContent(i % 2
-                         ? QStringLiteral("## Answer %1\n\n- one\n- two\n\n```cpp\nint x = %1;\n```\n").arg(i)
-                         : QStringLiteral("Question %1").arg(i));
-            earlier << m;
-        }
-        controller->message()->setMessages(earlier);
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.resize(900, 700);
         std::unique_ptr<QQuickItem> root;
         auto show = [&] {
-            QQmlComponent component(view.engine());
-            component.setData("import window_freamwork\nSingleChatWindowView {}", QUrl());
-            root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-                {{QStringLiteral("window"), QVariant::fromValue(chat)}})));
-            if (!root)
-                return false;
-            root->setParentItem(view.contentItem());
-            root->setSize(view.size());
-            view.show();
-            return QTest::qWaitForWindowExposed(&view);
+            root.reset(showChatView(view, chat));
+            return root != nullptr;
         };
         if (!openOnArchive)
             QVERIFY(show());
@@ -519,6 +593,48 @@ private Q_SLOTS:
             return item->objectName() == QLatin1String("restartSeparator") && item->isVisible();
         }));
         // The rows go while the window can still free what they drew.
+        root.reset();
+        view.releaseResources();
+        QTest::qWait(20);
+        ServiceRegistry::instance().reset();
+    }
+
+    // A long reply streamed below many earlier answers of other heights keeps its end in view
+    // at every frame: the list's own layout, which places the content within bounds it
+    // estimates from the rows it made, does not end following when it moves the content.
+    void streamedReplyKeepsItsEndInView()
+    {
+        QTemporaryDir dir;
+        auto store = test::openStore(dir.path(), QStringLiteral("viewer"));
+        SingleChatWindow *chat = textChat(
+            store.get(), earlierMessages(200, QStringLiteral("| a | b |\n|---|---|\n| %1 | 2 |\n\n")));
+        auto *controller = qobject_cast<GPTSingleChatController *>(chat->controller());
+        QVERIFY(controller);
+
+        QQuickView view;
+        view.resize(1000, 700);
+        std::unique_ptr<QQuickItem> root(showChatView(view, chat));
+        QVERIFY(root);
+        QTRY_COMPARE(root->property("distanceToEnd").toReal(), 0.0);
+        QSignalSpy following(root.get(), SIGNAL(canAutoScrollChanged()));
+
+        const QString answerId = controller->message()->at(controller->createAnswer()).id();
+        QString reply;
+        for (int section = 1; reply.size() < 6000; ++section)
+            reply += QStringLiteral("### Section %1\n\nA paragraph that explains the matter step by step, with "
+                                    "**strong words** and `code`, long enough to wrap.\n\n- point one\n- point two\n\n"
+                                    "| key | value |\n|---|---|\n| size | %1 |\n\n```cpp\nint total = %1;\n```\n\n")
+                    .arg(section);
+        int frames = 0;
+        connect(&view, &QQuickWindow::frameSwapped, &view, [&] { ++frames; });
+        for (qsizetype at = 0; at < reply.size(); at += 30) {
+            controller->lastTextListenCallback(answerId, reply.mid(at, 30));
+            const int before = frames;
+            QTRY_VERIFY(frames > before); // each piece in a frame of its own
+            QVERIFY2(root->property("canAutoScroll").toBool(), qPrintable(QString::number(at)));
+        }
+        QVERIFY(following.isEmpty());
+        QTRY_COMPARE(root->property("distanceToEnd").toReal(), 0.0);
         root.reset();
         view.releaseResources();
         QTest::qWait(20);

@@ -346,7 +346,7 @@ BlockColumn {
                     objectName: "codeBlock"
                     // A selection in the code counts as the message's (toolbar, blocks kept drawn).
                     property bool counted: false
-                    x: root.inset("codeBlock", model.indent, model.quoteLevel)
+                    x: root.inset(model.type, model.indent, model.quoteLevel)
                     maxWidth: root.maxWidth - x
                     darkTheme: root.darkTheme
                     keepSelection: d.whole
@@ -368,7 +368,7 @@ BlockColumn {
                     id: tableBlock
                     objectName: "tableBlock"
                     blocks: root.blocks
-                    x: root.inset("table", model.indent, model.quoteLevel)
+                    x: root.inset(model.type, model.indent, model.quoteLevel)
                     maxWidth: root.maxWidth - x
                     QuoteBars {
                         level: tableBlock.model.quoteLevel
@@ -382,7 +382,7 @@ BlockColumn {
                     id: rule
                     required property var model
                     objectName: "ruleBlock"
-                    x: root.inset("thematicBreak", model.indent, model.quoteLevel)
+                    x: root.inset(model.type, model.indent, model.quoteLevel)
                     width: root.maxWidth - x
                     height: 1
                     color: Theme.divider
@@ -396,7 +396,7 @@ BlockColumn {
                 roleValue: BlockKind.Image
                 ImageBuilderExtension {
                     id: imageBlock
-                    x: root.inset("image", model.indent, model.quoteLevel)
+                    x: root.inset(model.type, model.indent, model.quoteLevel)
                     messageText: root.blocks.content
                     favorite: FavoriteMakers.messageFavorite(root.isAssistant, root.messageId, root.blocks.content,
                                                              root.defaultTitle)

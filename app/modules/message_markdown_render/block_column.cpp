@@ -7,8 +7,23 @@ namespace tolven {
 BlockColumn::BlockColumn(QQuickItem *parent) : QQuickItem(parent)
 {
     // The list it lies in comes after it is made, and a window may show it only later.
-    connect(this, &QQuickItem::parentChanged, this, &BlockColumn::lookAgain);
-    connect(this, &QQuickItem::windowChanged, this, &BlockColumn::lookAgain);
+    connect(this, &QQuickItem::parentChanged, this, &BlockColumn::placeChanged);
+    connect(this, &QQuickItem::windowChanged, this, &BlockColumn::placeChanged);
+}
+
+BlockColumn::~BlockColumn()
+{
+    // The item's own destructor leaves its parent, after this part of it is gone.
+    disconnect(this, nullptr, this, nullptr);
+}
+
+void BlockColumn::lookAgain()
+{
+    // Only a column tall enough to hide blocks, or one hiding some, cares where the list is:
+    // the many short ones (a code block's) would each be polished in every scrolled frame.
+    if (m_flickable && m_hidden.isEmpty() && height() <= 2 * m_flickable->height())
+        return;
+    polish();
 }
 
 void BlockColumn::setSpacing(qreal spacing)
@@ -41,6 +56,14 @@ void BlockColumn::setHoverBlocks(bool on)
         if (it->hovers)
             it.key()->setAcceptHoverEvents(on);
     Q_EMIT hoverBlocksChanged();
+}
+
+void BlockColumn::blockResized()
+{
+    if (const auto it = m_watched.find(qobject_cast<QQuickItem *>(sender())); it != m_watched.end())
+        it->stale = true;
+    m_layoutDirty = true;
+    polish();
 }
 
 bool BlockColumn::isPlaced(QQuickItem *block) const
@@ -89,10 +112,21 @@ void BlockColumn::componentComplete()
     layoutIfDirty();
 }
 
-void BlockColumn::updatePolish()
+void BlockColumn::updatePolish() { cullBlocks(); }
+
+BlockColumn::Watched *BlockColumn::measured(QQuickItem *block)
 {
-    layoutIfDirty();
-    cullBlocks();
+    const auto it = m_watched.find(block);
+    if (it == m_watched.end())
+        return nullptr;
+    if (it->stale) {
+        it->stale = false;
+        it->placed = isPlaced(block);
+        it->height = block->height();
+        it->right =
+            block->x() + (it->usedWidth.isValid() ? it->usedWidth.read(block).toReal() : block->width());
+    }
+    return &*it;
 }
 
 void BlockColumn::layoutIfDirty()
@@ -109,17 +143,18 @@ void BlockColumn::layoutBlocks()
     qreal width = 0;
     bool first = true;
     for (QQuickItem *block : childItems()) {
-        if (!isPlaced(block))
+        Watched *w = measured(block);
+        if (!w || !w->placed)
             continue;
         if (!first)
             y += m_spacing;
         first = false;
-        block->setY(y); // its x is its own: how far it is indented
-        y += block->height();
-        const auto watched = m_watched.constFind(block);
-        const bool fillsLess = watched != m_watched.cend() && watched->usedWidth.isValid();
-        width = std::max(width,
-                         block->x() + (fillsLess ? watched->usedWidth.read(block).toReal() : block->width()));
+        if (w->y != y) {    // the blocks' y is this column's alone
+            block->setY(y); // its x is its own: how far it is indented
+            w->y = y;
+        }
+        y += w->height;
+        width = std::max(width, w->right);
     }
     setImplicitSize(width, y);
 }
@@ -161,6 +196,7 @@ void BlockColumn::setHidden(QQuickItem *block, bool hidden)
 
 void BlockColumn::cullBlocks()
 {
+    layoutIfDirty();
     if (!m_flickable || !m_flickable->isAncestorOf(this)) {
         QQuickItem *flickable = findFlickable();
         if (flickable != m_flickable)
@@ -177,10 +213,10 @@ void BlockColumn::cullBlocks()
             this, QRectF(0, -margin, m_flickable->width(), m_flickable->height() + 2 * margin));
     }
     for (QQuickItem *block : childItems()) {
-        if (!isPlaced(block))
+        const Watched *w = measured(block);
+        if (!w || !w->placed)
             continue;
-        const bool shown =
-            !cull || (block->y() + block->height() >= near.top() && block->y() <= near.bottom());
+        const bool shown = !cull || (w->y + w->height >= near.top() && w->y <= near.bottom());
         setHidden(block, !shown);
     }
     if (hiddenCount() != before)

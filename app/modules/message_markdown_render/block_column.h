@@ -40,6 +40,7 @@ class BlockColumn : public QQuickItem
     Q_PROPERTY(bool hoverBlocks READ hoverBlocks WRITE setHoverBlocks NOTIFY hoverBlocksChanged)
 public:
     explicit BlockColumn(QQuickItem *parent = nullptr);
+    ~BlockColumn() override;
 
     qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);
@@ -59,12 +60,9 @@ Q_SIGNALS:
     void hoverBlocksChanged();
 
 private Q_SLOTS:
-    void lookAgain() { polish(); } // the blocks' places are known; which are near the screen?
-    void blockResized()            // the places change
-    {
-        m_layoutDirty = true;
-        polish();
-    }
+    void lookAgain();                 // the list moved: which blocks are near the screen?
+    void placeChanged() { polish(); } // in another list, or none
+    void blockResized();              // the places change
 
 protected:
     void componentComplete() override;
@@ -89,7 +87,15 @@ private:
         QList<QMetaObject::Connection> connections;
         QMetaProperty usedWidth; // invalid when the block fills its width
         bool hovers = false;     // the block takes hover events of its own
+        // Its size as last read: a streamed piece changes one block, while reading every
+        // block's properties in each frame cost more the longer the message.
+        bool stale = true;
+        bool placed = false;
+        qreal height = 0;
+        qreal right = 0;   // how far it reaches: its x plus its used width
+        qreal y = qQNaN(); // as last set here
     };
+    Watched *measured(QQuickItem *block);
     QHash<QQuickItem *, Watched> m_watched;
     QPointer<QQuickItem> m_flickable;
     QList<QMetaObject::Connection> m_flickableConnections;

@@ -116,6 +116,13 @@ void MessageMarkdown::feedDataChanged(const QModelIndex &topLeft, const QModelIn
         return;
     if (!roles.isEmpty() && !roles.contains(m_contentRole) && !roles.contains(m_imgUrlsRole))
         return;
+    if (waitsForFrame()) {
+        // Read when the frame applies it: a text held from one piece to the next would have
+        // the feed copy the whole reply to add each piece, instead of growing it in place.
+        m_feedStale = true;
+        waitForFrame();
+        return;
+    }
     readFeed();
     refresh();
 }
@@ -147,12 +154,22 @@ void MessageMarkdown::setSource(const QString &source)
         return;
     m_source = source;
     Q_EMIT sourceChanged();
-    // A message's first text builds it at once (its size is known in the same layout); later
-    // changes wait for the next frame when one is coming.
-    if (text().isEmpty() || !m_window || !m_window->isVisible() || !m_window->isExposed()) {
+    if (!waitsForFrame()) {
         flush();
         return;
     }
+    waitForFrame();
+}
+
+bool MessageMarkdown::waitsForFrame() const
+{
+    // A message's first text builds it at once (its size is known in the same layout); later
+    // changes wait for the next frame when one is coming.
+    return !m_applying && !text().isEmpty() && m_window && m_window->isVisible() && m_window->isExposed();
+}
+
+void MessageMarkdown::waitForFrame()
+{
     m_pending = true;
     if (!m_applier)
         m_applier = FrameApplier::of(m_window);
@@ -172,6 +189,13 @@ void MessageMarkdown::setWindow(QQuickWindow *window)
 
 void MessageMarkdown::flush()
 {
+    if (m_feedStale) {
+        m_feedStale = false;
+        m_applying = true;
+        readFeed();
+        refresh(); // applies it
+        m_applying = false;
+    }
     if (!m_pending && m_applied > 0 && text() == m_source)
         return;
     m_pending = false;

@@ -4,7 +4,8 @@
 // streaming reply never passes through QML bindings) or from `messageText` and `imgUrls`.
 // While a reply streams, the pieces that arrive within one frame are applied together while
 // that frame polishes its items, so a burst of pieces costs one parse and one layout, in
-// that frame. Without a window on screen the text is applied at once.
+// that frame; the row's text is read then too, so the feed grows it in place between frames.
+// Without a window on screen the text is applied at once.
 
 #include <tolven/markdown/block_model.h>
 
@@ -91,6 +92,8 @@ private:
     void refresh();
     void readFeed();
     void feedDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    bool waitsForFrame() const;
+    void waitForFrame();
 
     QString m_messageText;
     QString m_imgUrls;
@@ -108,6 +111,8 @@ private:
 
     bool m_completing = false;
     bool m_pending = false;
+    bool m_feedStale = false; // the feed's row changed; read when the frame applies it
+    bool m_applying = false;
     int m_applied = 0;
 };
 

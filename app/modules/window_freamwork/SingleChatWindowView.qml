@@ -181,11 +181,20 @@ Rectangle {
                     controller: chat.controller
                 }
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                    id: vScroll
+                }
 
                 onContentYChanged: {
                     chat.hidePop()
-                    if (!chat.jumping)
+                    if (chat.jumping)
+                        return
+                    // The list also moves itself: its layout puts the content back within the
+                    // bounds it estimates, which lag behind a reply that grew in this frame. Such
+                    // a move does not end following; the end is sought again.
+                    if (chat.canAutoScroll && !moving && !vScroll.pressed)
+                        chat.followEnd()
+                    else
                         chat.canAutoScroll = chat.distanceToEnd <= Theme.autoScrollSlack
                 }
                 // While following, growth of the content (a streamed piece laid out, a row's

@@ -405,6 +405,38 @@ Item {
             verify(bar.visible && bar.width > 0)
         }
 
+        // The column places its blocks again after any of them changes, however many times and
+        // in whatever order: each change of a block's height, width, used width or indent
+        // counts, and a block without height takes no place.
+        function test_column_follows_its_blocks() {
+            const column = createTemporaryQmlObject(
+                "import QtQuick; import message_markdown_render; BlockColumn { spacing: 5; "
+                + "Rectangle { width: 10; height: 20 } Rectangle { width: 30; height: 20 } "
+                + "Item { property real usedWidth: 40; width: 100; height: 20 } }", root)
+            const [a, b, c] = [column.children[0], column.children[1], column.children[2]]
+            const placed = (ys, width, height) => {
+                verify(waitForItemPolished(column))
+                compare([a.y, b.y, c.y].filter((y, i) => ys[i] !== null), ys.filter(y => y !== null))
+                compare(column.implicitWidth, width)
+                compare(column.implicitHeight, height)
+            }
+            placed([0, 25, 50], 40, 70)
+            b.height = 50
+            placed([0, 25, 80], 40, 100)
+            c.usedWidth = 70
+            placed([0, 25, 80], 70, 100)
+            a.x = 100
+            placed([0, 25, 80], 110, 100)
+            a.height = 0
+            placed([null, 0, 55], 70, 75)
+            b.width = 90
+            c.height = 30
+            placed([null, 0, 55], 90, 85)
+            a.height = 10
+            a.x = 0
+            placed([0, 15, 70], 90, 100)
+        }
+
         // The code shown is the code the copy button copies, blank first and last lines too.
         function test_code_shown_as_copied_data() {
             return [
