@@ -26,7 +26,9 @@ class CodeChunks : public tolven::ListModelBase // qualified: the QML type regis
     Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceChanged)
     Q_PROPERTY(int linesPerChunk READ linesPerChunk WRITE setLinesPerChunk NOTIFY linesPerChunkChanged)
 public:
-    static constexpr int kLinesPerChunk = 24;
+    // The chunk a streamed piece lands in is laid out, shaped and given new nodes again at
+    // each frame (on the render thread too); more lines each make fewer items.
+    static constexpr int kLinesPerChunk = 12;
     enum Role { HtmlRole = Qt::UserRole + 1 };
 
     explicit CodeChunks(QObject *parent = nullptr);
