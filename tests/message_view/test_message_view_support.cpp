@@ -5,6 +5,7 @@
 #include "chat_test_util.h"
 #include "test_env.h"
 
+#include <code_chunks.h>
 #include <custom_chat_bubble.h>
 #include <emoji_images.h>
 #include <message_markdown.h>
@@ -31,6 +32,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace tolven;
 using namespace Qt::StringLiterals;
@@ -427,6 +429,101 @@ private Q_SLOTS:
         QCOMPARE(cells.rowCount(), 8);
         QCOMPARE(cells.data(cells.index(7), TableCells::TextRole).toString(), QStringLiteral("7"));
         QCOMPARE(reset.count(), 0);
+    }
+
+    // A streamed code block's chunks read from its row: each read takes only the lines the
+    // model made since the last one, from the chunk they lie in, and holds no copy of the
+    // whole code (the model keeps growing its one text in place). After every change the
+    // chunks are those cut from the whole code shown.
+    void codeChunksReadTheirBlock()
+    {
+        constexpr int kPer = 8;
+        QString code;
+        for (int i = 0; i < 30; ++i)
+            code += u"x = values[%1] + 1; // \"sum\" <b>\n"_s.arg(i);
+        const QString head = u"Intro\n\n```cpp\n"_s;
+        MessageMarkdown blocks;
+        blocks.setSource(head + code);
+        CodeChunks chunks;
+        chunks.setLinesPerChunk(kPer);
+        chunks.setSource(&blocks);
+        chunks.setSourceRow(1);
+        // The chunks as cut from the whole highlighted code: its opening line, kPer lines
+        // each, its closing.
+        const auto cutWhole = [&] {
+            const QString html =
+                blocks.data(blocks.index(1), markdown::MarkdownBlockModel::TextRole).toString();
+            const qsizetype opening = html.indexOf(u'\n') + 1;
+            const QString closing = u"\n</div>"_s;
+            const QStringList lines = html.mid(opening, html.size() - opening - closing.size()).split(u'\n');
+            QStringList out;
+            for (qsizetype i = 0; i < lines.size(); i += kPer)
+                out << html.first(opening) + lines.mid(i, kPer).join(u'\n') + closing;
+            return out;
+        };
+        const auto shown = [&] {
+            QStringList out;
+            for (int i = 0; i < chunks.rowCount(); ++i)
+                out << chunks.data(chunks.index(i), CodeChunks::HtmlRole).toString();
+            return out;
+        };
+        QCOMPARE(shown(), cutWhole());
+        QCOMPARE(chunks.count(), 4); // 30 lines and the empty one being typed
+
+        // One character at a time into the last line: only the last chunk is read and changed.
+        int moved = 0;
+        for (const QChar c : u"y = 2;"_s) {
+            const QChar *before = blocks.shownCode(1).html.constData();
+            blocks.appendText(QString(c));
+            QCOMPARE(chunks.linesReadLastTime(), 31 % kPer);
+            QCOMPARE(chunks.firstChangedLastTime(), 3);
+            QCOMPARE(chunks.changedLastTime(), 1);
+            moved += blocks.shownCode(1).html.constData() != before ? 1 : 0;
+        }
+        QVERIFY2(moved <= 2, qPrintable(u"the code's text moved %1 times in 6 pieces"_s.arg(moved)));
+        QCOMPARE(shown(), cutWhole());
+
+        struct Step
+        {
+            const char *what;
+            std::function<void()> change;
+            int firstChanged;
+            int changed;
+            int linesRead;
+        };
+        const QString longer = code + u"y = 2;\n"_s + QString(u"z;\n"_s).repeated(kPer);
+        const QString edited = QString(longer).replace(u"values[3]"_s, u"values[three]"_s);
+        const QString cut = edited.left(edited.indexOf(u"[20]"_s)); // 21 lines, the last one cut short
+        const std::vector<Step> steps{
+            // The code's last line break is not a line of its own: 39 lines.
+            {"lines that fill a chunk and begin the next",
+             [&] { blocks.appendText(u"\n"_s + u"z;\n"_s.repeated(kPer)); }, 3, 2, 39 - 3 * kPer},
+            {"an earlier line edited: read from its chunk on, only that chunk differs",
+             [&] { blocks.setSource(head + edited); }, 0, 1, 39},
+            {"shorter: the chunks past the end go", [&] { blocks.setSource(head + cut); }, 2, 1,
+             21 - 2 * kPer},
+            {"the fence closes: the code is the same", [&] { blocks.setSource(head + cut + u"\n```\n"_s); },
+             -1, 0, 0},
+            {"another theme: every chunk anew", [&] { blocks.setDarkTheme(true); }, 0, 3, 21},
+        };
+        for (const Step &step : steps) {
+            QSignalSpy changed(&chunks, &QAbstractItemModel::dataChanged);
+            QSignalSpy inserted(&chunks, &QAbstractItemModel::rowsInserted);
+            QSignalSpy removed(&chunks, &QAbstractItemModel::rowsRemoved);
+            step.change();
+            QCOMPARE(shown(), cutWhole());
+            if (step.changed == 0) { // nothing read, nothing announced
+                QCOMPARE(changed.count() + inserted.count() + removed.count(), 0);
+                continue;
+            }
+            QVERIFY2(chunks.firstChangedLastTime() == step.firstChanged &&
+                         chunks.changedLastTime() == step.changed &&
+                         chunks.linesReadLastTime() == step.linesRead,
+                     qPrintable(u"%1: first %2, changed %3, lines read %4"_s.arg(step.what)
+                                    .arg(chunks.firstChangedLastTime())
+                                    .arg(chunks.changedLastTime())
+                                    .arg(chunks.linesReadLastTime())));
+        }
     }
 
     void feedReadsItsRowAndFollowsIt()

@@ -16,6 +16,9 @@ Rectangle {
     id: root
 
     required property var model
+    required property int index
+    // The message's blocks, whose row index is this block: the code is read there.
+    property MessageMarkdown blocks: null
     property real maxWidth: Theme.blockMaxWidth
     property bool darkTheme: false
     readonly property alias chunks: chunks
@@ -140,7 +143,8 @@ Rectangle {
 
     CodeChunks {
         id: chunks
-        text: root.model.text
+        source: root.blocks
+        sourceRow: root.index
     }
 
     Item {

@@ -346,6 +346,7 @@ BlockColumn {
                     objectName: "codeBlock"
                     // A selection in the code counts as the message's (toolbar, blocks kept drawn).
                     property bool counted: false
+                    blocks: root.blocks
                     x: root.inset(model.type, model.indent, model.quoteLevel)
                     maxWidth: root.maxWidth - x
                     darkTheme: root.darkTheme

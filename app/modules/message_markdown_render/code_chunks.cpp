@@ -6,23 +6,27 @@
 
 namespace tolven {
 
-void CodeChunks::setText(const QString &text)
+using markdown::MarkdownBlockModel;
+
+CodeChunks::CodeChunks(QObject *parent)
+    : ListModelBase(parent)
+    , m_source(this, {MarkdownBlockModel::TextRole}, [this] { read(false); })
+{}
+
+void CodeChunks::setSource(QObject *source)
 {
-    if (m_text == text)
+    if (!m_source.setModel(source))
         return;
-    // The chunks before the one holding the first line that differs stay as they are.
-    const qsizetype n = std::min(m_text.size(), text.size());
-    const qsizetype same =
-        std::mismatch(m_text.cbegin(), m_text.cbegin() + n, text.cbegin()).first - m_text.cbegin();
-    size_t first = 0;
-    const auto after = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), same);
-    if (after != m_lineStarts.cbegin()) {
-        const size_t line = size_t(after - m_lineStarts.cbegin()) - 1;
-        first = line - line % size_t(m_linesPerChunk);
-    }
-    m_text = text;
-    cut(first);
-    Q_EMIT textChanged();
+    read(true);
+    Q_EMIT sourceChanged();
+}
+
+void CodeChunks::setSourceRow(int row)
+{
+    if (!m_source.setRow(row))
+        return;
+    read(true);
+    Q_EMIT sourceChanged();
 }
 
 void CodeChunks::setLinesPerChunk(int lines)
@@ -31,40 +35,54 @@ void CodeChunks::setLinesPerChunk(int lines)
     if (m_linesPerChunk == lines)
         return;
     m_linesPerChunk = lines;
-    cut(0);
+    read(true);
     Q_EMIT linesPerChunkChanged();
 }
 
-void CodeChunks::cut(size_t firstLine)
+void CodeChunks::read(bool whole)
 {
-    const messageview::CodeLines lines = messageview::codeLinesOf(m_text, m_lineStarts, firstLine);
+    m_firstChanged = -1;
+    m_changed = 0;
+    m_linesRead = 0;
+    if (!m_source.block(markdown::BlockType::CodeBlock))
+        return;
+    const MarkdownBlockModel::ShownCode code = m_source.blocks()->shownCode(m_source.at());
+    const size_t count = code.lines.starts.size();
+    // Lines before the first one made since the last read are as they were, in place.
+    const size_t first = whole ? 0 : std::min(code.lines.firstMadeAfter(m_stamp), count);
+    if (first == count && count == m_lines)
+        return;
+    m_stamp = code.lines.latest();
+    m_lines = count;
+    cut(int(first / size_t(m_linesPerChunk)), code.html, code.lines);
+}
+
+void CodeChunks::cut(int firstChunk, QStringView html, const markdown::CodeLineMarks &lines)
+{
     QStringList fresh;
-    int firstChunk = 0;
-    if (lines.starts.empty()) {
-        fresh << m_text; // not made of lines: one chunk as it is
+    const size_t count = lines.starts.size();
+    if (count == 0 || !html.endsWith(messageview::kCodeClosing)) {
+        firstChunk = 0;
+        fresh << html.toString(); // not made of lines: one chunk as it is
     } else {
-        firstChunk = int(firstLine / size_t(m_linesPerChunk));
-        const QStringView text(m_text);
-        const QStringView opening = text.first(lines.starts.front());
-        const size_t count = lines.starts.size();
-        for (size_t line = size_t(firstChunk) * size_t(m_linesPerChunk); line < count;
-             line += size_t(m_linesPerChunk)) {
+        const QStringView opening = html.first(lines.starts.front());
+        const qsizetype end = html.size() - messageview::kCodeClosing.size();
+        const size_t per = size_t(m_linesPerChunk);
+        for (size_t line = size_t(firstChunk) * per; line < count; line += per) {
+            const size_t next = std::min(line + per, count);
             const qsizetype from = lines.starts[line];
-            const qsizetype to =
-                messageview::codeLineEnd(lines, std::min(line + size_t(m_linesPerChunk), count) - 1);
+            const qsizetype to = next < count ? lines.starts[next] - 1 : end;
             QString chunk;
             chunk.reserve(opening.size() + to - from + messageview::kCodeClosing.size());
-            chunk.append(opening).append(text.sliced(from, to - from)).append(messageview::kCodeClosing);
+            chunk.append(opening).append(html.sliced(from, to - from)).append(messageview::kCodeClosing);
             fresh << chunk;
+            m_linesRead += int(next - line);
         }
     }
-    m_lineStarts = lines.starts;
 
     const int before = int(m_chunks.size());
     const int after = firstChunk + int(fresh.size());
     const int common = std::min(before, after);
-    m_firstChanged = -1;
-    m_changed = 0;
     int run = -1; // the first of the changed chunks just before
     for (int i = firstChunk; i <= common; ++i) {
         const bool differs = i < common && m_chunks.at(i) != fresh.at(i - firstChunk);
@@ -93,17 +111,9 @@ void CodeChunks::cut(size_t firstLine)
         Q_EMIT countChanged();
 }
 
-int CodeChunks::rowCount(const QModelIndex &parent) const
+QVariant CodeChunks::dataAt(int row, int role) const
 {
-    return parent.isValid() ? 0 : int(m_chunks.size());
-}
-
-QVariant CodeChunks::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
-        role != HtmlRole)
-        return {};
-    return m_chunks.at(index.row());
+    return role == HtmlRole ? QVariant(m_chunks.at(row)) : QVariant();
 }
 
 QHash<int, QByteArray> CodeChunks::roleNames() const { return {{HtmlRole, "html"}}; }

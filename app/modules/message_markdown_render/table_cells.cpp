@@ -6,6 +6,12 @@ namespace tolven {
 
 using markdown::MarkdownBlockModel;
 
+TableCells::TableCells(QObject *parent)
+    : QAbstractListModel(parent)
+    , m_source(this, {MarkdownBlockModel::CellsRole, MarkdownBlockModel::AlignmentsRole},
+               [this] { readSource(); })
+{}
+
 QVariantList TableCells::cells() const
 {
     QVariantList out;
@@ -86,51 +92,28 @@ void TableCells::setRows(const QList<QStringList> &rows)
 
 void TableCells::setSource(QObject *source)
 {
-    auto *model = qobject_cast<MarkdownBlockModel *>(source);
-    if (m_source == model)
+    if (!m_source.setModel(source))
         return;
-    disconnect(m_sourceConnection);
-    m_source = model;
-    if (model) {
-        m_sourceConnection =
-            connect(model, &QAbstractItemModel::dataChanged, this,
-                    [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
-                        if (!m_sourceIndex.isValid() || m_sourceIndex.row() < from.row() ||
-                            m_sourceIndex.row() > to.row())
-                            return;
-                        if (roles.isEmpty() || roles.contains(MarkdownBlockModel::CellsRole) ||
-                            roles.contains(MarkdownBlockModel::AlignmentsRole))
-                            readSource();
-                    });
-    }
-    m_sourceIndex = model && m_sourceRow >= 0 ? QPersistentModelIndex(model->index(m_sourceRow, 0))
-                                              : QPersistentModelIndex();
     readSource();
     Q_EMIT sourceChanged();
 }
 
 void TableCells::setSourceRow(int row)
 {
-    if (m_sourceRow == row && (!m_sourceIndex.isValid() || m_sourceIndex.row() == row))
+    if (!m_source.setRow(row))
         return;
-    m_sourceRow = row;
-    m_sourceIndex =
-        m_source && row >= 0 ? QPersistentModelIndex(m_source->index(row, 0)) : QPersistentModelIndex();
     readSource();
     Q_EMIT sourceChanged();
 }
 
 void TableCells::readSource()
 {
-    if (!m_source || !m_sourceIndex.isValid())
+    const markdown::Block *block = m_source.block(markdown::BlockType::Table);
+    if (!block)
         return;
-    const markdown::Block &block =
-        static_cast<MarkdownBlockModel *>(m_source.data())->block(m_sourceIndex.row());
-    if (block.type != markdown::BlockType::Table)
-        return;
-    if (block.alignments != m_alignments)
-        setColumns(block.alignments);
-    setRows(block.cells);
+    if (block->alignments != m_alignments)
+        setColumns(block->alignments);
+    setRows(block->cells);
 }
 
 int TableCells::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }

@@ -6,9 +6,9 @@
 // The cells come from a block model's row (`source`, `sourceRow`), read there directly so a
 // long table's rows never pass through QML, or are set as `cells` and `alignments`.
 
+#include "followed_block.h"
+
 #include <QAbstractListModel>
-#include <QPersistentModelIndex>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -30,16 +30,16 @@ class TableCells : public QAbstractListModel
 public:
     enum Role { RowRole = Qt::UserRole + 1, ColumnRole, TextRole, AlignRole };
 
-    explicit TableCells(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    explicit TableCells(QObject *parent = nullptr);
 
     QVariantList cells() const;
     void setCells(const QVariantList &cells);
     QStringList alignments() const { return m_alignments; }
     void setAlignments(const QStringList &alignments);
     int columns() const { return int(m_alignments.size()); }
-    QObject *source() const { return m_source.data(); }
+    QObject *source() const { return m_source.model(); }
     void setSource(QObject *source);
-    int sourceRow() const { return m_sourceRow; }
+    int sourceRow() const { return m_source.row(); }
     void setSourceRow(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -60,10 +60,7 @@ private:
     QList<QStringList> m_rows;
     QStringList m_alignments;
     int m_count = 0; // cells shown
-    QPointer<QAbstractItemModel> m_source;
-    QMetaObject::Connection m_sourceConnection;
-    int m_sourceRow = -1;
-    QPersistentModelIndex m_sourceIndex;
+    messageview::FollowedBlock m_source;
 };
 
 } // namespace tolven

@@ -134,10 +134,22 @@ const QString &MarkdownBlockModel::shown(const Row &row) const
     if (row.shownStale) {
         row.shownStale = false;
         row.shown.clear(); // the session then changes its text in place
-        row.shown = row.highlight ? row.highlight->highlight(row.block.code)
-                                  : CodeHighlighter::highlight(row.block.code, row.block.language, m_theme);
+        if (row.highlight) {
+            row.shown = row.highlight->highlight(row.block.code);
+        } else {
+            CodeHighlightSession once(row.block.language, m_theme);
+            row.shown = once.highlight(row.block.code);
+            row.shownLines = once.takeLineMarks();
+        }
     }
     return row.shown;
+}
+
+MarkdownBlockModel::ShownCode MarkdownBlockModel::shownCode(int row) const
+{
+    const Row &r = m_rows.at(size_t(row));
+    const QString &html = shown(r);
+    return {html, r.highlight ? r.highlight->lineMarks() : r.shownLines};
 }
 
 const Block &MarkdownBlockModel::block(int row) const { return m_rows.at(size_t(row)).block; }
@@ -220,8 +232,11 @@ void MarkdownBlockModel::update(const QString &text, qsizetype unchangedPrefix)
             if (next.chars > from.chars) {
                 // Finished code blocks are highlighted for good.
                 for (int r = from.rows; r < next.rows; ++r) {
-                    shown(m_rows[size_t(r)]);
-                    m_rows[size_t(r)].highlight.reset();
+                    Row &row = m_rows[size_t(r)];
+                    shown(row);
+                    if (row.highlight)
+                        row.shownLines = row.highlight->takeLineMarks();
+                    row.highlight.reset();
                 }
                 // A block split again keeps one point inside it: each would hold its beginning.
                 if (tailRow == 0 && inside && m_checkpoints.size() > 1)
@@ -308,25 +323,35 @@ QList<int> MarkdownBlockModel::fill(Row &row, Block &&block, Row *old) const
     const Block *was = old ? &old->block : nullptr;
     bool shownChanged = false;
     if (block.type == BlockType::CodeBlock) {
-        const bool sameSession = old && old->highlight && was->type == BlockType::CodeBlock &&
-                                 old->highlight->language() == block.language &&
-                                 old->highlight->theme() == m_theme;
-        std::shared_ptr<CodeHighlightSession> session =
-            sameSession ? old->highlight : std::make_shared<CodeHighlightSession>(block.language, m_theme);
-        if (was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code &&
-            was->language == block.language) {
+        const bool sameCode =
+            was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code;
+        if (sameCode && was->language == block.language) {
+            // Shown as before, with whatever coloured it (and the lines that came with it).
             row.shown = old->shown;
             row.shownStale = old->shownStale;
-        } else if (was && was->type == BlockType::CodeBlock && !old->codeTaken && was->code == block.code) {
-            // Another language (its fence line streams in): the colours may stay the same.
-            row.shown = session->highlight(block.code);
-            shownChanged = shown(*old) != row.shown;
+            row.shownLines = std::move(old->shownLines);
+            row.highlight = old->highlight;
         } else {
-            // Other code reads differently; it is coloured when read.
-            row.shownStale = true;
-            shownChanged = true;
+            const bool sameSession = old && old->highlight && was->type == BlockType::CodeBlock &&
+                                     old->highlight->language() == block.language &&
+                                     old->highlight->theme() == m_theme;
+            std::shared_ptr<CodeHighlightSession> session =
+                sameSession ? old->highlight
+                            : std::make_shared<CodeHighlightSession>(block.language, m_theme);
+            if (sameCode) {
+                // Another language (its fence line streams in): the colours may stay the same.
+                row.shown = session->highlight(block.code);
+                shownChanged = shown(*old) != row.shown;
+            } else {
+                // Other code reads differently; it is coloured when read. The row replaced
+                // lets go of its text, so the session grows it in place.
+                row.shownStale = true;
+                shownChanged = true;
+                if (old)
+                    old->shown.clear();
+            }
+            row.highlight = std::move(session);
         }
-        row.highlight = std::move(session);
     }
     if (block.type == BlockType::Image)
         row.image = classifyImageAddress(block.destination);

@@ -18,7 +18,9 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <atomic>
 #include <map>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -285,7 +287,8 @@ struct CodeHighlightSession::Impl
     srchilite::HighlightStatePtr mainState;
     std::unique_ptr<srchilite::SourceHighlighter> highlighter;
     std::vector<Line> lines;
-    QString doneText; // all lines but the last, each with its line feed
+    CodeLineMarks marks; // one for each of lines
+    QString doneText;    // all lines but the last, each with its line feed
     // The result, grown and cut in place (a streamed block rewrites only its end).
     QString html;
     int fresh = 0;
@@ -310,6 +313,16 @@ CodeHighlightSession::~CodeHighlightSession() = default;
 const QString &CodeHighlightSession::language() const { return d->language; }
 CodeTheme CodeHighlightSession::theme() const { return d->theme; }
 int CodeHighlightSession::linesHighlightedLastTime() const { return d->fresh; }
+const CodeLineMarks &CodeHighlightSession::lineMarks() const { return d->marks; }
+CodeLineMarks CodeHighlightSession::takeLineMarks() { return std::exchange(d->marks, {}); }
+
+namespace {
+quint64 nextStamp()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+} // namespace
 
 const QString &CodeHighlightSession::highlight(QStringView code)
 {
@@ -341,6 +354,8 @@ const QString &CodeHighlightSession::highlight(QStringView code)
     if (ends && kept == lines.size() && !d->html.isEmpty())
         return d->html; // unchanged
     lines.resize(kept);
+    d->marks.starts.resize(kept);
+    d->marks.stamps.resize(kept);
     if (kept == 0)
         d->html = blockOpening(d->theme);
     else
@@ -359,12 +374,15 @@ const QString &CodeHighlightSession::highlight(QStringView code)
         }
         // Uncontended but for the moments a preload is reading a definition.
         QMutexLocker lock(hl ? &sharedStateMutex() : nullptr);
+        const quint64 stamp = nextStamp();
         while (true) {
             const qsizetype end = code.indexOf(u'\n', pos);
             Impl::Line line;
             line.text = code.sliced(pos, (end < 0 ? code.size() : end) - pos).toString();
             if (!lines.empty())
                 d->html += u'\n';
+            d->marks.starts.push_back(d->html.size());
+            d->marks.stamps.push_back(stamp);
             if (hl) {
                 sink().bytes.clear();
                 sink().looks.clear();

@@ -499,7 +499,7 @@ Item {
             verify(grabImage(streamedBlock).equals(grabImage(wholeBlock)), "the streamed block looks as the whole one")
             // Line 5 is in the first chunk: it is made again from there on, the next one not.
             const parts = children(view, "codeChunk")
-            compare(parts.length, 2)
+            compare(parts.length, Math.ceil(40 / streamedBlock.chunks.linesPerChunk))
             const secondChanges = parts[1].codeText.changes()
             const changed = code.replace("values[5]", "values[five]")
             view.text = fence + changed

@@ -67,6 +67,15 @@ public:
     void setDarkTheme(bool dark);
 
     const Block &block(int row) const;
+    // A code block's highlighted code (its text role) read in place, with where its lines
+    // begin and the stamps of the highlighting that made them: a view that follows the block
+    // takes only the lines made since it last read. Valid until the model next changes.
+    struct ShownCode
+    {
+        const QString &html;
+        const CodeLineMarks &lines;
+    };
+    ShownCode shownCode(int row) const;
     // Where the last update began parsing, as a position in the text (for tests and
     // benchmarks).
     qsizetype lastParseStart() const { return m_lastParseStart; }
@@ -84,6 +93,7 @@ private:
         // read, not once per piece; its session keeps what it coloured before).
         mutable QString shown;
         mutable bool shownStale = false;
+        mutable CodeLineMarks shownLines; // of shown, when no session holds them
         ImageAddress image;
         std::shared_ptr<CodeHighlightSession> highlight; // rows that may still grow
         // Its code, cells or links were taken to grow the row that replaces it, which then

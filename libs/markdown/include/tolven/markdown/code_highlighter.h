@@ -10,11 +10,29 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tolven::markdown {
 
 enum class CodeTheme { Light, Dark };
+
+// Where each line of a code block's rich text begins, and the stamp of the highlighting that
+// made it. Stamps grow with every highlighting of any block and one highlighting makes only
+// the last lines, so they never fall from one line to the next: a reader that last saw the
+// text at stamp s finds the lines made since then, from firstMadeAfter(s) on, in log time.
+struct CodeLineMarks
+{
+    std::vector<qsizetype> starts;
+    std::vector<quint64> stamps;
+
+    size_t firstMadeAfter(quint64 stamp) const
+    {
+        return size_t(std::upper_bound(stamps.cbegin(), stamps.cend(), stamp) - stamps.cbegin());
+    }
+    quint64 latest() const { return stamps.empty() ? 0 : stamps.back(); }
+};
 
 class CodeHighlighter
 {
@@ -50,6 +68,10 @@ public:
     const QString &highlight(QStringView code);
     // Lines that the last call highlighted anew (the rest came from the cache).
     int linesHighlightedLastTime() const;
+    // The lines of the text the last call gave.
+    const CodeLineMarks &lineMarks() const;
+    // Hands them over, for a caller that keeps the text after letting go of the session.
+    CodeLineMarks takeLineMarks();
     const QString &language() const;
     CodeTheme theme() const;
 
