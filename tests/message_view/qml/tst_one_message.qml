@@ -571,6 +571,13 @@ Item {
                     made.push({ item: pieces[made.length], text: pieces[made.length].text })
             }
             verify(made.length >= 3, made.length)
+            // The pieces take hover as the message's texts do: only under the pointer.
+            mouseMove(root, root.width - 1, root.height - 1)
+            tryCompare(markdown, "hoverBlocks", false)
+            compare(block.earlierPieces.hoverBlocks, false)
+            mouseMove(made[0].item, 5, 5)
+            tryCompare(markdown, "hoverBlocks", true)
+            compare(block.earlierPieces.hoverBlocks, true)
 
             let whole = make({ text: data.text, role: "assistant" })
             let wholeBlock = child(whole, "paragraphBlock")
