@@ -11,6 +11,16 @@ BlockColumn::BlockColumn(QQuickItem *parent) : QQuickItem(parent)
     connect(this, &QQuickItem::windowChanged, this, &BlockColumn::lookAgain);
 }
 
+BlockColumn::~BlockColumn()
+{
+    disconnect(this, nullptr, this, nullptr);
+    for (const Watched &watched : std::as_const(m_watched))
+        for (const auto &c : watched.connections)
+            disconnect(c);
+    for (const auto &c : std::as_const(m_flickableConnections))
+        disconnect(c);
+}
+
 void BlockColumn::setSpacing(qreal spacing)
 {
     if (qFuzzyCompare(m_spacing, spacing))
