@@ -494,6 +494,7 @@ BENCHMARK(BM_StreamIntoView)
     ->Args({200, 20000, int(Shape::Note), -1})
     ->Args({200, 20000, int(Shape::Paragraph), -1})
     ->Args({200, 20000, int(Shape::WideTable), -1})
+    ->Args({200, 20000, int(Shape::ParagraphLine), -1})
     ->Iterations(1)
     ->Repetitions(kRepetitions)
     ->DisplayAggregatesOnly(true)
@@ -605,7 +606,7 @@ int main(int argc, char **argv)
     ratio("200 earlier, 20K reply, Chinese+emoji", "200 earlier, 20K reply");
     ratio("200 earlier, 20K reply, into archived after New Chat", "200 earlier, 20K reply");
     for (Shape shape : {Shape::Code, Shape::List, Shape::Table, Shape::Quote, Shape::Note, Shape::Paragraph,
-                        Shape::WideTable})
+                        Shape::WideTable, Shape::ParagraphLine})
         ratio(std::string("200 earlier, 20K reply") + shapeName(shape), "200 earlier, 20K reply");
     if (const auto it = medians.find("1000 earlier, 20K reply"); it != medians.end())
         std::printf(

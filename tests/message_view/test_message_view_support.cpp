@@ -11,6 +11,7 @@
 #include <message_markdown.h>
 #include <message_view_support.h>
 #include <mj_single_chat_controller.h>
+#include <paragraph_pieces.h>
 #include <qml_clock_timer.h>
 #include <service_registry.h>
 #include <table_cells.h>
@@ -30,6 +31,8 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <cmath>
 #include <functional>
@@ -246,6 +249,63 @@ private Q_SLOTS:
         for (const QString &bad : {u"20/zz"_s, u"20/110000"_s, u"0/1f34e"_s, u"9999/1f34e"_s, u"1f34e"_s,
                                    u"../../etc/passwd"_s, u""_s})
             QVERIFY2(provider.requestImage(bad, &size, QSize()).isNull(), qPrintable(bad));
+    }
+
+    // The positions of a paragraph's rich text are those of the document Qt's rich-text reader
+    // makes of it (emoji pictures one each); a cut there closes the runs open at it, and the
+    // two halves read as the whole did.
+    void inlineCutsMatchTheDocument_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("position");
+        QTest::newRow("plain") << u"one two three"_s << 4;
+        QTest::newRow("in a bold run") << u"one <b>two three</b> four"_s << 8;
+        QTest::newRow("after closed runs")
+            << u"<i>one <b>two</b></i> <a href=\"http://x.test/?a=1&amp;b\" title=\"t\">three</a> four"_s
+            << 8;
+        QTest::newRow("in a link in a run")
+            << u"a <s>b <a href=\"http://x.test/\">link text</a></s> end"_s << 9;
+        QTest::newRow("entities, line breaks, blanks")
+            << u"&lt;a&gt; &amp;&nbsp;&nbsp;b&#39;s<br>&nbsp;c \td\n e &quot;f&quot;"_s << 18;
+        QTest::newRow("emoji and Chinese")
+            << u"这是 ✅ 中文<b>👨‍👩‍👧重点🇯🇵</b>结束"_s << 9;
+        QTest::newRow("colour span") << u"x <span style=\"color:#c7254e\">code 😀 here</span> y"_s << 10;
+    }
+    void inlineCutsMatchTheDocument()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, position);
+        const auto plainOf = [](const QString &rich) {
+            QTextDocument document;
+            document.setHtml(rich);
+            return document.toRawText();
+        };
+        const QString shown = withEmojiImages(html, 14);
+        const QString whole = plainOf(shown);
+        const InlineScan scan = scanInline(html, {position, int(whole.size()) + 5}, true);
+        QCOMPARE(scan.plain, whole);
+        QCOMPARE(scan.cuts.size(), size_t(2));
+        QCOMPARE(scan.cuts[1].at, qsizetype(-1)); // past the end
+        const InlineCut &cut = scan.cuts[0];
+        QVERIFY(cut.at > 0);
+        QString before = html.left(cut.at);
+        for (auto it = cut.open.crbegin(); it != cut.open.crend(); ++it)
+            before += u"</"_s + it->mid(1, it->indexOf(QRegularExpression(u"[ >]"_s)) - 1) + u'>';
+        const QString after = cut.open.join(QString()) + html.mid(cut.at);
+        QCOMPARE(plainOf(withEmojiImages(before, 14)), whole.left(position));
+        QCOMPARE(plainOf(withEmojiImages(after, 14)), whole.mid(position));
+        // The formats on both sides of the cut are those of the whole.
+        QTextDocument wholeDocument, afterDocument;
+        wholeDocument.setHtml(shown);
+        afterDocument.setHtml(withEmojiImages(after, 14));
+        QTextCursor a(&wholeDocument), b(&afterDocument);
+        a.setPosition(position + 1);
+        b.setPosition(1);
+        QCOMPARE(b.charFormat().fontWeight(), a.charFormat().fontWeight());
+        QCOMPARE(b.charFormat().fontItalic(), a.charFormat().fontItalic());
+        QCOMPARE(b.charFormat().fontStrikeOut(), a.charFormat().fontStrikeOut());
+        QCOMPARE(b.charFormat().anchorHref(), a.charFormat().anchorHref());
+        QCOMPARE(b.charFormat().foreground(), a.charFormat().foreground());
     }
 
     void bubbleTailAndBody_data()

@@ -182,13 +182,19 @@ BlockColumn {
     // The rich text blocks: a read-only selectable text that passes taps and links on.
     // Laid out at the message's full width, once per change (asking for the implicit width
     // would lay the text out a second time, unwrapped); the column takes the used width.
+    // A long text is shown in pieces (ParagraphPieces): the block's own text shows the last
+    // one, the earlier ones stand above it (TextPieces). To the message it is one text: it
+    // selects, copies and takes part in a drag over the message's blocks as one, and a drag
+    // from one piece into another selects over them as over the message's blocks.
     component TextBlock: TextEdit {
         id: block
         required property var model
         property string blockText: model.text
         property var links: model.links
         leftPadding: root.inset(model.type, model.indent, model.quoteLevel)
-        readonly property real usedWidth: Math.min(Math.ceil(contentWidth) + leftPadding + rightPadding, width)
+        topPadding: block.earlierPieces ? block.earlierPieces.implicitHeight : 0
+        readonly property real usedWidth: Math.min(Math.max(Math.ceil(contentWidth) + leftPadding + rightPadding,
+                                                            block.earlierPieces ? block.earlierPieces.implicitWidth : 0), width)
         width: root.maxWidth
         // Presses and taps only on the text's own width, not on the empty rest of the line
         // beside a short text, which lies outside the bubble.
@@ -201,58 +207,195 @@ BlockColumn {
         persistentSelection: d.whole
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.RichText
-        text: MessageViewSupport.withEmojiImages(blockText, font.pixelSize)
+        text: paragraphPieces.last
         color: Theme.messageText
         selectionColor: Theme.messageSelection
         selectedTextColor: Theme.messageText
         font.pixelSize: Theme.fontBody
         property bool counted: false
-        onSelectedTextChanged: root.blockSelectionChanged(block, block, selectedText.length > 0)
+        onSelectedTextChanged: block.partSelectionChanged(block, selectedText.length > 0)
         Component.onDestruction: if (counted) d.selecting -= 1
         onLinkActivated: link => MessageViewSupport.logLinkTap(link, root.linkTitle(block.links, link))
-        function plainSelection() { return MessageViewSupport.selectedText(block) }
+
+        readonly property alias pieces: paragraphPieces
+        ParagraphPieces {
+            id: paragraphPieces
+            text: block.blockText
+            pixelSize: block.font.pixelSize
+            width: block.width - block.leftPadding - block.rightPadding
+            textItem: block
+        }
+        // Made once there are earlier pieces: most texts never have any.
+        property TextPieces earlierPieces: null
+        Connections {
+            target: paragraphPieces
+            function onCountChanged() {
+                if (paragraphPieces.count > 0 && block.earlierPieces === null) {
+                    block.earlierPieces = earlierComponent.createObject(block) as TextPieces
+                } else if (paragraphPieces.count === 0 && block.earlierPieces !== null) {
+                    block.earlierPieces.destroy()
+                    block.earlierPieces = null
+                }
+            }
+        }
+        Component {
+            id: earlierComponent
+            TextPieces {
+                pieces: paragraphPieces
+                block: block
+                width: block.width
+                hoverBlocks: root.hoverBlocks
+                keepAll: block.persistentSelection || !block.selectByMouse || parts.selected > 0
+            }
+        }
+        QtObject {
+            id: parts
+            // The selection made by selectRange(): set, and whether a part's changed meanwhile.
+            property bool setting: false
+            property bool changed: false
+            property int selected: 0 // parts holding a selection
+            // Where the last press in the block was: its part, its position.
+            property int pressedPart: 0
+            property int pressedAt: 0
+
+            function count(): int {
+                return (block.earlierPieces ? block.earlierPieces.count : 0) + 1
+            }
+            function at(i: int): TextEdit {
+                return i === parts.count() - 1 ? block : block.earlierPieces.piece(i)
+            }
+            function offsetOf(index: int): int {
+                let at = 0
+                for (let i = 0; i < index; ++i)
+                    at += parts.at(i).length
+                return at
+            }
+            // The part at point (the block's), the nearest one above or below the text.
+            function partAt(point: point): int {
+                const last = parts.count() - 1
+                if (last === 0 || point.y >= block.topPadding)
+                    return last
+                let found = 0
+                for (let i = 1; i < last; ++i) {
+                    if (block.mapFromItem(parts.at(i), 0, 0).y <= point.y)
+                        found = i
+                }
+                return found
+            }
+        }
+        // Positions run over the whole text, the parts' one after the other.
+        function textLength(): int {
+            return parts.offsetOf(parts.count() - 1) + block.length
+        }
+        function positionIn(point: point): int {
+            const i = parts.partAt(point)
+            const part = parts.at(i)
+            const p = block.mapToItem(part, point.x, point.y)
+            return parts.offsetOf(i) + part.positionAt(p.x, p.y)
+        }
+        // Selects the text between two positions (-1 and -1: nothing).
+        function selectRange(from: int, to: int) {
+            const a = Math.min(from, to)
+            const b = Math.max(from, to)
+            parts.setting = true
+            parts.changed = false
+            let at = 0
+            for (let i = 0; i < parts.count(); ++i) {
+                const part = parts.at(i)
+                const low = Math.max(a, at)
+                const high = Math.min(b, at + part.length)
+                if (low < high)
+                    part.select(low - at, high - at)
+                else if (part.selectedText.length > 0)
+                    part.select(part.cursorPosition, part.cursorPosition)
+                at += part.length
+            }
+            parts.setting = false
+            if (parts.changed)
+                block.partSelectionChanged(null, parts.selected > 0)
+        }
+        function selectAll() { block.selectRange(0, block.textLength()) }
+        function deselect() { block.selectRange(-1, -1) }
+        function plainSelection() {
+            let out = ""
+            for (let i = 0; i < parts.count(); ++i)
+                out += MessageViewSupport.selectedText(parts.at(i))
+            return out
+        }
+        // A part's selection changed (part null: several, by selectRange()).
+        function partSelectionChanged(part, has: bool) {
+            if (part !== null && has !== (part.partSelected === true)) {
+                parts.selected += has ? 1 : -1
+                part.partSelected = has
+            }
+            if (parts.setting) {
+                parts.changed = true
+                return
+            }
+            let holder = part !== null && has ? part : block
+            for (let i = 0; part === null && i < parts.count(); ++i) {
+                if (parts.at(i).selectedText.length > 0) {
+                    holder = parts.at(i)
+                    break
+                }
+            }
+            root.blockSelectionChanged(block, holder, parts.selected > 0)
+        }
+        property bool partSelected: false
         // In a drag over several blocks: from the start to `point` (this block's), or from
         // there to the end.
         function spanTo(point: point, forward: bool) {
-            const at = block.positionAt(point.x, point.y)
-            if (forward)
-                block.select(0, at)
-            else
-                block.select(at, block.length)
+            const at = block.positionIn(point)
+            block.selectRange(forward ? 0 : block.textLength(), at)
         }
         // The first block of such a drag: from where it began to the end (`towards` 1), to the
         // start (-1) or to `point` (0, the drag is back in it).
         function spanFrom(point: point, towards: int) {
-            block.select(dragStart.pressedAt, towards > 0 ? block.length : towards < 0 ? 0
-                                                                                       : block.positionAt(point.x, point.y))
+            block.selectRange(parts.pressedAt, towards > 0 ? block.textLength() : towards < 0 ? 0 : block.positionIn(point))
+        }
+        // Whether a drag that began in this block is at point (this block's) in another part
+        // than the one it began in.
+        function leavesItsPart(point: point): bool {
+            return parts.partAt(point) !== parts.pressedPart
+        }
+        function partPressed(part: TextEdit, active: bool, at: point) {
+            if (active) {
+                let i = parts.count() - 1
+                while (i > 0 && parts.at(i) !== part)
+                    --i
+                parts.pressedPart = i
+                parts.pressedAt = parts.offsetOf(i) + part.positionAt(at.x, at.y)
+            } else {
+                root.dragEnded()
+            }
+        }
+        function partDragged(part: TextEdit, at: point) {
+            root.dragTo(block, part.mapToItem(root, at))
+        }
+        function partTapped(part: TextEdit, at: point) {
+            if (part.linkAt(at.x, at.y) === "")
+                root.tapped()
+        }
+        // The copy shortcut gives the emoji pictures back as characters, as the toolbar does.
+        function copyShortcut() {
+            MessageViewSupport.copySelection(block.plainSelection())
         }
         // Selection by the text itself stops at its edges; a drag on past them goes on over
         // the other blocks. The text takes no further part while it does.
         selectByMouse: d.dragFrom === null
         PointHandler {
-            id: dragStart
-            property int pressedAt: 0
             acceptedButtons: Qt.LeftButton
-            onActiveChanged: {
-                if (active)
-                    pressedAt = block.positionAt(point.pressPosition.x, point.pressPosition.y)
-                else
-                    root.dragEnded()
-            }
-            onPointChanged: if (active && point.position !== point.pressPosition) root.dragTo(block, block.mapToItem(root, point.position))
+            onActiveChanged: block.partPressed(block, active, point.pressPosition)
+            onPointChanged: if (active && point.position !== point.pressPosition) block.partDragged(block, point.position)
         }
-        // The copy shortcut gives the emoji pictures back as characters, as the toolbar does.
         Keys.onPressed: event => {
             if (event.matches(StandardKey.Copy)) {
-                MessageViewSupport.copySelection(block.plainSelection())
+                block.copyShortcut()
                 event.accepted = true
             }
         }
         TapHandler {
-            onTapped: eventPoint => {
-                if (block.linkAt(eventPoint.position.x, eventPoint.position.y) === "")
-                    root.tapped()
-            }
+            onTapped: eventPoint => block.partTapped(block, eventPoint.position)
         }
         QuoteBars {
             level: block.model.quoteLevel

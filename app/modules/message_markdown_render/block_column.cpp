@@ -11,12 +11,6 @@ BlockColumn::BlockColumn(QQuickItem *parent) : QQuickItem(parent)
     connect(this, &QQuickItem::windowChanged, this, &BlockColumn::placeChanged);
 }
 
-BlockColumn::~BlockColumn()
-{
-    // The item's own destructor leaves its parent, after this part of it is gone.
-    disconnect(this, nullptr, this, nullptr);
-}
-
 void BlockColumn::lookAgain()
 {
     // Only a column tall enough to hide blocks, or one hiding some, cares where the list is:
@@ -24,6 +18,17 @@ void BlockColumn::lookAgain()
     if (m_flickable && m_hidden.isEmpty() && height() <= 2 * m_flickable->height())
         return;
     polish();
+}
+
+BlockColumn::~BlockColumn()
+{
+    // The item's own destructor leaves its parent, after this part of it is gone.
+    disconnect(this, nullptr, this, nullptr);
+    for (const Watched &watched : std::as_const(m_watched))
+        for (const auto &c : watched.connections)
+            disconnect(c);
+    for (const auto &c : std::as_const(m_flickableConnections))
+        disconnect(c);
 }
 
 void BlockColumn::setSpacing(qreal spacing)

@@ -40,6 +40,8 @@ class BlockColumn : public QQuickItem
     Q_PROPERTY(bool hoverBlocks READ hoverBlocks WRITE setHoverBlocks NOTIFY hoverBlocksChanged)
 public:
     explicit BlockColumn(QQuickItem *parent = nullptr);
+    // Its slots are not called once it is gone: the item's own teardown (taking it from its
+    // parent) emits signals it listens to.
     ~BlockColumn() override;
 
     qreal spacing() const { return m_spacing; }

@@ -210,12 +210,19 @@ QString emojiFamily()
 #endif
 }
 
+qsizetype emojiPictureEnd(QStringView text, qsizetype i)
+{
+    if (text[i].unicode() < kSymbolsFirst)
+        return -1;
+    qsizetype n = 0;
+    return isEmoji(emojiTable(), codePointAt(text, i, &n)) ? sequenceEnd(text, i) : -1;
+}
+
 QString withEmojiImages(const QString &richText, int pixelSize)
 {
     if (pixelSize <= 0)
         return richText;
     const QStringView s(richText);
-    const EmojiTable &table = emojiTable();
     QString out;
     qsizetype copied = 0;
     bool inTag = false;
@@ -229,14 +236,9 @@ QString withEmojiImages(const QString &richText, int pixelSize)
             inTag = true;
             continue;
         }
-        if (c.unicode() < kSymbolsFirst)
+        const qsizetype end = emojiPictureEnd(s, i);
+        if (end < 0)
             continue;
-        qsizetype n = 0;
-        if (!isEmoji(table, codePointAt(s, i, &n))) {
-            i += n - 1;
-            continue;
-        }
-        const qsizetype end = sequenceEnd(s, i);
         out += s.mid(copied, i - copied);
         out += pictureTag(s.mid(i, end - i), pixelSize);
         copied = end;

@@ -22,6 +22,10 @@ QString emojiFamily();
 // application font lacks and the emoji font has. Text with no emoji comes back unchanged.
 QString withEmojiImages(const QString &richText, int pixelSize);
 
+// The end of the emoji sequence withEmojiImages() draws as one picture when one begins at i of
+// text (outside markup); -1 when none does.
+qsizetype emojiPictureEnd(QStringView text, qsizetype i);
+
 // The selected text of a TextEdit (any QObject with "selectedText", "selectionStart" and
 // "textDocument"), each emoji picture in it given back as its characters and its line and
 // paragraph breaks as line feeds.

@@ -598,6 +598,164 @@ Item {
             verify(!markdown.hasSelection)
         }
 
+        // A long paragraph streamed in pieces is shown in pieces of whole lines: the text the
+        // block lays out anew stays short, and a piece once made keeps its item and its text.
+        // It wraps, looks, selects and copies as the paragraph made whole, also at another width,
+        // and a link in a piece answers taps. (The looks are compared without links: Qt 6.4
+        // draws a link's underline once more across a later line of a long text.)
+        function test_long_streamed_paragraph_keeps_its_pieces_data() {
+            const english = []
+            for (let i = 0; i < 36; ++i)
+                english.push("Sentence " + i + " has **strong words**, *a few more* and `code` 😀, then goes on.")
+            const chinese = []
+            for (let i = 0; i < 60; ++i)
+                chinese.push("这是第" + i + "句话，包含**重点**和`代码`🎉，然后继续说明这个问题的细节。")
+            return [
+                { tag: "English, soft line breaks", text: english.join("\n") },
+                { tag: "Chinese, one line", text: chinese.join("") },
+            ]
+        }
+        function piecesOf(block) { // in the paragraph's order
+            return children(block, "textPiece").sort((a, b) => a.index - b.index)
+        }
+        function test_long_streamed_paragraph_keeps_its_pieces(data) {
+            const view = make({ text: data.text.slice(0, 20), role: "assistant" })
+            const markdown = child(view, "markdown")
+            const block = child(view, "paragraphBlock")
+            const lines = block.pieces.linesPerPiece
+            const made = [] // the pieces so far: their items and texts
+            for (let at = 0, end = 0; at < data.text.length; at = end) {
+                end = Math.min(data.text.length, at + 29)
+                if (data.text.charCodeAt(end - 1) >= 0xd800 && data.text.charCodeAt(end - 1) < 0xdc00)
+                    ++end
+                view.text = data.text.slice(0, end)
+                markdown.blocks.flush()
+                verify(child(view, "paragraphBlock") === block)
+                verify(block.lineCount < 2 * lines + 2, block.lineCount + " lines laid out after " + end)
+                const pieces = piecesOf(block)
+                verify(pieces.length >= made.length, "pieces made again after " + end)
+                for (let i = 0; i < made.length; ++i) {
+                    verify(pieces[i] === made[i].item, "piece " + i + " made again after " + end)
+                    compare(pieces[i].text, made[i].text, "piece " + i + " changed after " + end)
+                }
+                while (made.length < pieces.length)
+                    made.push({ item: pieces[made.length], text: pieces[made.length].text })
+            }
+            verify(made.length >= 3, made.length)
+            // The pieces take hover as the message's texts do: only under the pointer.
+            mouseMove(root, root.width - 1, root.height - 1)
+            tryCompare(markdown, "hoverBlocks", false)
+            compare(block.earlierPieces.hoverBlocks, false)
+            mouseMove(made[0].item, 5, 5)
+            tryCompare(markdown, "hoverBlocks", true)
+            compare(block.earlierPieces.hoverBlocks, true)
+
+            let whole = make({ text: data.text, role: "assistant" })
+            let wholeBlock = child(whole, "paragraphBlock")
+            compare(piecesOf(wholeBlock).length, 0) // shown at once: one text
+            const sameLook = () => {
+                whole.visible = false
+                waitForRendering(view)
+                compare(block.height, wholeBlock.height)
+                compare(block.usedWidth, wholeBlock.usedWidth)
+                const streamedImage = grabImage(block)
+                whole.visible = true
+                view.visible = false
+                waitForRendering(whole)
+                verify(streamedImage.equals(grabImage(wholeBlock)), "the streamed paragraph looks as the whole one")
+                view.visible = true
+                waitForRendering(view)
+            }
+            sameLook()
+
+            // Every way of copying gives the paragraph's text, its emoji as characters.
+            wholeBlock.selectAll()
+            const text = MessageViewSupport.selectedText(wholeBlock)
+            wholeBlock.deselect()
+            verify(text.includes(data.text.includes("😀") ? "😀" : "🎉") && !text.includes("**"), text)
+            whole.visible = false
+            markdown.selectAll()
+            compare(markdown.selectedText(), text)
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), text)
+            MessageHarness.reset()
+            const toolbar = child(markdown, "selectionToolbar")
+            tryVerify(() => toolbar.opened)
+            mouseClick(findChild(toolbar.contentItem, "toolbarCopy"))
+            compare(MessageHarness.clipboardText(), text)
+            markdown.deselect()
+            verify(!markdown.hasSelection)
+            tryVerify(() => !toolbar.visible)
+
+            // A drag from the second line of the first piece into the third piece selects
+            // what the same positions select in the whole paragraph; the shortcut copies it.
+            const pieces = piecesOf(block)
+            const lineHeight = block.positionToRectangle(0).height
+            const from = pieces[0].mapToItem(block, 20, lineHeight * 1.5)
+            const toPiece = pieces[2]
+            const to = toPiece.mapToItem(block, toPiece.width / 2, toPiece.height / 2)
+            const fromAt = pieces[0].positionAt(20, lineHeight * 1.5)
+            const toAt = pieces[0].length + pieces[1].length + toPiece.positionAt(toPiece.width / 2, toPiece.height / 2)
+            wholeBlock.select(fromAt, toAt)
+            const expected = MessageViewSupport.selectedText(wholeBlock)
+            wholeBlock.deselect()
+            verify(expected.length > 100, expected)
+            mousePress(block, from.x, from.y)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(block, from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10)
+            mouseRelease(block, to.x, to.y)
+            compare(markdown.selectedText(), expected)
+            keySequence(StandardKey.Copy)
+            compare(MessageHarness.clipboardText(), expected)
+            markdown.deselect()
+            verify(!markdown.hasSelection)
+            tryVerify(() => !toolbar.visible)
+            whole.visible = true
+
+            // At another width the paragraph is wrapped anew, whole; streamed on, in pieces again.
+            view.windowWidth = 800
+            whole.windowWidth = 800
+            compare(piecesOf(block).length, 0)
+            sameLook()
+            const more = data.text.slice(0, 400)
+            for (let end = 29; end <= more.length; end += 29) {
+                view.text = data.text + more.slice(0, end)
+                markdown.blocks.flush()
+            }
+            whole.destroy()
+            whole = make({ text: data.text + more.slice(0, 29 * Math.floor(more.length / 29)), role: "assistant",
+                           windowWidth: 800 })
+            wholeBlock = child(whole, "paragraphBlock")
+            verify(piecesOf(block).length > 0)
+            verify(block.lineCount < 2 * lines + 2, block.lineCount)
+            sameLook()
+
+            // A link in a piece logs its taps there, as in the block; elsewhere a tap is the message's.
+            whole.destroy()
+            view.destroy()
+            const linkView = make({ text: "See", role: "assistant" })
+            const linked = "See [the docs](http://127.0.0.1:9/docs \"Docs\") first. " + data.text.slice(0, 1500)
+            for (let end = 29; end < linked.length + 29; end += 29) {
+                linkView.text = linked.slice(0, end)
+                child(linkView, "markdown").blocks.flush()
+            }
+            waitForRendering(linkView)
+            const piece = piecesOf(child(linkView, "paragraphBlock"))[0]
+            verify(piece.text.includes("127.0.0.1:9/docs"))
+            let x = 0
+            while (x < piece.width && piece.linkAt(x, lineHeight / 2) === "")
+                ++x
+            verify(x < piece.width)
+            const taps = createTemporaryObject(spyComponent, root, { target: linkView, signalName: "actionPopShowCallback" })
+            MessageHarness.keepDebugLines()
+            mouseClick(piece, x + 2, lineHeight / 2)
+            compare(MessageHarness.debugLines(), ["link tap: http://127.0.0.1:9/docs Docs"])
+            compare(taps.count, 0)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 20) // not a double click
+            mouseClick(piece, 2, piece.height - lineHeight / 2)
+            compare(taps.count, 1)
+        }
+
         // A streamed table's cells line up as they come and change: a column as wide as its
         // widest cell, also once that cell gets narrower, a row as high as its highest cell.
         function test_streamed_table_lines_up() {
