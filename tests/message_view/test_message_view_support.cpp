@@ -53,8 +53,7 @@ MessageList earlierMessages(int count, const QString &more)
         m.setId(newMessageId());
         m.setRole(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"));
         m.setContent(i % 2 ? (QStringLiteral("## Answer %1\n\n- one\n- two\n\n") + more +
-                              QStringLiteral("```cpp\nint x = %1;\n```\n"))
-                                 .arg(i)
+                                             QStringLiteral("```cpp\nint x = %1;\n```\n")).arg(i)
                            : QStringLiteral("Question %1").arg(i));
         earlier << m;
     }
