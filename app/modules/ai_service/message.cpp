@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <array>
+#include <utility>
 
 namespace tolven {
 
@@ -250,13 +251,15 @@ void Message::keepOnlyText()
     constexpr quint16 text = bit(Key::id) | bit(Key::role) | bit(Key::content);
     if (!(d->keys & ~text) && d->other.isEmpty())
         return;
+    // Read through a const view: the texts are shared, not copied, and this is not detached.
+    const MessageData &mine = *std::as_const(d);
     Message kept;
     if (has(Key::id))
-        kept.setId(d->id);
+        kept.setId(mine.id);
     if (has(Key::role))
-        kept.setRole(d->role);
+        kept.setRole(mine.role);
     if (has(Key::content))
-        kept.setContent(std::move(d->content)); // d is ours: the text is not copied
+        kept.setContent(mine.content);
     *this = std::move(kept);
 }
 

@@ -83,7 +83,7 @@ Message replyMessage(const QString &id, const QString &content, const QString &i
 // A translated prompt is the English text alone; otherwise the addresses and the text.
 QString promptOfMessage(const Message &m)
 {
-    const QString translated = m.translateContent();
+    const QString &translated = m.translateContent();
     return translated.isEmpty() ? m.content() : translated;
 }
 
