@@ -15,7 +15,7 @@ void BlockColumn::lookAgain()
 {
     // Only a column tall enough to hide blocks, or one hiding some, cares where the list is:
     // the many short ones (a code block's) would each be polished in every scrolled frame.
-    if (m_flickable && m_hidden.isEmpty() && height() <= 2 * m_flickable->height())
+    if (m_near.list() && m_hidden.isEmpty() && !m_near.hidesFarParts(height()))
         return;
     polish();
 }
@@ -27,8 +27,6 @@ BlockColumn::~BlockColumn()
     for (const Watched &watched : std::as_const(m_watched))
         for (const auto &c : watched.connections)
             disconnect(c);
-    for (const auto &c : std::as_const(m_flickableConnections))
-        disconnect(c);
 }
 
 void BlockColumn::setSpacing(qreal spacing)
@@ -164,30 +162,6 @@ void BlockColumn::layoutBlocks()
     setImplicitSize(width, y);
 }
 
-QQuickItem *BlockColumn::findFlickable() const
-{
-    // The list: a box that scrolls only sideways (a code block's) is not it.
-    constexpr int kHorizontalFlick = 1; // QQuickFlickable::HorizontalFlick
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem())
-        if (item->inherits("QQuickFlickable") &&
-            item->property("flickableDirection").toInt() != kHorizontalFlick)
-            return item;
-    return nullptr;
-}
-
-void BlockColumn::watchFlickable(QQuickItem *flickable)
-{
-    for (const auto &c : std::as_const(m_flickableConnections))
-        disconnect(c);
-    m_flickableConnections.clear();
-    m_flickable = flickable;
-    if (!flickable)
-        return;
-    // Looked at again in the frame's polish, after the list has moved.
-    m_flickableConnections << connect(flickable, SIGNAL(contentYChanged()), this, SLOT(lookAgain()));
-    m_flickableConnections << connect(flickable, &QQuickItem::heightChanged, this, &BlockColumn::lookAgain);
-}
-
 void BlockColumn::setHidden(QQuickItem *block, bool hidden)
 {
     if (hidden == m_hidden.contains(block))
@@ -202,21 +176,12 @@ void BlockColumn::setHidden(QQuickItem *block, bool hidden)
 void BlockColumn::cullBlocks()
 {
     layoutIfDirty();
-    if (!m_flickable || !m_flickable->isAncestorOf(this)) {
-        QQuickItem *flickable = findFlickable();
-        if (flickable != m_flickable)
-            watchFlickable(flickable);
-    }
+    m_near.find();
     const int before = hiddenCount();
-    const bool cull = !m_showAll && m_flickable && height() > 2 * m_flickable->height();
+    const bool cull = !m_showAll && m_near.hidesFarParts(height());
     if (!cull && before == 0)
         return;
-    QRectF near;
-    if (cull) {
-        const qreal margin = m_flickable->height();
-        near = m_flickable->mapRectToItem(
-            this, QRectF(0, -margin, m_flickable->width(), m_flickable->height() + 2 * margin));
-    }
+    const QRectF near = cull ? m_near.near() : QRectF();
     for (QQuickItem *block : childItems()) {
         const Watched *w = measured(block);
         if (!w || !w->placed)

@@ -16,6 +16,8 @@
 // item changes, walking every hover-taking item under it: a streamed reply would have it walk
 // every text of every message on screen, so a message hands its column its own hover state.
 
+#include "near_screen.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <QMetaProperty>
@@ -76,8 +78,6 @@ private:
     void layoutBlocks();
     void cullBlocks();
     void setHidden(QQuickItem *block, bool hidden);
-    QQuickItem *findFlickable() const;
-    void watchFlickable(QQuickItem *flickable);
 
     qreal m_spacing = 0;
     bool m_showAll = false;
@@ -99,8 +99,7 @@ private:
     };
     Watched *measured(QQuickItem *block);
     QHash<QQuickItem *, Watched> m_watched;
-    QPointer<QQuickItem> m_flickable;
-    QList<QMetaObject::Connection> m_flickableConnections;
+    messageview::NearScreen m_near{this, [this] { lookAgain(); }};
 };
 
 } // namespace tolven

@@ -54,6 +54,23 @@ Item {
         }
     }
 
+    // A list of one reply, much taller than the list.
+    property string tallReply: ""
+    Component {
+        id: tallReplyList
+        ListView {
+            width: 1000
+            height: 300
+            model: 1
+            delegate: OneMessageWidget {
+                width: 1000
+                windowWidth: 1000
+                text: root.tallReply
+                role: "assistant"
+            }
+        }
+    }
+
     SignalSpy {
         id: sent
         target: MessageViewSupport
@@ -789,6 +806,99 @@ Item {
             check(4)
             view.text = head + "| x | y |\n| z | y |\n| p | a tall cell whose many words wrap onto several lines of its column |\n"
             verify(check(4) < narrow + 10)
+        }
+
+        // A change of a streamed table moves what its sizes move: a new cell, or a taller one,
+        // in the last row moves no cell above it; a column that widens widens its own cells and
+        // moves those right of it, and nothing else.
+        function test_table_change_moves_what_it_moves_data() {
+            const head = "| a | b | c |\n|---|---|---|\n| x | y | z |\n| p | q | r |\n"
+            return [
+                { tag: "a new cell in the last row", before: head + "| s |", after: head + "| s | t |", widened: -1 },
+                { tag: "a last cell that wraps", before: head + "| s | t | u |",
+                  after: head + "| s | t | u " + "and many more words ".repeat(20) + "|", widened: 2 },
+                { tag: "a column that widens", before: head + "| s | t |",
+                  after: head + "| s | t is a much wider cell than the others |", widened: 1 },
+            ]
+        }
+        function test_table_change_moves_what_it_moves(data) {
+            const view = make({ text: data.before, role: "assistant" })
+            const markdown = child(view, "markdown")
+            markdown.blocks.flush()
+            waitForRendering(view)
+            const cells = children(view, "tableCell")
+            compare(cells.length, 12)
+            const changes = cells.map(() => ({ x: 0, y: 0, width: 0, height: 0 }))
+            cells.forEach((cell, i) => {
+                cell.xChanged.connect(() => ++changes[i].x)
+                cell.yChanged.connect(() => ++changes[i].y)
+                cell.widthChanged.connect(() => ++changes[i].width)
+                cell.heightChanged.connect(() => ++changes[i].height)
+            })
+            view.text = data.after
+            markdown.blocks.flush()
+            waitForRendering(view)
+            cells.forEach((cell, i) => {
+                const what = "row " + cell.row + ", column " + cell.column
+                if (cell.row < 3) {
+                    compare(changes[i].y, 0, what + " moved down")
+                    compare(changes[i].height, 0, what + " changed its height")
+                }
+                compare(changes[i].x > 0, data.widened >= 0 && cell.column > data.widened, what + " moved sideways")
+                compare(changes[i].width > 0, cell.column === data.widened, what + " changed its width")
+            })
+            const last = children(view, "tableCell").filter(cell => cell.row === 3)
+            compare(last.length, 3)
+            for (const cell of last)
+                compare(cell.height, Math.max(...last.map(c => c.implicitHeight)))
+        }
+
+        // A table taller than two screens of its list keeps its far rows out of the scene graph:
+        // they are hidden but keep their place, are shown again when scrolled to, and all stay
+        // while a cell holds a selection. What is shown looks as the table with every row drawn.
+        function test_long_table_hides_its_far_rows() {
+            let text = "| key | value |\n|---|---:|\n"
+            for (let i = 0; i < 150; ++i)
+                text += "| row " + i + " | " + i + " |\n"
+            root.tallReply = text
+            const list = createTemporaryObject(tallReplyList, root)
+            waitForRendering(list)
+            const grid = child(list, "tableGrid")
+            tryVerify(() => grid.hiddenRows > 0)
+            const rows = () => {
+                const out = []
+                for (const cell of children(grid, "tableCell"))
+                    (out[cell.row] = out[cell.row] ?? []).push(cell)
+                return out
+            }
+            const shown = row => row.every(cell => cell.visible)
+            const hidden = row => row.every(cell => !cell.visible)
+            let all = rows()
+            compare(all.length, 151)
+            verify(shown(all[0]))
+            verify(hidden(all[150]))
+            compare(all.filter(hidden).length, grid.hiddenRows)
+            // A hidden row keeps its place: the rows lie one under the other.
+            for (let r = 1; r < all.length; ++r)
+                compare(all[r][0].y, all[r - 1][0].y + all[r - 1][0].height)
+            // A selection in a cell keeps every row drawn while it lasts.
+            const text0 = all[1][0].children[0]
+            text0.select(0, 3)
+            compare(grid.hiddenRows, 0)
+            text0.deselect()
+            tryVerify(() => grid.hiddenRows > 0)
+            // Scrolled to the end: the last rows are shown, the first ones hidden.
+            list.contentY = list.contentHeight - list.height
+            waitForRendering(list)
+            all = rows()
+            tryVerify(() => shown(all[150]))
+            verify(hidden(all[0]))
+            verify(grid.hiddenRows > 0)
+            const culled = grabImage(list)
+            grid.showAll = true
+            compare(grid.hiddenRows, 0)
+            waitForRendering(list)
+            verify(grabImage(list).equals(culled), "the rows shown look as the table drawn whole")
         }
 
         // Copying a whole reply keeps its paragraph breaks and every line of its code, by the
