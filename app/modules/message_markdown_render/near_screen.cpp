@@ -21,7 +21,8 @@ void NearScreen::find()
     constexpr int kHorizontalFlick = 1; // QQuickFlickable::HorizontalFlick
     QQuickItem *list = nullptr;
     for (QQuickItem *item = m_item->parentItem(); item && !list; item = item->parentItem())
-        if (item->inherits("QQuickFlickable") && item->property("flickableDirection").toInt() != kHorizontalFlick)
+        if (item->inherits("QQuickFlickable") &&
+            item->property("flickableDirection").toInt() != kHorizontalFlick)
             list = item;
     if (list != m_list)
         watch(list);
