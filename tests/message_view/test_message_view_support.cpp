@@ -21,6 +21,7 @@
 #include <single_chat_window.h>
 
 #include <QClipboard>
+#include <QMap>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -488,6 +489,86 @@ private Q_SLOTS:
         QCOMPARE(cells.rowCount(), 8);
         QCOMPARE(cells.data(cells.index(7), TableCells::TextRole).toString(), QStringLiteral("7"));
         QCOMPARE(reset.count(), 0);
+    }
+
+    // A table's cells are placed edge to edge, each column as wide as its widest cell and each
+    // row as high as its highest, also after the table takes other columns (its cells are made
+    // anew).
+    void tableGridPlacesItsCells()
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport message_markdown_render\n"
+                          "TableGrid {\n"
+                          "    property TableCells cells: TableCells {}\n"
+                          "    Repeater {\n"
+                          "        model: parent.cells\n"
+                          "        Rectangle {\n"
+                          "            required property int row\n"
+                          "            required property int column\n"
+                          "            required property string text\n"
+                          "            implicitWidth: label.implicitWidth + 8\n"
+                          "            implicitHeight: label.implicitHeight + 8\n"
+                          "            TextEdit { id: label; text: parent.text }\n"
+                          "        }\n"
+                          "    }\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QQuickItem> grid(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(grid, qPrintable(component.errorString()));
+        grid->setParentItem(view.contentItem());
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *cells = grid->property("cells").value<TableCells *>();
+        QVERIFY(cells);
+        const auto rows = [](std::initializer_list<QStringList> r) {
+            QVariantList out;
+            for (const QStringList &row : r)
+                out.append(QVariant(row));
+            return out;
+        };
+        // Whether every cell lies where the widest of its column and the highest of its row put it.
+        const auto placed = [&] {
+            QMap<int, qreal> widths, heights;
+            QList<QQuickItem *> items;
+            for (QQuickItem *item : grid->childItems()) {
+                if (item->property("row").isValid()) {
+                    items << item;
+                    const int c = item->property("column").toInt();
+                    const int r = item->property("row").toInt();
+                    widths[c] = std::max(widths.value(c), item->implicitWidth());
+                    heights[r] = std::max(heights.value(r), item->implicitHeight());
+                }
+            }
+            const auto start = [](const QMap<int, qreal> &sizes, int at) {
+                qreal sum = 0;
+                for (int i = 0; i < at; ++i)
+                    sum += sizes.value(i);
+                return sum;
+            };
+            for (QQuickItem *item : std::as_const(items)) {
+                const int c = item->property("column").toInt();
+                const int r = item->property("row").toInt();
+                if (item->x() != start(widths, c) || item->y() != start(heights, r) ||
+                    item->width() != widths.value(c) || item->height() != heights.value(r))
+                    return false;
+            }
+            return grid->implicitWidth() == start(widths, int(widths.size())) &&
+                   grid->implicitHeight() == start(heights, int(heights.size()));
+        };
+        cells->setAlignments({"", "", ""});
+        cells->setCells(rows({{"a", "a wide header", "c"}, {"dddd", "e", "f\nf\nf"}}));
+        QTRY_VERIFY(placed());
+        QCOMPARE(grid->childItems().size(), 7); // the six cells and the repeater
+        // The widest cell of a column narrows, the highest of a row goes, then other columns.
+        cells->setCells(rows({{"a", "b", "c"}, {"dddd", "e", "f"}}));
+        QTRY_VERIFY(placed());
+        cells->setAlignments({"", ""});
+        cells->setCells(rows({{"a much wider cell", "b"}, {"c", "d"}, {"e", "f"}}));
+        QTRY_VERIFY(placed());
+        QCOMPARE(grid->childItems().size(), 7);
     }
 
     // A streamed code block's chunks read from its row: each read takes only the lines the

@@ -514,7 +514,6 @@ BlockColumn {
                     blocks: root.blocks
                     x: root.inset(model.type, model.indent, model.quoteLevel)
                     maxWidth: root.maxWidth - x
-                    hoverCells: root.hoverBlocks
                     QuoteBars {
                         level: tableBlock.model.quoteLevel
                         blockX: tableBlock.x

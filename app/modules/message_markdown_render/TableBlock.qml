@@ -15,8 +15,6 @@ Item {
     // The message's blocks, whose row index is this table.
     property MessageMarkdown blocks: null
     property real maxWidth: Theme.blockMaxWidth
-    // Whether the cells take hover events now (the message's own hover state).
-    property bool hoverCells: true
     readonly property int columns: table.columns
     // Cells holding a selection: their rows stay drawn, or the selection would go.
     property int selectedCells: 0
@@ -46,7 +44,6 @@ Item {
         TableGrid {
             id: grid
             objectName: "tableGrid"
-            hoverCells: root.hoverCells
             showAll: root.selectedCells > 0
 
             Repeater {

@@ -41,17 +41,6 @@ void TableGrid::setShowAll(bool on)
         polish();
 }
 
-void TableGrid::setHoverCells(bool on)
-{
-    if (m_hoverCells == on)
-        return;
-    m_hoverCells = on;
-    for (const Cell &cell : std::as_const(m_cells))
-        for (QQuickItem *item : cell.hovering)
-            item->setAcceptHoverEvents(on);
-    Q_EMIT hoverCellsChanged();
-}
-
 void TableGrid::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem *item = value.item;
@@ -130,12 +119,6 @@ bool TableGrid::place(QQuickItem *item, Cell &cell)
     m_firstMovedRow = std::min(m_firstMovedRow, r);
     if (!rowShown(r)) // hidden as its row is (see cullRows())
         item->setVisible(false);
-    for (QQuickItem *child : item->childItems()) {
-        if (child->acceptHoverEvents()) {
-            cell.hovering << child;
-            child->setAcceptHoverEvents(m_hoverCells);
-        }
-    }
     return true;
 }
 
@@ -176,6 +159,17 @@ void resizeIn(L &line, int index, qreal now, qreal was, std::vector<int> &remeas
     }
 }
 
+// A line measured again is as large as its largest cell.
+template <typename L>
+void settle(L &line, int index, qreal largest, int &firstMoved)
+{
+    line.remeasure = false;
+    if (largest != line.size) {
+        line.size = largest;
+        firstMoved = std::min(firstMoved, index);
+    }
+}
+
 } // namespace
 
 void TableGrid::measure(QQuickItem *item, Cell &cell)
@@ -192,32 +186,22 @@ void TableGrid::remeasureColumn(int c)
 {
     if (size_t(c) >= m_columns.size())
         return;
-    Line &column = m_columns[c];
-    column.remeasure = false;
     qreal widest = 0;
     for (const Row &row : m_rows)
         if (size_t(c) < row.items.size() && row.items[c])
             widest = std::max(widest, m_cells.value(row.items[c]).width);
-    if (widest != column.size) {
-        column.size = widest;
-        m_firstMovedColumn = std::min(m_firstMovedColumn, c);
-    }
+    settle(m_columns[c], c, widest, m_firstMovedColumn);
 }
 
 void TableGrid::remeasureRow(int r)
 {
     if (size_t(r) >= m_rows.size())
         return;
-    Row &row = m_rows[r];
-    row.remeasure = false;
     qreal highest = 0;
-    for (QQuickItem *item : row.items)
+    for (QQuickItem *item : m_rows[r].items)
         if (item)
             highest = std::max(highest, m_cells.value(item).height);
-    if (highest != row.size) {
-        row.size = highest;
-        m_firstMovedRow = std::min(m_firstMovedRow, r);
-    }
+    settle(m_rows[r], r, highest, m_firstMovedRow);
 }
 
 void TableGrid::layout()
@@ -259,36 +243,46 @@ void TableGrid::layout()
     setImplicitSize(width, height);
 }
 
+namespace {
+
+// Line `index` of `lines` starts after the one before it: whether it now starts elsewhere or
+// has another size than its cells were given.
+template <typename L>
+bool moveOn(std::vector<L> &lines, size_t index)
+{
+    L &line = lines[index];
+    line.at = index > 0 ? lines[index - 1].at + lines[index - 1].size : 0;
+    if (line.at == line.givenAt && line.size == line.givenSize)
+        return false;
+    line.givenAt = line.at;
+    line.givenSize = line.size;
+    return true;
+}
+
+} // namespace
+
 // The columns and rows from the first that moved on start after the one before; the cells of
 // one that starts elsewhere or changed its size are given the new place.
 void TableGrid::setLines()
 {
     for (size_t c = std::max(m_firstMovedColumn, 0); c < m_columns.size(); ++c) {
-        Line &column = m_columns[c];
-        column.at = c > 0 ? m_columns[c - 1].at + m_columns[c - 1].size : 0;
-        if (column.at == column.givenAt && column.size == column.givenSize)
+        if (!moveOn(m_columns, c))
             continue;
-        column.givenAt = column.at;
-        column.givenSize = column.size;
         for (const Row &row : m_rows) {
             if (c < row.items.size() && row.items[c]) {
-                row.items[c]->setX(column.at);
-                row.items[c]->setWidth(column.size);
+                row.items[c]->setX(m_columns[c].at);
+                row.items[c]->setWidth(m_columns[c].size);
             }
         }
     }
     m_firstMovedColumn = INT_MAX;
     for (size_t r = std::max(m_firstMovedRow, 0); r < m_rows.size(); ++r) {
-        Row &row = m_rows[r];
-        row.at = r > 0 ? m_rows[r - 1].at + m_rows[r - 1].size : 0;
-        if (row.at == row.givenAt && row.size == row.givenSize)
+        if (!moveOn(m_rows, r))
             continue;
-        row.givenAt = row.at;
-        row.givenSize = row.size;
-        for (QQuickItem *item : row.items) {
+        for (QQuickItem *item : m_rows[r].items) {
             if (item) {
-                item->setY(row.at);
-                item->setHeight(row.size);
+                item->setY(m_rows[r].at);
+                item->setHeight(m_rows[r].size);
             }
         }
     }

@@ -12,10 +12,6 @@
 // A long table keeps its far rows out of the scene graph, as a message's blocks are
 // (BlockColumn): when the table is taller than two screens of the list it lies in, the rows
 // more than a screen away from the list's visible part are hidden; a hidden row keeps its place.
-//
-// The cells' own items that take hover events (a text, for its links) take them only while
-// hoverCells is true: the window delivers hover again in every frame in which an item changes,
-// walking every hover-taking item of the table.
 
 #include "near_screen.h"
 
@@ -38,7 +34,6 @@ class TableGrid : public QQuickItem
     Q_PROPERTY(bool showAll READ showAll WRITE setShowAll NOTIFY showAllChanged)
     // Rows hidden at the moment.
     Q_PROPERTY(int hiddenRows READ hiddenRows NOTIFY hiddenRowsChanged)
-    Q_PROPERTY(bool hoverCells READ hoverCells WRITE setHoverCells NOTIFY hoverCellsChanged)
 public:
     explicit TableGrid(QQuickItem *parent = nullptr);
     // Its slots are not called once it is gone: the item's own teardown (taking its children
@@ -48,13 +43,10 @@ public:
     bool showAll() const { return m_showAll; }
     void setShowAll(bool on);
     int hiddenRows() const { return m_hiddenRows; }
-    bool hoverCells() const { return m_hoverCells; }
-    void setHoverCells(bool on);
 
 Q_SIGNALS:
     void showAllChanged();
     void hiddenRowsChanged();
-    void hoverCellsChanged();
 
 private Q_SLOTS:
     void cellResized();
@@ -68,7 +60,6 @@ private:
     struct Cell
     {
         QList<QMetaObject::Connection> connections;
-        QList<QQuickItem *> hovering; // its items that take hover events
         int row = kUnplaced;
         int column = -1;
         qreal width = 0; // its implicit size as last read
@@ -105,7 +96,6 @@ private:
     bool rowShown(int row) const { return row >= m_shownFirst && row <= m_shownLast; }
 
     bool m_showAll = false;
-    bool m_hoverCells = true;
     int m_hiddenRows = 0;
     // The rows in this range are shown, the others hidden.
     int m_shownFirst = 0;
