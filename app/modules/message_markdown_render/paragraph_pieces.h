@@ -66,9 +66,11 @@ class ParagraphPieces
     // The earlier pieces.
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    // The last piece keeps between 6 and 12 lines, about what the last block of a usual reply
-    // lays out per piece: a text of fewer than 12 lines stays one text, as before.
-    static constexpr int kLinesPerPiece = 6;
+    // The last piece keeps between 3 and 6 lines, so each frame lays out and rebuilds the nodes
+    // of a few lines only (a text of fewer than 6 lines stays one text). While a long paragraph
+    // streams this costs less per piece than 6 to 12 lines, on the UI and the render thread;
+    // 2 lines saved no more, at more pieces made.
+    static constexpr int kLinesPerPiece = 3;
     enum Role { HtmlRole = Qt::UserRole + 1, TextWidthRole };
 
     explicit ParagraphPieces(QObject *parent = nullptr) : QAbstractListModel(parent) {}

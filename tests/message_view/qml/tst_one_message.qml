@@ -649,6 +649,8 @@ Item {
                 markdown.blocks.flush()
                 verify(child(view, "paragraphBlock") === block)
                 verify(block.lineCount < 2 * lines + 2, block.lineCount + " lines laid out after " + end)
+                // Each change lays out and redraws a few lines only, not a dozen.
+                verify(block.lineCount <= 7, block.lineCount + " lines laid out after " + end)
                 const pieces = piecesOf(block)
                 verify(pieces.length >= made.length, "pieces made again after " + end)
                 for (let i = 0; i < made.length; ++i) {
