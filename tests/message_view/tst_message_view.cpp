@@ -59,6 +59,17 @@ public:
         return out;
     }
 
+    // The objects an item owns (its children, theirs and so on), by class, sorted: what making
+    // it made besides the item itself.
+    Q_INVOKABLE QStringList objectsOf(QObject *item) const
+    {
+        QStringList out;
+        for (const QObject *o : item->findChildren<QObject *>())
+            out << QString::fromLatin1(o->metaObject()->className()).section(u'_', 0, 0);
+        out.sort();
+        return out;
+    }
+
 private:
     static inline QStringList s_debugLines;
     std::unique_ptr<QTemporaryDir> m_dir;

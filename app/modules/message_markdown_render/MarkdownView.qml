@@ -57,7 +57,7 @@ BlockColumn {
         let lastType = -1
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
-            const text = item && item.plainSelection !== undefined ? item.plainSelection() : ""
+            const text = d.plainSelection(item)
             if (text.length === 0)
                 continue
             const type = item.model.type
@@ -75,19 +75,14 @@ BlockColumn {
     function selectAll() {
         d.whole = true
         for (let i = 0; i < repeater.count; ++i) {
-            const item = repeater.itemAt(i)
-            if (item && item.selectAll !== undefined)
-                item.selectAll()
+            d.selectAll(repeater.itemAt(i))
         }
         root.forceActiveFocus()
     }
     function deselect() {
         d.whole = false
-        for (let i = 0; i < repeater.count; ++i) {
-            const item = repeater.itemAt(i)
-            if (item && item.deselect !== undefined)
-                item.deselect()
-        }
+        for (let i = 0; i < repeater.count; ++i)
+            d.deselect(repeater.itemAt(i))
     }
     // A block's selection changed (`holder` counts it, `block` is the text that holds it): a
     // single block's selection takes the focus (the usual copy shortcut works on it); a block
@@ -111,10 +106,10 @@ BlockColumn {
         let end = start
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
-            if (item && item.spanTo !== undefined && item.visible && item.height > 0 && item.y <= point.y)
+            if (d.spans(item) && item.visible && item.height > 0 && item.y <= point.y)
                 end = i
         }
-        const leaves = from.leavesItsPart !== undefined && from.leavesItsPart(root.mapToItem(from, point.x, point.y))
+        const leaves = d.leavesItsPart(from, root.mapToItem(from, point.x, point.y))
         if (end === start && !d.whole && !leaves)
             return
         if (!d.whole) {
@@ -123,16 +118,16 @@ BlockColumn {
         }
         for (let i = 0; i < repeater.count; ++i) {
             const item = repeater.itemAt(i)
-            if (!item || item.spanTo === undefined)
+            if (!d.spans(item))
                 continue
             if (i === start)
-                item.spanFrom(root.mapToItem(item, point.x, point.y), end === start ? 0 : end > start ? 1 : -1)
+                d.spanFrom(item, root.mapToItem(item, point.x, point.y), end === start ? 0 : end > start ? 1 : -1)
             else if (i === end)
-                item.spanTo(root.mapToItem(item, point.x, point.y), end > start)
+                d.spanTo(item, root.mapToItem(item, point.x, point.y), end > start)
             else if ((i > start && i < end) || (i < start && i > end))
-                item.selectAll()
+                d.selectAll(item)
             else
-                item.deselect()
+                d.deselect(item)
         }
     }
     // The drag is over: a selection over several blocks is the message's, as Select All.
@@ -170,12 +165,49 @@ BlockColumn {
         property int selecting: 0
         property bool whole: false // Select All: every block keeps its selection
         property Item dragFrom: null // the first block of a drag over several
-        function blockIndex(block: Item): int {
+        function blockIndex(block): int {
             for (let i = 0; i < repeater.count; ++i) {
                 if (repeater.itemAt(i) === block)
                     return i
             }
             return -1
+        }
+        // A block's part in the message's selection: a text block's through `texts`, a code
+        // block's by its own functions; the other blocks take none.
+        function spans(item): bool {
+            return texts.isText(item) || (item !== null && item.spanTo !== undefined)
+        }
+        function plainSelection(item): string {
+            return texts.isText(item) ? texts.plainSelection(item)
+                                      : d.spans(item) ? item.plainSelection() : ""
+        }
+        function selectAll(item) {
+            if (texts.isText(item))
+                texts.selectAll(item)
+            else if (d.spans(item))
+                item.selectAll()
+        }
+        function deselect(item) {
+            if (texts.isText(item))
+                texts.deselect(item)
+            else if (d.spans(item))
+                item.deselect()
+        }
+        function spanTo(item, point: point, forward: bool) {
+            if (texts.isText(item))
+                texts.spanTo(item, point, forward)
+            else
+                item.spanTo(point, forward)
+        }
+        function spanFrom(item, point: point, towards: int) {
+            if (texts.isText(item))
+                texts.spanFrom(item, point, towards)
+            else
+                item.spanFrom(point, towards)
+        }
+        function leavesItsPart(item, point: point): bool {
+            return texts.isText(item) ? texts.leavesItsPart(item, point)
+                                      : item.leavesItsPart !== undefined && item.leavesItsPart(point)
         }
     }
 
@@ -186,11 +218,12 @@ BlockColumn {
     // one, the earlier ones stand above it (TextPieces). To the message it is one text: it
     // selects, copies and takes part in a drag over the message's blocks as one, and a drag
     // from one piece into another selects over them as over the message's blocks.
+    // A reply makes hundreds of these while it streams: what a block does is done by the
+    // message's one `texts`, and the pieces' items are made only once there are pieces.
     component TextBlock: TextEdit {
         id: block
         required property var model
         property string blockText: model.text
-        property var links: model.links
         leftPadding: root.inset(model.type, model.indent, model.quoteLevel)
         topPadding: block.earlierPieces ? block.earlierPieces.implicitHeight : 0
         readonly property real usedWidth: Math.min(Math.max(Math.ceil(contentWidth) + leftPadding + rightPadding,
@@ -198,11 +231,7 @@ BlockColumn {
         width: root.maxWidth
         // Presses and taps only on the text's own width, not on the empty rest of the line
         // beside a short text, which lies outside the bubble.
-        containmentMask: QtObject {
-            function contains(point: point): bool {
-                return point.x >= 0 && point.x <= block.usedWidth && point.y >= 0 && point.y <= block.height
-            }
-        }
+        containmentMask: paragraphPieces
         readOnly: true
         persistentSelection: d.whole
         wrapMode: TextEdit.Wrap
@@ -212,10 +241,17 @@ BlockColumn {
         selectionColor: Theme.messageSelection
         selectedTextColor: Theme.messageText
         font.pixelSize: Theme.fontBody
-        property bool counted: false
-        onSelectedTextChanged: block.partSelectionChanged(block, selectedText.length > 0)
-        Component.onDestruction: if (counted) d.selecting -= 1
-        onLinkActivated: link => MessageViewSupport.logLinkTap(link, root.linkTitle(block.links, link))
+        property bool counted: false // by the message, as holding a selection
+        property bool partSelected: false // counted in selectedParts
+        property int selectedParts: 0
+        // The selection made by texts.selectRange(): set, and whether a part's changed meanwhile.
+        property bool settingRange: false
+        property bool rangeChanged: false
+        // Where the last press in the block was: its part, its position.
+        property int pressedPart: 0
+        property int pressedAt: 0
+        onSelectedTextChanged: texts.partSelectionChanged(block, block, selectedText.length > 0)
+        onLinkActivated: link => MessageViewSupport.logLinkTap(link, root.linkTitle(block.model.links, link))
 
         readonly property alias pieces: paragraphPieces
         ParagraphPieces {
@@ -224,84 +260,102 @@ BlockColumn {
             pixelSize: block.font.pixelSize
             width: block.width - block.leftPadding - block.rightPadding
             textItem: block
+            onCountChanged: texts.piecesChanged(block)
         }
         // Made once there are earlier pieces: most texts never have any.
         property TextPieces earlierPieces: null
-        Connections {
-            target: paragraphPieces
-            function onCountChanged() {
-                if (paragraphPieces.count > 0 && block.earlierPieces === null) {
-                    block.earlierPieces = earlierComponent.createObject(block) as TextPieces
-                } else if (paragraphPieces.count === 0 && block.earlierPieces !== null) {
-                    block.earlierPieces.destroy()
-                    block.earlierPieces = null
-                }
+        // Selection by the text itself stops at its edges; a drag on past them goes on over
+        // the other blocks. The text takes no further part while it does.
+        selectByMouse: d.dragFrom === null
+        PointHandler {
+            acceptedButtons: Qt.LeftButton
+            onActiveChanged: texts.partPressed(block, block, active, point.pressPosition)
+            onPointChanged: if (active && point.position !== point.pressPosition) texts.partDragged(block, block, point.position)
+        }
+        Keys.onPressed: event => {
+            if (event.matches(StandardKey.Copy)) {
+                texts.copy(block)
+                event.accepted = true
             }
         }
-        Component {
-            id: earlierComponent
-            TextPieces {
-                pieces: paragraphPieces
-                block: block
-                width: block.width
-                hoverBlocks: root.hoverBlocks
-                keepAll: block.persistentSelection || !block.selectByMouse || parts.selected > 0
-            }
+        TapHandler {
+            onTapped: eventPoint => texts.partTapped(block, eventPoint.position)
         }
-        QtObject {
-            id: parts
-            // The selection made by selectRange(): set, and whether a part's changed meanwhile.
-            property bool setting: false
-            property bool changed: false
-            property int selected: 0 // parts holding a selection
-            // Where the last press in the block was: its part, its position.
-            property int pressedPart: 0
-            property int pressedAt: 0
+        QuoteBars {
+            level: block.model.quoteLevel
+        }
+    }
 
-            function count(): int {
-                return (block.earlierPieces ? block.earlierPieces.count : 0) + 1
-            }
-            function at(i: int): TextEdit {
-                return i === parts.count() - 1 ? block : block.earlierPieces.piece(i)
-            }
-            function offsetOf(index: int): int {
-                let at = 0
-                for (let i = 0; i < index; ++i)
-                    at += parts.at(i).length
-                return at
-            }
-            // The part at point (the block's), the nearest one above or below the text.
-            function partAt(point: point): int {
-                const last = parts.count() - 1
-                if (last === 0 || point.y >= block.topPadding)
-                    return last
-                let found = 0
-                for (let i = 1; i < last; ++i) {
-                    if (block.mapFromItem(parts.at(i), 0, 0).y <= point.y)
-                        found = i
-                }
-                return found
+    // What the text blocks do, for all of them: a block's parts are its earlier pieces, then
+    // its own text, and positions run over the whole text, the parts' one after the other.
+    QtObject {
+        id: texts
+        // A long text's earlier pieces.
+        readonly property Component earlierComponent: TextPieces {
+            id: earlier
+            width: earlier.block.width
+            hoverBlocks: root.hoverBlocks
+            keepAll: earlier.block.persistentSelection || !earlier.block.selectByMouse || earlier.block.selectedParts > 0
+        }
+
+        function isText(item): bool {
+            return item !== null && item.earlierPieces !== undefined
+        }
+        function piecesChanged(block) {
+            const count = block.pieces.count
+            if (count > 0 && block.earlierPieces === null) {
+                block.earlierPieces = texts.earlierComponent.createObject(block, {
+                    pieces: block.pieces,
+                    block: block,
+                    texts: texts
+                }) as TextPieces
+            } else if (count === 0 && block.earlierPieces !== null) {
+                block.earlierPieces.destroy()
+                block.earlierPieces = null
             }
         }
-        // Positions run over the whole text, the parts' one after the other.
-        function textLength(): int {
-            return parts.offsetOf(parts.count() - 1) + block.length
+        function partCount(block): int {
+            return (block.earlierPieces ? block.earlierPieces.count : 0) + 1
         }
-        function positionIn(point: point): int {
-            const i = parts.partAt(point)
-            const part = parts.at(i)
+        function partAt(block, i: int): TextEdit {
+            return i === texts.partCount(block) - 1 ? block : block.earlierPieces.piece(i)
+        }
+        function offsetOf(block, index: int): int {
+            let at = 0
+            for (let i = 0; i < index; ++i)
+                at += texts.partAt(block, i).length
+            return at
+        }
+        // The part at point (the block's), the nearest one above or below the text.
+        function partIndexAt(block, point: point): int {
+            const last = texts.partCount(block) - 1
+            if (last === 0 || point.y >= block.topPadding)
+                return last
+            let found = 0
+            for (let i = 1; i < last; ++i) {
+                if (block.mapFromItem(texts.partAt(block, i), 0, 0).y <= point.y)
+                    found = i
+            }
+            return found
+        }
+        function textLength(block): int {
+            return texts.offsetOf(block, texts.partCount(block) - 1) + block.length
+        }
+        function positionIn(block, point: point): int {
+            const i = texts.partIndexAt(block, point)
+            const part = texts.partAt(block, i)
             const p = block.mapToItem(part, point.x, point.y)
-            return parts.offsetOf(i) + part.positionAt(p.x, p.y)
+            return texts.offsetOf(block, i) + part.positionAt(p.x, p.y)
         }
         // Selects the text between two positions (-1 and -1: nothing).
-        function selectRange(from: int, to: int) {
+        function selectRange(block, from: int, to: int) {
             const a = Math.min(from, to)
             const b = Math.max(from, to)
-            parts.setting = true
-            parts.changed = false
+            block.settingRange = true
+            block.rangeChanged = false
             let at = 0
-            for (let i = 0; i < parts.count(); ++i) {
-                const part = parts.at(i)
+            for (let i = 0; i < texts.partCount(block); ++i) {
+                const part = texts.partAt(block, i)
                 const low = Math.max(a, at)
                 const high = Math.min(b, at + part.length)
                 if (low < high)
@@ -310,66 +364,66 @@ BlockColumn {
                     part.select(part.cursorPosition, part.cursorPosition)
                 at += part.length
             }
-            parts.setting = false
-            if (parts.changed)
-                block.partSelectionChanged(null, parts.selected > 0)
+            block.settingRange = false
+            if (block.rangeChanged)
+                texts.partSelectionChanged(block, null, block.selectedParts > 0)
         }
-        function selectAll() { block.selectRange(0, block.textLength()) }
-        function deselect() { block.selectRange(-1, -1) }
-        function plainSelection() {
+        function selectAll(block) { texts.selectRange(block, 0, texts.textLength(block)) }
+        function deselect(block) { texts.selectRange(block, -1, -1) }
+        function plainSelection(block): string {
             let out = ""
-            for (let i = 0; i < parts.count(); ++i)
-                out += MessageViewSupport.selectedText(parts.at(i))
+            for (let i = 0; i < texts.partCount(block); ++i)
+                out += MessageViewSupport.selectedText(texts.partAt(block, i))
             return out
         }
         // A part's selection changed (part null: several, by selectRange()).
-        function partSelectionChanged(part, has: bool) {
+        function partSelectionChanged(block, part, has: bool) {
             if (part !== null && has !== (part.partSelected === true)) {
-                parts.selected += has ? 1 : -1
+                block.selectedParts += has ? 1 : -1
                 part.partSelected = has
             }
-            if (parts.setting) {
-                parts.changed = true
+            if (block.settingRange) {
+                block.rangeChanged = true
                 return
             }
             let holder = part !== null && has ? part : block
-            for (let i = 0; part === null && i < parts.count(); ++i) {
-                if (parts.at(i).selectedText.length > 0) {
-                    holder = parts.at(i)
+            for (let i = 0; part === null && i < texts.partCount(block); ++i) {
+                if (texts.partAt(block, i).selectedText.length > 0) {
+                    holder = texts.partAt(block, i)
                     break
                 }
             }
-            root.blockSelectionChanged(block, holder, parts.selected > 0)
+            root.blockSelectionChanged(block, holder, block.selectedParts > 0)
         }
-        property bool partSelected: false
-        // In a drag over several blocks: from the start to `point` (this block's), or from
+        // In a drag over several blocks: from the start to `point` (the block's), or from
         // there to the end.
-        function spanTo(point: point, forward: bool) {
-            const at = block.positionIn(point)
-            block.selectRange(forward ? 0 : block.textLength(), at)
+        function spanTo(block, point: point, forward: bool) {
+            const at = texts.positionIn(block, point)
+            texts.selectRange(block, forward ? 0 : texts.textLength(block), at)
         }
         // The first block of such a drag: from where it began to the end (`towards` 1), to the
         // start (-1) or to `point` (0, the drag is back in it).
-        function spanFrom(point: point, towards: int) {
-            block.selectRange(parts.pressedAt, towards > 0 ? block.textLength() : towards < 0 ? 0 : block.positionIn(point))
+        function spanFrom(block, point: point, towards: int) {
+            texts.selectRange(block, block.pressedAt,
+                              towards > 0 ? texts.textLength(block) : towards < 0 ? 0 : texts.positionIn(block, point))
         }
-        // Whether a drag that began in this block is at point (this block's) in another part
+        // Whether a drag that began in the block is at point (the block's) in another part
         // than the one it began in.
-        function leavesItsPart(point: point): bool {
-            return parts.partAt(point) !== parts.pressedPart
+        function leavesItsPart(block, point: point): bool {
+            return texts.partIndexAt(block, point) !== block.pressedPart
         }
-        function partPressed(part: TextEdit, active: bool, at: point) {
+        function partPressed(block, part: TextEdit, active: bool, at: point) {
             if (active) {
-                let i = parts.count() - 1
-                while (i > 0 && parts.at(i) !== part)
+                let i = texts.partCount(block) - 1
+                while (i > 0 && texts.partAt(block, i) !== part)
                     --i
-                parts.pressedPart = i
-                parts.pressedAt = parts.offsetOf(i) + part.positionAt(at.x, at.y)
+                block.pressedPart = i
+                block.pressedAt = texts.offsetOf(block, i) + part.positionAt(at.x, at.y)
             } else {
                 root.dragEnded()
             }
         }
-        function partDragged(part: TextEdit, at: point) {
+        function partDragged(block, part: TextEdit, at: point) {
             root.dragTo(block, part.mapToItem(root, at))
         }
         function partTapped(part: TextEdit, at: point) {
@@ -377,43 +431,26 @@ BlockColumn {
                 root.tapped()
         }
         // The copy shortcut gives the emoji pictures back as characters, as the toolbar does.
-        function copyShortcut() {
-            MessageViewSupport.copySelection(block.plainSelection())
-        }
-        // Selection by the text itself stops at its edges; a drag on past them goes on over
-        // the other blocks. The text takes no further part while it does.
-        selectByMouse: d.dragFrom === null
-        PointHandler {
-            acceptedButtons: Qt.LeftButton
-            onActiveChanged: block.partPressed(block, active, point.pressPosition)
-            onPointChanged: if (active && point.position !== point.pressPosition) block.partDragged(block, point.position)
-        }
-        Keys.onPressed: event => {
-            if (event.matches(StandardKey.Copy)) {
-                block.copyShortcut()
-                event.accepted = true
-            }
-        }
-        TapHandler {
-            onTapped: eventPoint => block.partTapped(block, eventPoint.position)
-        }
-        QuoteBars {
-            level: block.model.quoteLevel
+        function copy(block) {
+            MessageViewSupport.copySelection(texts.plainSelection(block))
         }
     }
 
     // A bar beside a block for each quote around it, reaching into the spacing above and
-    // below so the bars of a quote's blocks join up. Made inside the block, whose x is given.
+    // below so the bars of a quote's blocks join up. Made inside the block, whose x is its
+    // inset; the blocks share the one bar component.
     component QuoteBars: Repeater {
-        id: bars
         property int level: 0
-        property real blockX: 0
         // Only the bars that fit in the widest inset: a reply nested thousands deep makes a few.
         model: Math.min(level, Math.floor(root.maxWidth / 2 / Theme.space6) + 1)
+        delegate: quoteBar
+    }
+    Component {
+        id: quoteBar
         Rectangle {
             required property int index
             objectName: "quoteBar"
-            x: index * Theme.space6 - bars.blockX
+            x: index * Theme.space6 - (parent ? parent.x : 0)
             y: -root.spacing / 2
             width: Theme.quoteBarWidth
             height: (parent ? parent.height : 0) + root.spacing
@@ -457,6 +494,11 @@ BlockColumn {
     Repeater {
         id: repeater
         model: root.blocks
+        // A block that goes while it holds a selection no longer counts.
+        onItemRemoved: (index, item) => {
+            if (item.counted === true)
+                d.selecting -= 1
+        }
 
         delegate: DelegateChooser {
             role: "type"
@@ -495,14 +537,12 @@ BlockColumn {
                     darkTheme: root.darkTheme
                     keepSelection: d.whole
                     onSelectionChanged: (text, has) => root.blockSelectionChanged(codeBlock, text, has)
-                    Component.onDestruction: if (counted) d.selecting -= 1
                     onTapped: root.tapped()
                     spanning: d.dragFrom !== null
                     onDragMoved: point => root.dragTo(codeBlock, codeBlock.mapToItem(root, point))
                     onDragEnded: root.dragEnded()
                     QuoteBars {
                         level: codeBlock.model.quoteLevel
-                        blockX: codeBlock.x
                     }
                 }
             }
@@ -516,7 +556,6 @@ BlockColumn {
                     maxWidth: root.maxWidth - x
                     QuoteBars {
                         level: tableBlock.model.quoteLevel
-                        blockX: tableBlock.x
                     }
                 }
             }
@@ -532,7 +571,6 @@ BlockColumn {
                     color: Theme.divider
                     QuoteBars {
                         level: rule.model.quoteLevel
-                        blockX: rule.x
                     }
                 }
             }
@@ -549,7 +587,6 @@ BlockColumn {
                     onPreviewRequested: (url, favorite) => root.previewRequested(url, favorite)
                     QuoteBars {
                         level: imageBlock.model.quoteLevel
-                        blockX: imageBlock.x
                     }
                 }
             }

@@ -12,6 +12,7 @@ BlockColumn {
 
     required property ParagraphPieces pieces
     required property var block // the message view's text block
+    required property var texts // and what acts for it
     property bool keepAll: false
 
     function piece(i: int): TextEdit {
@@ -33,7 +34,7 @@ BlockColumn {
             required property int index
             objectName: "textPiece"
             property bool partSelected: false // counted by the block
-            Component.onDestruction: if (partSelected && column.block) column.block.partSelectionChanged(piece, false)
+            Component.onDestruction: if (partSelected && column.block) column.texts.partSelectionChanged(column.block, piece, false)
             readonly property real usedWidth: Math.min(Math.ceil(textWidth) + leftPadding + rightPadding, width)
             width: column.block.width
             leftPadding: column.block.leftPadding
@@ -53,21 +54,21 @@ BlockColumn {
             selectionColor: column.block.selectionColor
             selectedTextColor: column.block.selectedTextColor
             font: column.block.font
-            onSelectedTextChanged: column.block.partSelectionChanged(piece, selectedText.length > 0)
+            onSelectedTextChanged: column.texts.partSelectionChanged(column.block, piece, selectedText.length > 0)
             onLinkActivated: link => column.block.linkActivated(link)
             Keys.onPressed: event => {
                 if (event.matches(StandardKey.Copy)) {
-                    column.block.copyShortcut()
+                    column.texts.copy(column.block)
                     event.accepted = true
                 }
             }
             TapHandler {
-                onTapped: eventPoint => column.block.partTapped(piece, eventPoint.position)
+                onTapped: eventPoint => column.texts.partTapped(piece, eventPoint.position)
             }
             PointHandler {
                 acceptedButtons: Qt.LeftButton
-                onActiveChanged: column.block.partPressed(piece, active, point.pressPosition)
-                onPointChanged: if (active && point.position !== point.pressPosition) column.block.partDragged(piece, point.position)
+                onActiveChanged: column.texts.partPressed(column.block, piece, active, point.pressPosition)
+                onPointChanged: if (active && point.position !== point.pressPosition) column.texts.partDragged(column.block, piece, point.position)
             }
         }
     }

@@ -279,6 +279,14 @@ QString ParagraphPieces::rich(const QString &html) const
     return messageview::withEmojiImages(html, m_pixelSize);
 }
 
+bool ParagraphPieces::contains(const QPointF &point) const
+{
+    if (!m_textItem)
+        return false;
+    const qreal used = m_textItem->property("usedWidth").toReal();
+    return point.x() >= 0 && point.x() <= used && point.y() >= 0 && point.y() <= m_textItem->height();
+}
+
 int ParagraphPieces::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_pieces.size());

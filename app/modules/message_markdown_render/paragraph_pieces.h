@@ -87,6 +87,10 @@ public:
     int linesPerPiece() const { return m_linesPerPiece; }
     void setLinesPerPiece(int lines);
 
+    // As the text item's containment mask: whether point (the item's) lies on the text's used
+    // width ("usedWidth"), not on the empty rest of a line beside a short text.
+    Q_INVOKABLE bool contains(const QPointF &point) const;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -422,6 +422,19 @@ Item {
             verify(bar.visible && bar.width > 0)
         }
 
+        // A streamed reply makes hundreds of text blocks: each is its text, its pieces' model
+        // (also its hit area), its two pointer handlers, its key handling and its quote bars'
+        // repeater, which makes nothing outside a quote; what blocks do is done once for the
+        // message, and the earlier pieces' items come with the first piece.
+        function test_text_block_makes_few_objects() {
+            const view = make({ text: "Short.\n\n- item\n\n## Title", role: "assistant" })
+            for (const name of ["paragraphBlock", "listItemBlock", "headingBlock"])
+                compare(MessageHarness.objectsOf(child(view, name)),
+                        ["QQuickKeysAttached", "QQuickPointHandler", "QQuickTapHandler", "QQuickTextControl",
+                         "QQuickTextDocumentWithImageResources", "QTextDocumentLayout", "QTextFrame",
+                         "QTextImageHandler", "QuoteBars", "tolven::ParagraphPieces"], name)
+        }
+
         // The column places its blocks again after any of them changes, however many times and
         // in whatever order: each change of a block's height, width, used width or indent
         // counts, and a block without height takes no place.
