@@ -201,19 +201,28 @@ class TestBubbleRepaint : public QObject
 {
     Q_OBJECT
 
-    // What the window holds, against the scene drawn anew into a picture of its own.
+    // The scene drawn anew into a picture of its own (empty when that failed).
+    QImage grabbed(QQuickView &view)
+    {
+        const QSharedPointer<QQuickItemGrabResult> grab = view.contentItem()->grabToImage();
+        bool ready = false;
+        if (grab)
+            connect(grab.data(), &QQuickItemGrabResult::ready, this, [&ready] { ready = true; });
+        if (!grab || !QTest::qWaitFor([&ready] { return ready; }))
+            return {};
+        QImage fresh(view.size(), QImage::Format_RGB32);
+        fresh.fill(view.color());
+        QPainter(&fresh).drawImage(0, 0, grab->image());
+        return fresh;
+    }
+
+    // What the window holds, against the scene drawn anew.
     void verifyShownAsDrawnAnew(QQuickView &view)
     {
         const QImage shown =
             view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QSharedPointer<QQuickItemGrabResult> grab = view.contentItem()->grabToImage();
-        QVERIFY(grab);
-        bool ready = false;
-        connect(grab.data(), &QQuickItemGrabResult::ready, this, [&ready] { ready = true; });
-        QTRY_VERIFY(ready);
-        QImage fresh(shown.size(), QImage::Format_RGB32);
-        fresh.fill(view.color());
-        QPainter(&fresh).drawImage(0, 0, grab->image());
+        const QImage fresh = grabbed(view);
+        QVERIFY(!fresh.isNull());
 
         const auto [count, box] = difference(shown, fresh);
         QVERIFY2(count == 0, qPrintable(QStringLiteral("%1 pixels left from an earlier frame at %2,%3 %4x%5")
@@ -275,8 +284,13 @@ private slots:
         qInstallMessageHandler(g_nextHandler);
         QVERIFY2(g_regionLines > 0, "the software renderer told nothing");
         QVERIFY2(g_mostRects <= 8, qPrintable(QStringLiteral("an area of %1 rectangles").arg(g_mostRects)));
-        // The cover draws nothing: the window shows what a fresh drawing shows.
         verifyShownAsDrawnAnew(shown.view);
+        // The cover draws nothing: the reply looks the same without it.
+        auto *cover = shown.root->findChild<QQuickItem *>(QStringLiteral("bubbleCover"));
+        QVERIFY(cover);
+        const QImage with = grabbed(shown.view);
+        cover->setVisible(false);
+        QCOMPARE(grabbed(shown.view), with);
     }
 };
 
