@@ -5,19 +5,23 @@
 // part of the picture stays in view. The software renderer repaints the place an item leaves
 // only while some part of its new place is not covered by opaque items in front of it: had
 // the bubble's inside been hidden whole behind the picture, a strip of white bubble would
-// stay where the text was.
+// stay where the text was. And a moved reply's area to repaint stays the bubble's, however many
+// texts it holds (the reply's cover).
 
 #include <custom_chat_bubble.h>
 #include <tolven/core/graphics.h>
 #include <tolven/core/window_teardown.h>
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <atomic>
@@ -69,6 +73,61 @@ Rectangle {
 }
 )";
 
+// A reply as the chat window shows it (the real message row), in a list, with one-line
+// paragraphs of many lengths: each is a text node whose rectangle ends somewhere else.
+constexpr char kReplyScene[] = R"(
+import QtQuick
+import message_markdown_render
+Rectangle {
+    color: "#F5F6FA"
+    property alias list: list
+    Flickable {
+        id: list
+        width: parent.width
+        height: parent.height
+        clip: true
+        contentHeight: reply.height + 400
+        OneMessageWidget {
+            id: reply
+            width: list.width
+            role: "assistant"
+            text: {
+                let out = []
+                for (let i = 0; i < 60; ++i)
+                    out.push("Line " + i + " " + "word ".repeat(1 + (i * 7) % 11))
+                return out.join("\n\n")
+            }
+        }
+    }
+}
+)";
+
+// The software renderer's account of what it repaints, while kept: the most rectangles in the
+// area it hands to a node (its debug lines name each).
+QMutex g_regionLock;
+bool g_keepRegions = false;
+int g_mostRects = 0;
+int g_regionLines = 0;
+QtMessageHandler g_nextHandler = nullptr;
+
+void keepRegionLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "qt.scenegraph.softwarecontext.renderable") == 0) {
+        // "addDirtyRegion:  QRegion(size=N, ...) old dirtyRegion: ..."; one rectangle has no size.
+        static const QRegularExpression handed(
+            QStringLiteral("^addDirtyRegion:\\s+QRegion\\((size=(\\d+))?"));
+        const QRegularExpressionMatch m = handed.match(message);
+        const QMutexLocker hold(&g_regionLock);
+        if (g_keepRegions && m.hasMatch()) {
+            ++g_regionLines;
+            g_mostRects = qMax(g_mostRects, m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
+        }
+        return;
+    }
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+}
+
 // Pixels of a and b that differ by more than a rounding, and the box around them.
 std::pair<int, QRect> difference(const QImage &a, const QImage &b)
 {
@@ -91,9 +150,89 @@ std::pair<int, QRect> difference(const QImage &a, const QImage &b)
 
 } // namespace
 
+// A scene in a window of its own, shown and drawn once; its "list" moves.
+struct ShownScene
+{
+    QQuickView view;
+    std::unique_ptr<QQuickItem> root;
+    QQuickItem *list = nullptr;
+    std::atomic<int> swaps = 0;
+    QString error;
+
+    ShownScene()
+    {
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(
+            &view, &QQuickWindow::frameSwapped, &view, [this] { ++swaps; }, Qt::DirectConnection);
+    }
+    ~ShownScene() { hideBeforeDestroying(view); }
+
+    bool show(const char *scene, QSize size)
+    {
+        QQmlComponent component(view.engine());
+        component.setData(scene, QUrl());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!root) {
+            error = component.errorString();
+            return false;
+        }
+        root->setParentItem(view.contentItem());
+        root->setSize(size);
+        view.resize(size);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view) || !QTest::qWaitFor([this] { return swaps > 0; })) {
+            error = QStringLiteral("no frame drawn");
+            return false;
+        }
+        QTest::qWait(100);
+        list = root->property("list").value<QQuickItem *>();
+        return list != nullptr;
+    }
+    // Moves the list's content and waits for the frame that shows it.
+    bool moveTo(int y)
+    {
+        const int before = swaps;
+        list->setProperty("contentY", y);
+        return QTest::qWaitFor([&] { return swaps > before; });
+    }
+};
+
 class TestBubbleRepaint : public QObject
 {
     Q_OBJECT
+
+    // The scene drawn anew into a picture of its own (empty when that failed).
+    QImage grabbed(QQuickView &view)
+    {
+        const QSharedPointer<QQuickItemGrabResult> grab = view.contentItem()->grabToImage();
+        bool ready = false;
+        if (grab)
+            connect(grab.data(), &QQuickItemGrabResult::ready, this, [&ready] { ready = true; });
+        if (!grab || !QTest::qWaitFor([&ready] { return ready; }))
+            return {};
+        QImage fresh(view.size(), QImage::Format_RGB32);
+        fresh.fill(view.color());
+        QPainter(&fresh).drawImage(0, 0, grab->image());
+        return fresh;
+    }
+
+    // What the window holds, against the scene drawn anew.
+    void verifyShownAsDrawnAnew(QQuickView &view)
+    {
+        const QImage shown =
+            view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = grabbed(view);
+        QVERIFY(!fresh.isNull());
+
+        const auto [count, box] = difference(shown, fresh);
+        QVERIFY2(count == 0, qPrintable(QStringLiteral("%1 pixels left from an earlier frame at %2,%3 %4x%5")
+                                                           .arg(count)
+                                                           .arg(box.x())
+                                                           .arg(box.y())
+                                                           .arg(box.width())
+                                                           .arg(box.height())));
+    }
+
 private slots:
     void initTestCase() { qmlRegisterType<CustomChatBubble>("BubbleRepaint", 1, 0, "CustomChatBubble"); }
 
@@ -107,49 +246,51 @@ private slots:
     void jumpLeavesNoStrip()
     {
         QFETCH(int, jump);
-        QQuickView view;
-        QQmlComponent component(view.engine());
-        component.setData(kScene, QUrl());
-        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(root, qPrintable(component.errorString()));
-        root->setParentItem(view.contentItem());
-        root->setSize(QSizeF(480, 360));
-        view.resize(480, 360);
-        std::atomic<int> swaps = 0;
-        connect(
-            &view, &QQuickWindow::frameSwapped, this, [&swaps] { ++swaps; }, Qt::DirectConnection);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTRY_VERIFY(swaps > 0);
+        ShownScene shown;
+        QVERIFY2(shown.show(kScene, QSize(480, 360)), qPrintable(shown.error));
+        QVERIFY(shown.moveTo(jump));
         QTest::qWait(100);
+        verifyShownAsDrawnAnew(shown.view);
+    }
 
-        auto *list = root->property("list").value<QQuickItem *>();
-        QVERIFY(list);
-        const int before = swaps;
-        list->setProperty("contentY", jump);
-        QTRY_VERIFY(swaps > before);
-        QTest::qWait(100);
+    // While the list moves, the software renderer gathers the area to repaint from the nodes,
+    // front to back, and hands it to each node below. The reply's cover puts the bubble's
+    // whole area there first: the area stays the bubble, and below its opaque inside the frame
+    // around that (at most 8 rectangles), however many texts the bubble holds. Without it, the
+    // area was the sum of the texts' rectangles, one more with each text (about 20 here).
+    void movedReplyRepaintsOneArea()
+    {
+        ShownScene shown;
+        QVERIFY2(shown.show(kReplyScene, QSize(640, 480)), qPrintable(shown.error));
+        QVERIFY(shown.list->property("contentHeight").toReal() > 2 * shown.view.height());
 
-        // What the window holds, against the scene drawn anew into a picture of its own.
-        const QImage shown =
-            view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QSharedPointer<QQuickItemGrabResult> grab = view.contentItem()->grabToImage();
-        QVERIFY(grab);
-        bool ready = false;
-        connect(grab.data(), &QQuickItemGrabResult::ready, this, [&ready] { ready = true; });
-        QTRY_VERIFY(ready);
-        QImage fresh(shown.size(), QImage::Format_RGB32);
-        fresh.fill(view.color());
-        QPainter(&fresh).drawImage(0, 0, grab->image());
-
-        const auto [count, box] = difference(shown, fresh);
-        QVERIFY2(count == 0, qPrintable(QStringLiteral("%1 pixels left from an earlier frame at %2,%3 %4x%5")
-                                                           .arg(count)
-                                                           .arg(box.x())
-                                                           .arg(box.y())
-                                                           .arg(box.width())
-                                                           .arg(box.height())));
-        hideBeforeDestroying(view);
+        g_nextHandler = qInstallMessageHandler(keepRegionLine);
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("qt.scenegraph.softwarecontext.renderable.debug=true"));
+        for (const int y : {7, 60, 61}) {
+            {
+                const QMutexLocker hold(&g_regionLock);
+                g_keepRegions = true;
+            }
+            QVERIFY(shown.moveTo(y));
+            QTest::qWait(50);
+        }
+        {
+            const QMutexLocker hold(&g_regionLock);
+            g_keepRegions = false;
+        }
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("qt.scenegraph.softwarecontext.renderable.debug=false"));
+        qInstallMessageHandler(g_nextHandler);
+        QVERIFY2(g_regionLines > 0, "the software renderer told nothing");
+        QVERIFY2(g_mostRects <= 8, qPrintable(QStringLiteral("an area of %1 rectangles").arg(g_mostRects)));
+        verifyShownAsDrawnAnew(shown.view);
+        // The cover draws nothing: the reply looks the same without it.
+        auto *cover = shown.root->findChild<QQuickItem *>(QStringLiteral("bubbleCover"));
+        QVERIFY(cover);
+        const QImage with = grabbed(shown.view);
+        cover->setVisible(false);
+        QCOMPARE(grabbed(shown.view), with);
     }
 };
 

@@ -194,6 +194,14 @@ Item {
                             }
                         }
                     }
+
+                    // Over the content, last: when the list moves, the software renderer takes
+                    // the bubble's area to repaint as one rectangle (see BubbleCover).
+                    BubbleCover {
+                        objectName: "bubbleCover"
+                        width: parent.width
+                        height: parent.height
+                    }
                 }
 
                 Image {

@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRectangleNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 #include <array>
 
@@ -236,6 +237,32 @@ QSGNode *CustomChatBubble::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
                                         QPointF(srcX[col + 1] * dpr, srcY[row + 1] * dpr)));
         }
     }
+    return node;
+}
+
+BubbleCover::BubbleCover(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+
+void BubbleCover::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *BubbleCover::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGRectangleNode *>(old);
+    // Only the software renderer gains: another renderer would blend a transparent rectangle.
+    if (width() <= 0 || height() <= 0 || !window() ||
+        window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createRectangleNode();
+        node->setColor(Qt::transparent);
+    }
+    node->setRect(boundingRect());
     return node;
 }
 

@@ -69,4 +69,21 @@ private:
     bool m_repaint = true; // the picture must be painted again
 };
 
+// Laid over a bubble's content, above it: draws nothing, but with Qt Quick's software renderer
+// its node stands for the whole bubble. When the list moves, the renderer collects the area to
+// repaint from its nodes front to back; this node puts the bubble's whole area there first, so
+// the text nodes under it add nothing to it and it stays one rectangle, where it was a union of
+// every line's rectangle, rebuilt with each node of the bubble.
+class BubbleCover : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit BubbleCover(QQuickItem *parent = nullptr);
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+};
+
 } // namespace tolven
