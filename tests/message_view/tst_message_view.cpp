@@ -12,10 +12,44 @@
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGNode>
 #include <QtQuickTest>
 #include <memory>
 
 using namespace tolven;
+
+// Counts, when its window syncs its scene, the nodes the renderer draws: the geometry nodes
+// (glyph runs, rectangles, pictures) outside hidden subtrees.
+class DrawnNodeCount : public QQuickItem
+{
+public:
+    DrawnNodeCount() { setFlag(ItemHasContents); }
+    int count = -1;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+    {
+        QSGNode *node = old ? old : new QSGNode;
+        QSGNode *root = node;
+        while (root->parent())
+            root = root->parent();
+        count = root == node ? -1 : drawn(root); // a new node is placed in the scene after this
+        return node;
+    }
+
+private:
+    static int drawn(const QSGNode *node)
+    {
+        if (node->isSubtreeBlocked())
+            return 0;
+        int n = node->type() == QSGNode::GeometryNodeType ? 1 : 0;
+        for (const QSGNode *child = node->firstChild(); child; child = child->nextSibling())
+            n += drawn(child);
+        return n;
+    }
+};
 
 class MessageHarness : public test::QuickHarness
 {
@@ -50,6 +84,21 @@ public:
             });
     }
     Q_INVOKABLE QStringList debugLines() const { return s_debugLines; }
+    // The scene-graph nodes the item's window draws, in a frame made now: what the software
+    // renderer walks, places and clips in each frame the content moves.
+    Q_INVOKABLE int drawnNodes(QQuickItem *item) const
+    {
+        QQuickWindow *window = item ? item->window() : nullptr;
+        if (!window)
+            return -1;
+        DrawnNodeCount probe;
+        probe.setParentItem(window->contentItem());
+        for (int i = 0; i < 2 && probe.count < 0; ++i) {
+            probe.update();
+            window->grabWindow(); // syncs the scene and renders it
+        }
+        return probe.count;
+    }
     // The stored favourites, newest first.
     Q_INVOKABLE QVariantList favorites() const
     {

@@ -27,8 +27,9 @@ class CodeChunks : public tolven::ListModelBase // qualified: the QML type regis
     Q_PROPERTY(int linesPerChunk READ linesPerChunk WRITE setLinesPerChunk NOTIFY linesPerChunkChanged)
 public:
     // The chunk a streamed piece lands in is laid out, shaped and given new nodes again at
-    // each frame (on the render thread too); more lines each make fewer items.
-    static constexpr int kLinesPerChunk = 12;
+    // each frame (on the render thread too) as one paragraph (see CodeText); more lines each
+    // make fewer items and scene-graph nodes. 6 cost less per piece than 12, on both threads.
+    static constexpr int kLinesPerChunk = 6;
     enum Role { HtmlRole = Qt::UserRole + 1 };
 
     explicit CodeChunks(QObject *parent = nullptr);

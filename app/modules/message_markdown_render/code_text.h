@@ -1,7 +1,8 @@
 #pragma once
 // Highlighted code (a chunk of a code block's lines, see CodeChunks) shown in a TextEdit's
-// document. While it streams in, only its lines from the first one that changed on are
-// replaced in the document: those lines are parsed and laid out again, not all of them.
+// document as one paragraph, its lines apart by line breaks: the lines then share their
+// scene-graph nodes (see code_text.cpp). While it streams in, only its lines from the first
+// one that changed on are parsed and put into the document anew.
 
 #include <QObject>
 #include <QPointer>

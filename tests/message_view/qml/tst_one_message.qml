@@ -628,6 +628,32 @@ Item {
             verify(!markdown.hasSelection)
         }
 
+        // A chunk of code is one paragraph, its lines apart by line breaks, so its lines share a
+        // scene-graph node per colour and font where a paragraph a line had nodes of its own
+        // for every line: a longer block adds a few nodes a chunk, not a few a line.
+        function test_code_chunks_share_their_nodes_data() {
+            return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+        }
+        function test_code_chunks_share_their_nodes(data) {
+            const code = lines => {
+                const out = []
+                for (let i = 0; i < lines; ++i)
+                    out.push(i % 5 === 2 ? "" : "for (int i = 0; i < " + i + "; ++i) total += values[i] * 2; // sum")
+                return "```cpp\n" + out.join("\n") + "\n```\n"
+            }
+            let per = 0
+            const drawn = lines => {
+                const view = make({ text: code(lines), role: "assistant", darkTheme: data.dark })
+                per = child(view, "codeBlock").chunks.linesPerChunk
+                const nodes = MessageHarness.drawnNodes(view)
+                view.destroy()
+                return nodes
+            }
+            // A node for each of the few looks of the lines of a chunk (6 here).
+            const added = drawn(36) - drawn(12)
+            verify(added > 0 && added <= 24 / per * 8, added + " nodes drawn for 24 more lines")
+        }
+
         // A long paragraph streamed in pieces is shown in pieces of whole lines: the text the
         // block lays out anew stays short, and a piece once made keeps its item and its text.
         // It wraps, looks, selects and copies as the paragraph made whole, also at another width,
