@@ -9,6 +9,7 @@
 // texts it holds (the reply's cover).
 
 #include <custom_chat_bubble.h>
+#include <main.h>
 #include <tolven/core/graphics.h>
 #include <tolven/core/window_teardown.h>
 
@@ -234,7 +235,13 @@ class TestBubbleRepaint : public QObject
     }
 
 private slots:
-    void initTestCase() { qmlRegisterType<CustomChatBubble>("BubbleRepaint", 1, 0, "CustomChatBubble"); }
+    void initTestCase()
+    {
+        // The real message row needs App's modules; an optimised link keeps a library only
+        // when its registration is called.
+        registerQmlModules();
+        qmlRegisterType<CustomChatBubble>("BubbleRepaint", 1, 0, "CustomChatBubble");
+    }
 
     // Jumps of several lengths: each puts the text out of view and leaves some of the picture.
     void jumpLeavesNoStrip_data()
